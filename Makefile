@@ -1,0 +1,38 @@
+# The two everyday commands: `make run` and `make test`.
+BUILD    ?= build
+PREFIX   ?= /usr/local
+JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
+RELEASE  := $(BUILD)/release
+SANITIZE := $(BUILD)/sanitize
+
+.PHONY: run test build install clean tools
+
+tools:
+	@command -v cmake >/dev/null 2>&1 || { echo "cmake is missing: install the Debian package cmake"; exit 1; }
+	@command -v c++ >/dev/null 2>&1 || command -v g++ >/dev/null 2>&1 || { echo "no C++ compiler: install the Debian package g++"; exit 1; }
+	@test -f /usr/include/gtest/gtest.h || test -f /usr/local/include/gtest/gtest.h || { echo "GoogleTest is missing: install the Debian package libgtest-dev"; exit 1; }
+
+$(RELEASE)/CMakeCache.txt: | tools
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release
+
+$(SANITIZE)/CMakeCache.txt: | tools
+	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DKORUVEX_SANITIZE=ON
+
+build: $(RELEASE)/CMakeCache.txt
+	cmake --build $(RELEASE) -j $(JOBS)
+
+run: build
+	@$(RELEASE)/bin/koruvex
+
+# Every test twice: a plain build, then one with AddressSanitizer and
+# UndefinedBehaviorSanitizer.
+test: build $(SANITIZE)/CMakeCache.txt
+	cmake --build $(SANITIZE) -j $(JOBS)
+	cd $(RELEASE) && ctest --output-on-failure -j $(JOBS)
+	cd $(SANITIZE) && ctest --output-on-failure -j $(JOBS)
+
+install: build
+	cmake --install $(RELEASE) --prefix $(PREFIX)
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,18 @@
+#ifndef KORUVEX_BURTON_AGGREGATE_MATRIX_H
+#define KORUVEX_BURTON_AGGREGATE_MATRIX_H
+
+#include "burton/burton_matrix_data.h"
+#include "matrix/matrix.h"
+
+// The cell-by-cell sum of a Burton set: the group's proximity matrix. The
+// only kind of matrix whose aggregation flag is set.
+class AggregateMatrix : public Matrix {
+public:
+    // bmd_p must hold at least one matrix.
+    explicit AggregateMatrix(const BurtonMatrixData* bmd_p);
+    ~AggregateMatrix() override;
+
+    void addMatrix(const Matrix& m);
+};
+
+#endif

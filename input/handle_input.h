@@ -1,0 +1,43 @@
+#ifndef KORUVEX_INPUT_HANDLE_INPUT_H
+#define KORUVEX_INPUT_HANDLE_INPUT_H
+
+#include <string>
+
+#include "matrix/matrix.h"
+
+// Feeds rows of text (PDF rows, or ANTHROPAC sortings converted to PDF rows)
+// into one matrix. It never owns the matrix.
+class HandleInput {
+public:
+    // Object numbers above this are refused.
+    static const int maxPdfSize_c = 4096;
+
+    // Rows go into a new, empty matrix that the caller takes with getMatrix.
+    HandleInput();
+    // Rows are appended to matrix_p.
+    explicit HandleInput(Matrix* matrix_p);
+
+    Matrix* getMatrix() const { return internalMatrix_pm; }
+
+    // One typed line; false at the end of input.
+    static bool getBigStr(std::string& input);
+
+    // Typed PDF rows until a line starting with q (or the end of input).
+    void getPDFMatrixUserInput();
+    // Appends the row in str; an empty string appends nothing.
+    void getPDFMatrixFromString(const std::string& str);
+
+    // Converts one sorting into PDF row text ("%d " per object). False, with
+    // the message printed, when an object number exceeds maxPdfSize_c.
+    static bool makePdfRowFromAnthropacRow(const std::string& orig_p, std::string& pdf_p);
+    // Converts and appends one sorting; an empty string appends nothing.
+    // False when the sorting was refused.
+    bool getAnthropacMatrixFromString(const std::string& str);
+    // Typed sortings, one per line, until a line starting with q.
+    void getAnthropacMatrixUserInput();
+
+private:
+    Matrix* internalMatrix_pm;
+};
+
+#endif

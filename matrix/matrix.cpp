@@ -1,0 +1,128 @@
+#include "matrix/matrix.h"
+
+#include <cfloat>
+#include <cstdio>
+
+#include "matrix/output_file.h"
+
+Matrix::Matrix()
+    : aggregated_m(false),
+      numberOfAggregations_m(0),
+      matrixDescription_m(generic_c),
+      myName_pm(nullptr),
+      rowInError_m(0),
+      columnInError_m(0) {}
+
+Matrix::Matrix(const Matrix& copyFrom)
+    : dim_m(copyFrom.dim_m),
+      aggregated_m(copyFrom.aggregated_m),
+      numberOfAggregations_m(copyFrom.numberOfAggregations_m),
+      matrixDescription_m(copyFrom.matrixDescription_m),
+      myName_pm(nullptr),
+      rowInError_m(copyFrom.rowInError_m),
+      columnInError_m(copyFrom.columnInError_m) {
+    rows_ppm.reserve(copyFrom.rows_ppm.size());
+    for (const auto& row : copyFrom.rows_ppm) rows_ppm.emplace_back(row ? new Row(*row) : nullptr);
+}
+
+Matrix::~Matrix() = default;
+
+bool Matrix::addRow(const Row& r) {
+    rows_ppm.emplace_back(new Row(r));
+    if (dim_m.rows == 0 || r.rowLength() > dim_m.columns) dim_m.columns = r.rowLength();
+    ++dim_m.rows;
+    return true;
+}
+
+void Matrix::show(int precision) const {
+    std::printf("%d X %d\n", dim_m.rows, dim_m.columns);
+    for (const auto& row : rows_ppm) row->show(precision);
+    std::printf("\n");
+}
+
+namespace {
+
+template <typename Change>
+void changeEveryCell(const std::vector<std::unique_ptr<Row>>& rows, Change change) {
+    for (const auto& row : rows)
+        for (RowIterator it(*row); it.more(); it.next()) it.current()->value_m = change(it.current()->value_m);
+}
+
+}  // namespace
+
+void Matrix::operator+=(double value) {
+    changeEveryCell(rows_ppm, [value](double v) { return v + value; });
+}
+
+void Matrix::operator-=(double value) {
+    changeEveryCell(rows_ppm, [value](double v) { return v - value; });
+}
+
+void Matrix::operator/=(double value) {
+    changeEveryCell(rows_ppm, [value](double v) { return v / value; });
+}
+
+void Matrix::scale(double value) {
+    changeEveryCell(rows_ppm, [value](double v) { return v * value; });
+}
+
+double Matrix::findMax() const {
+    double max = -1e308;
+    for (const auto& row : rows_ppm)
+        for (RowIterator it(*row); it.more(); it.next())
+            if (it.current()->value_m > max) max = it.current()->value_m;
+    return max;
+}
+
+double Matrix::getElement(Dimentions d) const {
+    RowIterator it(*getRow(d.rows));
+    return it.getElement(d.columns);
+}
+
+ErrorCode Matrix::hasPDFMatrixSanity() {
+    for (int r = 1; r <= dim_m.rows; ++r) {
+        int length = getRow(r)->rowLength();
+        if (length != dim_m.columns) {
+            rowInError_m = r;
+            columnInError_m = length;
+            return pdfMatrixNotRectangular_c;
+        }
+    }
+    const double highest = static_cast<double>(dim_m.columns);
+    for (int r = 1; r <= dim_m.rows; ++r) {
+        int c = 1;
+        for (RowIterator it(*getRow(r)); it.more(); it.next(), ++c) {
+            if (it.current()->value_m > highest) {
+                rowInError_m = r;
+                columnInError_m = c;
+                return pdfCategoryExceedsHighestValue_c;
+            }
+        }
+    }
+    return noError_c;
+}
+
+void Matrix::writeRows(OutputFile& file) const {
+    for (const auto& row : rows_ppm) {
+        for (RowIterator it(*row); it.more(); it.next()) file.putGeneral(it.current()->value_m);
+        file.put('\n');
+    }
+}
+
+bool writeMatrixTextFile(const char* name, const std::function<void(OutputFile&)>& body) {
+    OutputFile file;
+    bool written = file.open(name);
+    if (written) {
+        body(file);
+        written = file.close();
+    }
+    if (!written) {
+        std::printf("Failed to create matrix file on disk called '%s'\n", name);
+        std::printf("It is possibe that you have run out of disk space\n");
+    }
+    return written;
+}
+
+bool Matrix::save(const char* name) const {
+    return writeMatrixTextFile(name, [this](OutputFile& file) { writeRows(file); });
+}

@@ -1,0 +1,112 @@
+#ifndef KORUVEX_MATRIX_MATRIX_H
+#define KORUVEX_MATRIX_MATRIX_H
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "matrix/row.h"
+
+class BurtonMatrixData;
+class OutputFile;
+
+// A pair of counts: a size, or a 1-based cell location.
+struct Dimentions {
+    Dimentions() : rows(0), columns(0) {}
+    Dimentions(int r, int c) : rows(r), columns(c) {}
+    int32_t rows;
+    int32_t columns;
+};
+
+enum ErrorCode {
+    noError_c = 0,
+    pdfMatrixNotRectangular_c = 1,
+    pdfCategoryExceedsHighestValue_c = 2,
+    matrixNotAggregated_c = 3,
+    matrixNotSquare_c = 4
+};
+
+enum MatrixDescription {
+    generic_c = 0,
+    burtonM1_c = 1,
+    burtonM2_c = 2,
+    burtonM3_c = 3,
+    burtonM4_c = 4
+};
+
+// The one matrix type: PDF data, a co-occurrence matrix, an aggregate or a
+// dissimilarity matrix. Rows are 1-based in every interface.
+class Matrix {
+public:
+    Matrix();
+    Matrix(const Matrix& copyFrom);
+    Matrix& operator=(const Matrix&) = delete;
+    virtual ~Matrix();
+
+    // "%d X %d\n", every row with the given precision, then an empty line.
+    virtual void show(int precision) const;
+
+    // Appends a copy of r; the column count becomes the longest row's length.
+    bool addRow(const Row& r);
+
+    void operator+=(double value);
+    void operator-=(double value);
+    void operator/=(double value);
+    void scale(double value);
+    double findMax() const;
+
+    double getElement(Dimentions d) const;
+    Row* getRow(int row) const { return rows_ppm[row - 1].get(); }
+    Dimentions getDimentions() const { return dim_m; }
+    MatrixDescription getDescription() const { return matrixDescription_m; }
+    Dimentions getErrorLocation() const { return Dimentions(rowInError_m, columnInError_m); }
+    bool isAggregated() const { return aggregated_m; }
+    int getNumberOfAggregations() const { return numberOfAggregations_m; }
+    ErrorCode hasPDFMatrixSanity();
+
+    // Matrix text file: every cell with "%g ", one line per row. True when
+    // the whole file was written; otherwise prints the two failure lines.
+    bool save(const char* name) const;
+
+    // Burton measures (defined in burton/). The caller owns the result and
+    // has checked the matrix with hasPDFMatrixSanity first.
+    BurtonMatrixData* generateM1Matrices() const;
+    BurtonMatrixData* generateM2Matrices() const;
+    BurtonMatrixData* generateM3Matrices() const;
+    BurtonMatrixData* generateM4Matrices() const;
+    // Finds the first cell (rows, then columns) whose category value has no
+    // pile slot under measure methodId: NaN for every measure, and -1 or
+    // less for M2 to M4. Returns true and its location when there is one.
+    bool findUnusableCategory(int methodId, Dimentions& location) const;
+
+    ErrorCode convertToDissimilarityMatrix();
+
+    // Export files (defined in export/).
+    ErrorCode saveAsMinissa(const char* name_p) const;
+    ErrorCode saveAsHcs(const char* name_p) const;
+    ErrorCode saveAsSpss(const char* name_p) const;
+
+    // Writes the rows as matrix text; shared by the single-matrix and the
+    // Burton set writers.
+    void writeRows(OutputFile& file) const;
+
+protected:
+    std::vector<std::unique_ptr<Row>> rows_ppm;
+    Dimentions dim_m;
+    bool aggregated_m;
+    int32_t numberOfAggregations_m;
+    MatrixDescription matrixDescription_m;
+    const char* myName_pm;
+    int32_t rowInError_m;
+    int32_t columnInError_m;
+
+    friend class BurtonMatrixData;
+};
+
+// Writes the matrix text file called name through body. When the file
+// cannot be created or written, prints the two failure lines of a matrix
+// save and returns false.
+bool writeMatrixTextFile(const char* name, const std::function<void(OutputFile&)>& body);
+
+#endif

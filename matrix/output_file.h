@@ -1,0 +1,49 @@
+#ifndef KORUVEX_MATRIX_OUTPUT_FILE_H
+#define KORUVEX_MATRIX_OUTPUT_FILE_H
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+// A text file written as a whole or not at all. A regular target (or one
+// that does not exist yet) is written to a temporary file beside it and
+// renamed into place by close(), so a failed write never leaves a partial
+// file under the target's name and an earlier file survives. A target that
+// exists and is not a regular file (a device, a pipe) is written in place.
+class OutputFile {
+public:
+    OutputFile() = default;
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    // Abandons an unclosed file: the temporary file is removed.
+    ~OutputFile();
+
+    // False when the file cannot be created.
+    bool open(const char* name);
+
+    void put(const char* text, std::size_t length);
+    void put(const char* text);
+    void put(const std::string& text) { put(text.data(), text.size()); }
+    void put(char c);
+    // The value as "%g" followed by one blank.
+    void putGeneral(double value);
+    // The value as " %4.2f".
+    void putFixed2(double value);
+
+    // Writes out what is buffered and closes; true when every write
+    // succeeded. On failure nothing is left under the target's name that
+    // was not there before.
+    bool close();
+
+private:
+    void flushBuffer();
+    void abandon();
+
+    std::FILE* file_m = nullptr;
+    std::string target_m;
+    std::string temporary_m;  // empty when writing in place
+    std::string buffer_m;
+    bool failed_m = false;
+};
+
+#endif

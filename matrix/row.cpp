@@ -1,0 +1,113 @@
+#include "matrix/row.h"
+
+#include <cfloat>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Blocks grow geometrically, so a row of n cells makes O(log n) allocations
+// and wastes at most about half a block; reserve() makes it exact.
+const int32_t firstBlock_c = 8;
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+}  // namespace
+
+Row::Row()
+    : front_pm(nullptr), end_pm(nullptr), numberOfElements_m(0), blockUsed_m(0), blockCapacity_m(0) {}
+
+Row::Row(const char* items) : Row() {
+    const char* p = items;
+    while (*p != '\0') {
+        while (*p != '\0' && isBlank(*p)) ++p;
+        if (*p == '\0') break;
+        // No number's text holds white space, so converting from here reads
+        // exactly what converting the token alone would.
+        addItem(std::atof(p));
+        while (*p != '\0' && !isBlank(*p)) ++p;
+    }
+}
+
+Row::Row(const Row& copyfrom) : Row() {
+    reserve(copyfrom.numberOfElements_m);
+    for (const RowElement* e = copyfrom.front_pm; e; e = e->next_pm) addItem(e->value_m);
+}
+
+Row::~Row() = default;  // the blocks own every element
+
+void Row::reserve(int count) {
+    int32_t room = blockCapacity_m - blockUsed_m;
+    int32_t missing = count - numberOfElements_m - room;
+    if (missing <= 0) return;
+    blocks_m.emplace_back(new RowElement[missing]);
+    blockCapacity_m = missing;
+    blockUsed_m = 0;
+}
+
+RowElement* Row::newElement(double value) {
+    if (blockUsed_m == blockCapacity_m) {
+        int32_t size = numberOfElements_m < firstBlock_c ? firstBlock_c : numberOfElements_m;
+        blocks_m.emplace_back(new RowElement[size]);
+        blockCapacity_m = size;
+        blockUsed_m = 0;
+    }
+    RowElement* e = &blocks_m.back()[blockUsed_m++];
+    e->value_m = value;
+    return e;
+}
+
+void Row::addItem(double value) {
+    RowElement* e = newElement(value);
+    if (end_pm == nullptr) {
+        front_pm = end_pm = e;
+        numberOfElements_m = 1;
+        e->rowIndex_m = 1;
+        return;
+    }
+    end_pm->next_pm = e;
+    e->prior_pm = end_pm;
+    end_pm = e;
+    ++numberOfElements_m;
+    e->rowIndex_m = numberOfElements_m;
+}
+
+void Row::show(int precision) const {
+    char format[16];
+    std::snprintf(format, sizeof format, "%%-5.%dg ", precision);
+    for (const RowElement* e = front_pm; e; e = e->next_pm) std::printf(format, e->value_m);
+    std::printf("\n");
+}
+
+RowIterator::RowIterator(const Row& r)
+    : row_rm(r), current_pm(r.front_pm), fastIndex_ppm(nullptr), countGetElementCalls_m(0) {}
+
+void RowIterator::initFastIndex() {
+    fastIndex_ppm.reset(new RowElement*[row_rm.numberOfElements_m]);
+    int k = 0;
+    for (RowElement* e = row_rm.front_pm; e; e = e->next_pm) fastIndex_ppm[k++] = e;
+}
+
+RowElement* RowIterator::find(int i) {
+    if (i > row_rm.numberOfElements_m || i < 1) return nullptr;
+    if (countGetElementCalls_m == createFastIndexLimit_c && !fastIndex_ppm) initFastIndex();
+    if (countGetElementCalls_m < createFastIndexLimit_c) ++countGetElementCalls_m;
+    if (fastIndex_ppm) return fastIndex_ppm[i - 1];
+    RowElement* e = row_rm.front_pm;
+    while (e && e->rowIndex_m != i) e = e->next_pm;
+    return e;
+}
+
+double RowIterator::getElement(int i) {
+    RowElement* e = find(i);
+    return e ? e->value_m : DBL_MAX;
+}
+
+double RowIterator::addToElement(int i, double val) {
+    RowElement* e = find(i);
+    if (!e) return DBL_MAX;
+    e->value_m = e->value_m + val;
+    return e->value_m;
+}

@@ -1,0 +1,117 @@
+#include "matrix/row.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<double> cells(const Row& row) {
+    std::vector<double> values;
+    for (RowIterator it(row); it.more(); it.next()) values.push_back(it.current()->getValue());
+    return values;
+}
+
+std::string shown(const Row& row) {
+    testing::internal::CaptureStdout();
+    row.show(3);
+    return testing::internal::GetCapturedStdout();
+}
+
+struct ParseCase {
+    const char* text;
+    std::vector<double> expected;
+};
+
+TEST(RowTest, ParsesTokensSeparatedByWhiteSpaceOnly) {
+    const ParseCase cases[] = {
+        {"", {}},
+        {" \t \t", {}},
+        {"3 1 2\n", {3, 1, 2}},
+        {"0 0 0", {0, 0, 0}},
+        {"1,2 3", {1, 3}},  // a comma belongs to its token
+        {"-2.5e1 abc", {-25, 0}},
+        {"x", {0}},
+        {"1 2 \r\n", {1, 2}},
+        {"\v1\f2\r3", {1, 2, 3}},
+        {"1;2 +4 .5 5.", {1, 4, 0.5, 5}},
+        {"0x10 1e3x 7-", {16, 1000, 7}},
+    };
+    for (const ParseCase& c : cases) EXPECT_EQ(cells(Row(c.text)), c.expected) << "text: " << c.text;
+}
+
+TEST(RowTest, PositionsRunFromOneWithoutGaps) {
+    Row row("4 5 6");
+    int k = 1;
+    for (RowIterator it(row); it.more(); it.next(), ++k) EXPECT_EQ(it.current()->rowIndex_m, k);
+    EXPECT_EQ(row.rowLength(), 3);
+    const RowElement* front = row.front();
+    EXPECT_EQ(front->prior_pm, nullptr);
+    EXPECT_EQ(front->next_pm->prior_pm, front);
+    EXPECT_EQ(front->next_pm->next_pm->next_pm, nullptr);
+}
+
+TEST(RowTest, ElementsKeepTheirAddressesAsTheRowGrows) {
+    Row row;
+    row.addItem(1);
+    const RowElement* first = row.front();
+    for (int i = 0; i < 10000; ++i) row.addItem(i);
+    EXPECT_EQ(row.front(), first);
+    EXPECT_EQ(row.rowLength(), 10001);
+    int count = 0;
+    for (RowIterator it(row); it.more(); it.next()) ++count;
+    EXPECT_EQ(count, 10001);
+}
+
+TEST(RowTest, PositionalLookupAnswersTheSameBeforeAndAfterTheIndex) {
+    Row row("7 8 9");
+    RowIterator it(row);
+    for (int call = 0; call < 4; ++call) {
+        EXPECT_EQ(it.getElement(1), 7);
+        EXPECT_EQ(it.getElement(3), 9);
+        EXPECT_EQ(it.getElement(0), DBL_MAX);
+        EXPECT_EQ(it.getElement(4), DBL_MAX);
+    }
+    Row empty("");
+    RowIterator none(empty);
+    EXPECT_FALSE(none.more());
+    EXPECT_EQ(none.getElement(1), DBL_MAX);
+}
+
+TEST(RowTest, AddToElementChangesOnlyAnExistingPosition) {
+    Row row("1 1 1");
+    RowIterator it(row);
+    EXPECT_EQ(it.addToElement(2, 0.5), 1.5);
+    EXPECT_EQ(it.addToElement(4, 0.5), DBL_MAX);
+    EXPECT_EQ(cells(row), (std::vector<double>{1, 1.5, 1}));
+}
+
+TEST(RowTest, CopyIsIndependent) {
+    Row source("1 2 3");
+    Row copy(source);
+    RowIterator it(copy);
+    it.addToElement(1, 10);
+    EXPECT_EQ(cells(source), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(cells(copy), (std::vector<double>{11, 2, 3}));
+}
+
+TEST(RowTest, RewindStartsTheWalkAgain) {
+    Row row("1 2");
+    RowIterator it(row);
+    while (it.more()) it.next();
+    it.next();  // stays past the end
+    EXPECT_FALSE(it.more());
+    it.rewind();
+    ASSERT_TRUE(it.more());
+    EXPECT_EQ(it.current()->getValue(), 1);
+}
+
+TEST(RowTest, ShowPadsEachValueToFiveCharactersAndABlank) {
+    EXPECT_EQ(shown(Row("1 0.5 1000000")), "1     0.5   1e+06 \n");
+    EXPECT_EQ(shown(Row("0.333333333 -2")), "0.333 -2    \n");
+    EXPECT_EQ(shown(Row("")), "\n");
+}
+
+}  // namespace

@@ -1,0 +1,4 @@
+// Placeholder until the partition comparison lands.
+namespace partcmp {
+int placeholder() { return 0; }
+}

@@ -1,0 +1,120 @@
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "burton/burton_matrix_data.h"
+#include "shell/console.h"
+#include "shell/koruvex.h"
+
+namespace {
+
+const char* const helpText_c =
+    "You may enter various keywords at the prompt to invoke certain actions\n"
+    "as listed below. Note that commands are not case-sensitive so Exit eXiT exIT\n"
+    "EXIT EXit etc... are all the same. All will cause the program to end\n"
+    "\n"
+    "help          - provides this help text (but you already know that)\n"
+    "list          - list the names of all current matrices that are in memory\n"
+    "show          - display the contents of a matrix that is in memory\n"
+    "input         - enter a PDF or ANTHROPAC matrix from a file or manually\n"
+    "                or ADD further replications/sortings to a matrix in memory\n"
+    "saveall       - save all matrices in memory to disk\n"
+    "dos           - execute a DOS command (Eg: dos dir/w)\n"
+    "remove        - remove a single matrix from memory\n"
+    "\n"
+    "exit          - entering the string 'exit' lets you exit the program\n"
+    "                and gives you the option of saving all your matrices to disk\n";
+
+char firstNonBlank(const std::string& text) {
+    for (char c : text)
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\v' && c != '\f' && c != '\r') return c;
+    return '\0';
+}
+
+}  // namespace
+
+void Koruvex::exitCommand() {
+    if (symbolTable_pm->getTotal() == 0) {
+        finish(0);
+        return;
+    }
+    const char* question = "Would you like to save all data into files before you exit [y/n]? ";
+    std::printf("%s", question);
+    std::string reply;
+    // No reply at all (the end of input) counts as the default: save all.
+    bool answered = Console::instance().readLine(reply, question);
+    if (answered && (firstNonBlank(reply) == 'n' || firstNonBlank(reply) == 'N')) {
+        std::printf("Goodbye\n");
+        finish(0);
+        return;
+    }
+    if (saveAll()) {
+        finish(0);
+    } else if (Console::instance().ended()) {
+        finish(1);
+    } else {
+        // Ending now would lose the matrices that were not saved.
+        std::printf("Not every matrix could be saved - returning to the prompt\n");
+    }
+}
+
+void Koruvex::helpCommand() { std::printf("%s", helpText_c); }
+
+void Koruvex::listCommand() { symbolTable_pm->show(); }
+
+void Koruvex::showCommand() {
+    if (*argPointer_pm == '\0') {
+        std::printf("Error: You did not enter the name of a matrix to show\n");
+        return;
+    }
+    std::string name(argPointer_pm);
+    MatrixPointer* entry = symbolTable_pm->lookup(name);
+    if (!entry) {
+        std::printf("Could not find a matrix called '%s'\n", name.c_str());
+    } else if (entry->which() == matrix_c) {
+        entry->matrix()->show(3);
+    } else {
+        entry->bmd()->show();
+    }
+}
+
+void Koruvex::removeCommand() {
+    if (*argPointer_pm == '\0') {
+        std::printf("You did not enter the name of a matrix to remove\nYou should enter 'remove matrixName'\n");
+        return;
+    }
+    std::string name(argPointer_pm);
+    if (!symbolTable_pm->lookup(name)) {
+        std::printf("Could not find a matrix called '%s'\n", name.c_str());
+        return;
+    }
+    symbolTable_pm.reset(symbolTable_pm->removeNode(name));
+}
+
+bool Koruvex::saveAll() {
+    std::vector<std::string> names_ap;
+    symbolTable_pm->getAllNames(symbolTable_pm->root(), names_ap);
+    bool allSaved = true;
+    for (std::string& name : names_ap)
+        if (!applySave(name)) allSaved = false;
+    return allSaved;
+}
+
+void Koruvex::saveallCommand() { saveAll(); }
+
+void Koruvex::dosCommand() {
+    std::fflush(stdout);
+    // Running the line is the command's whole job; its result is the
+    // interpreter's to report.
+    int ignored = std::system(argPointer_pm);
+    (void)ignored;
+}
+
+bool Koruvex::applySave(std::string& name_p) {
+    MatrixPointer* entry = symbolTable_pm->lookup(name_p);
+    bool saved = entry->which() == matrix_c ? entry->matrix()->save(name_p.c_str())
+                                            : entry->bmd()->save(name_p.c_str());
+    if (saved) std::printf("Saved '%s' to disk (Hint: to see listing, try 'dos dir')\n", name_p.c_str());
+    return saved;
+}

@@ -1,0 +1,161 @@
+#include "shell/koruvex.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "shell/console.h"
+
+namespace {
+
+struct Action {
+    const char* actionName_p;
+    void (Koruvex::*action)();
+};
+
+const char input_ps[] = "input";
+const char exit_ps[] = "exit";
+const char help_ps[] = "help";
+const char list_ps[] = "list";
+const char show_ps[] = "show";
+const char remove_ps[] = "remove";
+const char saveall_ps[] = "saveall";
+const char dos_ps[] = "dos";
+
+// Row order matters: a lone "s" runs show and then saveall.
+const Action actions[] = {
+    {input_ps, &Koruvex::inputCommand},   {exit_ps, &Koruvex::exitCommand},
+    {help_ps, &Koruvex::helpCommand},     {list_ps, &Koruvex::listCommand},
+    {show_ps, &Koruvex::showCommand},     {remove_ps, &Koruvex::removeCommand},
+    {saveall_ps, &Koruvex::saveallCommand}, {dos_ps, &Koruvex::dosCommand},
+};
+
+struct Operation {
+    const char* word;
+    void (*call)(Koruvex& shell, std::string& name_p);
+};
+
+const Operation operations[] = {
+    {"m1", [](Koruvex& k, std::string& n) { k.applyBurton(n, 1); }},
+    {"m2", [](Koruvex& k, std::string& n) { k.applyBurton(n, 2); }},
+    {"m3", [](Koruvex& k, std::string& n) { k.applyBurton(n, 3); }},
+    {"m4", [](Koruvex& k, std::string& n) { k.applyBurton(n, 4); }},
+    {"sum", [](Koruvex& k, std::string& n) { k.applySum(n); }},
+    {"hcs", [](Koruvex& k, std::string& n) { k.applyHcs(n); }},
+    {"mini", [](Koruvex& k, std::string& n) { k.applyMinissa(n); }},
+    {"spss", [](Koruvex& k, std::string& n) { k.applySpss(n); }},
+    {"dissim", [](Koruvex& k, std::string& n) { k.applyDissim(n); }},
+    {"save", [](Koruvex& k, std::string& n) { k.applySave(n); }},
+};
+
+bool isWhite(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+const char* skipWhite(const char* p) {
+    while (isWhite(*p)) ++p;
+    return p;
+}
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// True when the first length characters of keyword equal word, ignoring
+// ASCII case; the keyword's terminator takes part, so a longer word fails.
+bool keywordMatches(const char* keyword, const char* word, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i)
+        if (keyword[i] == '\0' || lower(keyword[i]) != lower(word[i])) return false;
+    return true;
+}
+
+bool equalIgnoringCase(const std::string& a, const char* b) {
+    std::size_t n = std::strlen(b);
+    if (a.size() != n) return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (lower(a[i]) != lower(b[i])) return false;
+    return true;
+}
+
+}  // namespace
+
+bool isIdentifier(char ch) {
+    return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '.';
+}
+
+Koruvex::Koruvex()
+    : symbolTable_pm(new SymbolTable), argPointer_pm(""), finished_m(false), exitStatus_m(0) {}
+
+Koruvex::~Koruvex() = default;
+
+void Koruvex::finish(int status) {
+    finished_m = true;
+    exitStatus_m = status;
+}
+
+int Koruvex::start() {
+    std::printf("*****************  Welcome to KORUVEX v3.0 *******************************\n");
+    std::printf("\n");
+    std::string line;
+    while (!finished_m) {
+        std::printf("koruvex> ");
+        if (Console::instance().readLine(line, "koruvex> ")) {
+            handleLine(line);
+            continue;
+        }
+        // The end of input acts as the command exit.
+        exitCommand();
+        if (!finished_m) finish(1);
+    }
+    std::fflush(stdout);
+    return exitStatus_m;
+}
+
+void Koruvex::handleLine(const std::string& line) {
+    const char* ptr = skipWhite(line.c_str());
+    const char* tmp = ptr;
+    while (isIdentifier(*tmp)) ++tmp;
+    const std::size_t wordLength = static_cast<std::size_t>(tmp - ptr);
+    if (wordLength == 0) return;
+
+    bool actionFound = false;
+    for (const Action& row : actions) {
+        if (!keywordMatches(row.actionName_p, ptr, wordLength)) continue;
+        actionFound = true;
+        argPointer_pm = skipWhite(tmp);
+        (this->*row.action)();
+        if (finished_m) return;
+    }
+    if (actionFound) return;
+
+    std::string name_p(ptr, wordLength);
+    MatrixPointer* entry = symbolTable_pm->lookup(name_p);
+    if (!entry) {
+        std::printf("Unrecognised matrix name or action '%s'\n", ptr);
+        return;
+    }
+    const char* rest = skipWhite(tmp);
+    if (*rest == '+') {
+        applyAdd(entry->matrix(), std::atof(skipWhite(rest + 1)));
+    } else if (*rest == '/') {
+        double value = std::atof(skipWhite(rest + 1));
+        if (value == 0.0) std::printf("You cannot divide matrices through by zero\n");
+        else applyDivide(entry->matrix(), value);
+    } else if (rest[0] == '-' && rest[1] == '>') {
+        const char* opStart = skipWhite(rest + 2);
+        const char* opEnd = opStart;
+        while (*opEnd != '\0' && !isWhite(*opEnd)) ++opEnd;
+        std::string op(opStart, opEnd);
+        if (op.empty()) {
+            std::printf("You must supply an operation after '->'\n");
+            return;
+        }
+        for (const Operation& operation : operations) {
+            if (equalIgnoringCase(op, operation.word)) {
+                operation.call(*this, name_p);
+                return;
+            }
+        }
+        std::printf("Operation '%s' not recognised\n", op.c_str());
+    } else {
+        std::printf("If a matrix is being operated on, you must write '->'\nafter it's name, followed by the operation\n");
+    }
+}

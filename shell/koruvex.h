@@ -1,0 +1,74 @@
+#ifndef KORUVEX_SHELL_KORUVEX_H
+#define KORUVEX_SHELL_KORUVEX_H
+
+#include <memory>
+#include <string>
+
+#include "matrix/matrix.h"
+#include "shell/symbol_table.h"
+
+// The interactive shell: the prompt loop, its commands and the operations
+// on named matrices. Handlers take no arguments; a command finds the rest of
+// its line through argPointer_pm.
+class Koruvex {
+public:
+    Koruvex();
+    Koruvex(const Koruvex&) = delete;
+    Koruvex& operator=(const Koruvex&) = delete;
+    ~Koruvex();
+
+    // Prints the banner and runs the loop until exit; returns the exit status.
+    int start();
+
+    // Handles one typed line as a command or an operation.
+    void handleLine(const std::string& line);
+
+    // Commands (the actions table).
+    void inputCommand();
+    void exitCommand();
+    void helpCommand();
+    void listCommand();
+    void showCommand();
+    void removeCommand();
+    void saveallCommand();
+    void dosCommand();
+
+    // Input dialogues.
+    void inputPdfCommand();
+    void inputAnthropacCommand();
+    static bool twoNewlinesInARow(const std::string& str);
+
+    // Operations on a named entry.
+    void applyBurton(std::string& name_p, int methodId);
+    void applySum(std::string& name_p);
+    void applyHcs(std::string& name_p);
+    void applyMinissa(std::string& name_p);
+    void applySpss(std::string& name_p);
+    void applyDissim(std::string& name_p);
+    // True when the file was written.
+    bool applySave(std::string& name_p);
+    void applyAdd(Matrix* mp_p, double value);
+    void applyDivide(Matrix* mp_p, double value);
+
+    SymbolTable& registry() { return *symbolTable_pm; }
+    // True once exit has decided to end the program.
+    bool finished() const { return finished_m; }
+    int exitStatus() const { return exitStatus_m; }
+
+private:
+    // Ends the loop after the current line with the given status.
+    void finish(int status);
+    // Saves every entry under its own name; false when any save failed.
+    bool saveAll();
+
+    std::unique_ptr<SymbolTable> symbolTable_pm;
+    const char* argPointer_pm;
+    bool finished_m;
+    int exitStatus_m;
+};
+
+// True for the characters of a command word or a matrix name on the command
+// line: ASCII letters, digits and ".".
+bool isIdentifier(char ch);
+
+#endif

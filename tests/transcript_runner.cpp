@@ -1,0 +1,229 @@
+// Runs one transcript case: a folder holding what is typed, the files the
+// program starts with, and what it must print, return and leave behind.
+//
+//   stdin     text fed on standard input, which is then closed (may be absent)
+//   stdout    expected standard output, byte for byte
+//   stderr    expected standard error (checked only when present)
+//   status    expected exit status (0 when absent)
+//   args      command-line arguments, one per line (may be absent)
+//   program   "koruvex" (the default) or "partcmp"
+//   setup     shell commands run in the scratch folder before the program
+//   in/       files copied into the scratch folder first
+//   out/      files expected afterwards; every other file must be one of in/,
+//             unchanged
+//
+// Usage: transcript_runner KORUVEX PARTCMP CASE_DIR
+
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const int timeoutSeconds_c = 120;
+
+bool readFile(const fs::path& path, std::string& content) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    content = text.str();
+    return true;
+}
+
+std::string readOr(const fs::path& path, const std::string& fallback) {
+    std::string content;
+    return readFile(path, content) ? content : fallback;
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    std::istringstream in(text);
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+}
+
+// Makes control characters and trailing blanks visible.
+std::string visible(const std::string& line) {
+    std::string out;
+    for (unsigned char c : line) {
+        if (c == '\t') out += "\\t";
+        else if (c == '\r') out += "\\r";
+        else if (c < 32 || c >= 127) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        } else out += static_cast<char>(c);
+    }
+    return out + "$";
+}
+
+// Empty when equal; otherwise says where the texts first differ.
+std::string firstDifference(const std::string& expected, const std::string& actual) {
+    if (expected == actual) return "";
+    std::size_t lineNo = 1, start = 0, i = 0;
+    while (i < expected.size() && i < actual.size() && expected[i] == actual[i]) {
+        if (expected[i] == '\n') {
+            ++lineNo;
+            start = i + 1;
+        }
+        ++i;
+    }
+    auto lineAt = [start](const std::string& s) {
+        if (start > s.size()) return std::string("<end of output>");
+        std::size_t end = s.find('\n', start);
+        std::string line = s.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (start == s.size()) return std::string("<end of output>");
+        return visible(line) + (end == std::string::npos ? " (no line end)" : "");
+    };
+    std::ostringstream msg;
+    msg << "first difference at line " << lineNo << "\n  expected: " << lineAt(expected)
+        << "\n  actual:   " << lineAt(actual) << "\n";
+    return msg.str();
+}
+
+void collectFiles(const fs::path& root, std::map<std::string, std::string>& files) {
+    if (!fs::exists(root)) return;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+        if (it->is_symlink() || !it->is_regular_file()) continue;
+        std::string content;
+        readFile(it->path(), content);
+        files[fs::relative(it->path(), root).string()] = content;
+    }
+}
+
+int runProgram(const std::string& program, const std::vector<std::string>& args, const fs::path& work,
+               const fs::path& stdinPath, const fs::path& outPath, const fs::path& errPath, bool& timedOut) {
+    pid_t pid = fork();
+    if (pid < 0) {
+        std::perror("fork");
+        return -1;
+    }
+    if (pid == 0) {
+        int in = open(stdinPath.c_str(), O_RDONLY);
+        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || err < 0 || chdir(work.c_str()) != 0) _exit(127);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(program.c_str()));
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        setenv("HOME", work.c_str(), 1);  // no history or settings of the user's
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    for (int waited = 0;; ++waited) {
+        pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid) break;
+        if (waited >= timeoutSeconds_c * 20) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            timedOut = true;
+            return -1;
+        }
+        usleep(50000);
+    }
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::cerr << "usage: transcript_runner KORUVEX PARTCMP CASE_DIR\n";
+        return 2;
+    }
+    const fs::path caseDir = argv[3];
+    const std::string which = readOr(caseDir / "program", "koruvex\n");
+    const std::string program = fs::absolute(which.rfind("partcmp", 0) == 0 ? argv[2] : argv[1]).string();
+
+    char pattern[] = "/tmp/koruvex-transcript-XXXXXX";
+    if (!mkdtemp(pattern)) {
+        std::perror("mkdtemp");
+        return 2;
+    }
+    const fs::path scratch = pattern;
+    const fs::path work = scratch / "work";
+    fs::create_directory(work);
+    if (fs::exists(caseDir / "in")) fs::copy(caseDir / "in", work, fs::copy_options::recursive);
+    if (fs::exists(caseDir / "setup")) {
+        std::string command = "cd '" + work.string() + "' && /bin/sh '" + fs::absolute(caseDir / "setup").string() + "'";
+        if (std::system(command.c_str()) != 0) {
+            std::cerr << "setup failed\n";
+            return 2;
+        }
+    }
+
+    fs::path stdinPath = caseDir / "stdin";
+    if (!fs::exists(stdinPath)) stdinPath = "/dev/null";
+    std::vector<std::string> args = splitLines(readOr(caseDir / "args", ""));
+    bool timedOut = false;
+    int status = runProgram(program, args, work, fs::absolute(stdinPath), scratch / "stdout", scratch / "stderr", timedOut);
+
+    std::ostringstream failures;
+    if (timedOut) failures << "the program did not end within " << timeoutSeconds_c << " seconds\n";
+    const std::string actualOut = readOr(scratch / "stdout", "");
+    const std::string actualErr = readOr(scratch / "stderr", "");
+    std::string diff = firstDifference(readOr(caseDir / "stdout", ""), actualOut);
+    if (!diff.empty()) failures << "standard output: " << diff;
+    std::string expectedErr;
+    if (readFile(caseDir / "stderr", expectedErr)) {
+        diff = firstDifference(expectedErr, actualErr);
+        if (!diff.empty()) failures << "standard error: " << diff;
+    }
+    const int expectedStatus = std::atoi(readOr(caseDir / "status", "0").c_str());
+    if (status != expectedStatus)
+        failures << "exit status: expected " << expectedStatus << ", actual " << status << "\n";
+
+    std::map<std::string, std::string> before, expected, actual;
+    collectFiles(caseDir / "in", before);
+    collectFiles(caseDir / "out", expected);
+    collectFiles(work, actual);
+    for (const auto& [name, content] : actual) {
+        auto it = expected.find(name);
+        if (it == expected.end()) {
+            auto old = before.find(name);
+            if (old == before.end()) failures << "unexpected file: " << name << "\n";
+            else if (old->second != content) failures << "input file changed: " << name << "\n";
+            continue;
+        }
+        diff = firstDifference(it->second, content);
+        if (!diff.empty()) failures << "file " << name << ": " << diff;
+    }
+    for (const auto& [name, content] : expected)
+        if (!actual.count(name)) failures << "missing file: " << name << "\n";
+
+    std::string report = failures.str();
+    if (!report.empty()) {
+        std::cout << "FAILED " << caseDir.string() << "\n" << report;
+        if (!actualErr.empty() && !fs::exists(caseDir / "stderr"))
+            std::cout << "standard error was:\n" << actualErr;
+    }
+    std::error_code ignored;
+    fs::permissions(scratch, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(scratch, ignored);
+    return report.empty() ? 0 : 1;
+}
