@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "input/decimal.h"
+#include "input/scan.h"
 #include "input/handle_input.h"
 
 namespace {

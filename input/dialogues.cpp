@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "input/decimal.h"
+#include "input/scan.h"
 #include "input/handle_input.h"
 #include "shell/console.h"
 #include "shell/koruvex.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "input/decimal.h"
+#include "input/scan.h"
 #include "shell/console.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "input/decimal.h"
+#include "input/scan.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ TEST(HandleInputTest, QuitLineIsTheOneStartingWithQ) {
     for (const auto& c : cases) EXPECT_EQ(HandleInput::isQuit(c.line), c.quits) << c.line;
 }
 
-TEST(DecimalTest, ReadsLeadingDigitsWithoutOverflow) {
+TEST(ScanTest, ReadsLeadingDigitsWithoutOverflow) {
     const struct {
         const char* text;
         int value;

@@ -1,4 +1,4 @@
-#include "input/decimal.h"
+#include "input/scan.h"
 
 #include <climits>
 

@@ -1,8 +1,10 @@
-#ifndef KORUVEX_INPUT_DECIMAL_H
-#define KORUVEX_INPUT_DECIMAL_H
+#ifndef KORUVEX_INPUT_SCAN_H
+#define KORUVEX_INPUT_SCAN_H
 
 #include <cstddef>
 #include <string>
+
+// Character classes and number reading shared by the input scanners.
 
 // The value of the run of decimal digits that starts at text[pos], as atoi
 // reads it, but without overflow: a value beyond INT_MAX reads as INT_MAX.
