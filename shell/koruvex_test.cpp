@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <set>
 #include <string>
 
 #include "tests/scratch_dir.h"
@@ -116,6 +118,30 @@ TEST(KoruvexExitTest, ExitWithAnEmptyRegistryEndsAtOnce) {
         EXPECT_TRUE(shell.finished()) << line;
         EXPECT_EQ(shell.exitStatus(), 0) << line;
     }
+}
+
+TEST(KoruvexExitTest, ReplyNoSaysGoodbyeAndSavesNothing) {
+    ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    dir.write("replies", "  no\nN\nnope\n\tn\n");
+    ASSERT_NE(std::freopen(dir.file("replies").c_str(), "r", stdin), nullptr);
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(chdir(dir.file("").c_str()), 0);
+    for (const char* line : {"exit", "EXIT now", "e", "ex->m1"}) {
+        Koruvex shell;
+        std::string name = "data";
+        shell.registry().insert(name, new MatrixPointer(new Matrix));
+        testing::internal::CaptureStdout();
+        shell.handleLine(line);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "Would you like to save all data into files before you exit [y/n]? Goodbye\n")
+            << line;
+        EXPECT_TRUE(shell.finished());
+        EXPECT_EQ(shell.exitStatus(), 0);
+    }
+    EXPECT_EQ(dir.names(), std::set<std::string>{"replies"});
+    ASSERT_EQ(chdir(here), 0);
 }
 
 }  // namespace

@@ -5,30 +5,26 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-// Notes its own destruction, so a test can tell which matrices were released.
-class CountingMatrix : public Matrix {
+// A matrix or a set that notes its own destruction, so a test can tell which
+// ones were released.
+template <typename Base>
+class Counting : public Base {
 public:
-    CountingMatrix(std::string tag, std::vector<std::string>& destroyed) : tag_m(std::move(tag)), destroyed_m(destroyed) {}
-    ~CountingMatrix() override { destroyed_m.push_back(tag_m); }
+    Counting(std::string tag, std::vector<std::string>& destroyed) : tag_m(std::move(tag)), destroyed_m(destroyed) {}
+    ~Counting() override { destroyed_m.push_back(tag_m); }
 
 private:
     std::string tag_m;
     std::vector<std::string>& destroyed_m;
 };
 
-class CountingSet : public BurtonMatrixData {
-public:
-    CountingSet(std::string tag, std::vector<std::string>& destroyed) : tag_m(std::move(tag)), destroyed_m(destroyed) {}
-    ~CountingSet() override { destroyed_m.push_back(tag_m); }
-
-private:
-    std::string tag_m;
-    std::vector<std::string>& destroyed_m;
-};
+using CountingMatrix = Counting<Matrix>;
+using CountingSet = Counting<BurtonMatrixData>;
 
 class SymbolTableTest : public ::testing::Test {
 protected:
