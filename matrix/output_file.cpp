@@ -30,6 +30,7 @@ bool OutputFile::open(const char* name) {
     target_m = name;
     failed_m = false;
     buffer_m.clear();
+    if (*name == '\0') return false;  // as fopen refuses it
     struct stat st;
     errno = 0;
     const bool exists = lstat(name, &st) == 0;

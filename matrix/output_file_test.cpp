@@ -73,6 +73,7 @@ TEST_F(OutputFileTest, MissingDirectoryFailsToOpen) {
     dir.write("plain", "x");  // a file where a directory should be
     EXPECT_FALSE(file.open(dir.file("plain/data").c_str()));
     EXPECT_FALSE(file.open(dir.file("").c_str()));  // the directory itself
+    EXPECT_FALSE(file.open(""));
     EXPECT_EQ(dir.read("plain"), "x");
 }
 
