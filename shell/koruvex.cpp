@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "shell/console.h"
 
@@ -82,9 +83,16 @@ bool isIdentifier(char ch) {
 }
 
 Koruvex::Koruvex()
-    : symbolTable_pm(new SymbolTable), argPointer_pm(""), finished_m(false), exitStatus_m(0) {}
+    : symbolTable_pm(new SymbolTable), argPointer_pm(""), finished_m(false), exitStatus_m(0) {
+    // Tab at the prompt offers the names in memory.
+    Console::instance().setNameSource([this] {
+        std::vector<std::string> names;
+        symbolTable_pm->getAllNames(symbolTable_pm->root(), names);
+        return names;
+    });
+}
 
-Koruvex::~Koruvex() = default;
+Koruvex::~Koruvex() { Console::instance().setNameSource(nullptr); }
 
 void Koruvex::finish(int status) {
     finished_m = true;
@@ -97,7 +105,7 @@ int Koruvex::start() {
     std::string line;
     while (!finished_m) {
         std::printf("koruvex> ");
-        if (Console::instance().readLine(line, "koruvex> ")) {
+        if (Console::instance().readLine(line, "koruvex> ", Completion::commands)) {
             handleLine(line);
             continue;
         }
