@@ -136,11 +136,18 @@ void LineEditor::remember(const std::string& line) {
     lastLine_m = line;
     add_history(line.c_str());
     if (historyPath_m.empty()) return;
-    // Written at once, so that no line is lost however the program ends, and
-    // appended, so that two sessions keep each other's lines. A history
-    // that cannot be written is ignored.
+    // Written at once, so that no line is lost however the program ends. A
+    // history that cannot be written is ignored.
+#if defined(KORUVEX_GNU_READLINE)
+    // Appended, so that two sessions keep each other's lines; append_history
+    // does not create the file.
     if (append_history(1, historyPath_m.c_str()) != 0) write_history(historyPath_m.c_str());
     history_truncate_file(historyPath_m.c_str(), historyLines_c);
+#else
+    // libedit's append_history repeats earlier lines: write the whole
+    // history, which is bounded, instead.
+    write_history(historyPath_m.c_str());
+#endif
 }
 
 bool LineEditor::readLine(std::string& line, const std::string& prompt, Completion completion,
@@ -156,6 +163,10 @@ bool LineEditor::readLine(std::string& line, const std::string& prompt, Completi
     // only know it for redrawing the line.
     const std::size_t lineStart = prompt.rfind('\n');
     const std::string shown = lineStart == std::string::npos ? prompt : prompt.substr(lineStart + 1);
+#if defined(KORUVEX_LIBEDIT)
+    // libedit always prints the prompt: let it print over the one shown.
+    if (!shown.empty()) std::fputs("\r", stdout);
+#endif
     std::fflush(stdout);
     rl_already_prompted = 1;
     char* typed = readline(shown.c_str());
