@@ -3,6 +3,7 @@
 #if defined(KORUVEX_GNU_READLINE) || defined(KORUVEX_LIBEDIT)
 #define KORUVEX_HAVE_LINE_EDITOR 1
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -70,6 +71,32 @@ char* nextCandidate(const char*, int state) {
     return strdup(active.candidates[active.next++].c_str());
 }
 
+// File names from the editor's own completer, afterFile typed behind a
+// whole file name. GNU readline puts "/" behind a directory; libedit does
+// not, so here it is done for it.
+char** completeFileName(const char* text, int afterFile) {
+    rl_completion_append_character = afterFile;
+#if defined(KORUVEX_LIBEDIT)
+    active.candidates.clear();
+    for (int state = 0;; ++state) {
+        char* match = rl_filename_completion_function(text, state);
+        if (match == nullptr) break;
+        active.candidates.push_back(match);
+        std::free(match);
+    }
+    struct stat info;
+    if (active.candidates.size() == 1 && stat(active.candidates[0].c_str(), &info) == 0 &&
+        S_ISDIR(info.st_mode)) {
+        active.candidates[0] += '/';
+        rl_completion_append_character = '\0';
+    }
+    if (active.candidates.empty()) return nullptr;
+    return rl_completion_matches(text, nextCandidate);
+#else
+    return rl_completion_matches(text, rl_filename_completion_function);
+#endif
+}
+
 char** complete(const char* text, int start, int) {
     rl_attempted_completion_over = 1;
     rl_completion_append_character = '\0';
@@ -81,19 +108,14 @@ char** complete(const char* text, int start, int) {
         active.candidates.push_back(std::string(text) + "\t");
         break;
     case Completion::files:
-        // The editor's own file-name completion; no blank after a file
-        // name, as the whole line is the name.
-        rl_attempted_completion_over = 0;
-        return nullptr;
+        // No blank behind: the whole line is the name.
+        return completeFileName(text, '\0');
     case Completion::names:
         active.candidates = nameCandidates(before, text, namesInMemory());
         break;
     case Completion::commands: {
         PromptCandidates found = promptCandidates(before, text, namesInMemory());
-        if (found.fileNames) {
-            rl_completion_append_character = ' ';
-            return rl_completion_matches(text, rl_filename_completion_function);
-        }
+        if (found.fileNames) return completeFileName(text, ' ');
         active.candidates = found.words;
         if (found.closesWord) rl_completion_append_character = ' ';
         break;
@@ -152,6 +174,7 @@ void LineEditor::remember(const std::string& line) {
 
 bool LineEditor::readLine(std::string& line, const std::string& prompt, Completion completion,
                           const Console::NameSource& names) {
+    line.clear();
     if (!started_m) start();
     active.completion = completion;
     active.names = &names;

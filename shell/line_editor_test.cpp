@@ -1,5 +1,7 @@
-// The line editor seen from outside: koruvex on a pseudo-terminal, typed at
-// key by key.
+// The line editor on a pseudo-terminal, typed at key by key: koruvex itself,
+// and the editor's kinds of completion read one by one in a child process.
+
+#include "shell/line_editor.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,17 +14,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "shell/console.h"
-
-extern char** environ;
 
 namespace {
 
@@ -32,11 +33,12 @@ namespace fs = std::filesystem;
 // hanging it; never a measure of speed.
 const std::chrono::seconds patience_c(60);
 
+// A child process whose standard streams are a pseudo-terminal, on a dumb
+// terminal without any inputrc, with HOME set to home and work as its
+// current directory. body runs in the child; its result is the exit status.
 class TerminalSession {
 public:
-    // Starts koruvex in work with HOME set to home, on a dumb terminal
-    // without any inputrc.
-    TerminalSession(const fs::path& home, const fs::path& work) {
+    TerminalSession(const fs::path& home, const fs::path& work, const std::function<int()>& body) {
         master_m = posix_openpt(O_RDWR | O_NOCTTY);
         if (master_m < 0 || grantpt(master_m) != 0 || unlockpt(master_m) != 0) return;
         const std::string slaveName = ptsname(master_m);
@@ -45,37 +47,24 @@ public:
         size.ws_col = 80;
         ioctl(master_m, TIOCSWINSZ, &size);
 
-        std::vector<std::string> env;
-        for (char** e = environ; *e != nullptr; ++e) {
-            std::string entry(*e);
-            if (entry.rfind("HOME=", 0) != 0 && entry.rfind("TERM=", 0) != 0 && entry.rfind("INPUTRC=", 0) != 0)
-                env.push_back(entry);
-        }
-        env.push_back("HOME=" + home.string());
-        env.push_back("TERM=dumb");
-        env.push_back("INPUTRC=/dev/null");
-        std::vector<char*> envp;
-        for (std::string& entry : env) envp.push_back(&entry[0]);
-        envp.push_back(nullptr);
-        const std::string dir = work.string();
-        char program[] = KORUVEX_PROGRAM;
-        char* argv[] = {program, nullptr};
-
         child_m = fork();
-        if (child_m == 0) {
-            setsid();
-            int slave = open(slaveName.c_str(), O_RDWR);
-            if (slave < 0) _exit(126);
-            ioctl(slave, TIOCSCTTY, 0);
-            dup2(slave, 0);
-            dup2(slave, 1);
-            dup2(slave, 2);
-            if (slave > 2) close(slave);
-            close(master_m);
-            if (chdir(dir.c_str()) != 0) _exit(126);
-            execve(program, argv, envp.data());
-            _exit(127);
-        }
+        if (child_m != 0) return;
+        setsid();
+        int slave = open(slaveName.c_str(), O_RDWR);
+        if (slave < 0) _exit(126);
+        ioctl(slave, TIOCSCTTY, 0);
+        dup2(slave, 0);
+        dup2(slave, 1);
+        dup2(slave, 2);
+        if (slave > 2) close(slave);
+        close(master_m);
+        if (chdir(work.c_str()) != 0) _exit(126);
+        setenv("HOME", home.c_str(), 1);
+        setenv("TERM", "dumb", 1);
+        setenv("INPUTRC", "/dev/null", 1);
+        int status = body();
+        std::fflush(stdout);
+        _exit(status);
     }
 
     ~TerminalSession() {
@@ -94,21 +83,13 @@ public:
         ASSERT_EQ(written, static_cast<ssize_t>(keys.size()));
     }
 
-    // Reads until the output holds text count times in all.
-    bool waitFor(const std::string& text, int count = 1) {
+    // Waits until prompt has been printed count times in all and the editor
+    // has taken the terminal out of line mode: keys typed before that would
+    // meet the terminal's own line discipline first.
+    bool waitForPrompt(const std::string& prompt, int count) {
         const auto deadline = std::chrono::steady_clock::now() + patience_c;
-        while (occurrences(text) < count) {
+        while (occurrences(prompt) < count)
             if (!readSome(deadline)) return false;
-        }
-        return true;
-    }
-
-    // Waits for the prompt and for the editor to take the terminal out of
-    // line mode: keys typed before that would be seen by the terminal's own
-    // line discipline first.
-    bool waitForPrompt(int count) {
-        if (!waitFor("koruvex> ", count)) return false;
-        const auto deadline = std::chrono::steady_clock::now() + patience_c;
         termios mode{};
         while (tcgetattr(master_m, &mode) == 0 && (mode.c_lflag & ICANON) != 0) {
             if (std::chrono::steady_clock::now() > deadline) return false;
@@ -131,6 +112,7 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+private:
     int occurrences(const std::string& text) const {
         int count = 0;
         for (std::size_t at = output_m.find(text); at != std::string::npos; at = output_m.find(text, at + 1))
@@ -138,7 +120,6 @@ public:
         return count;
     }
 
-private:
     // False at the end of the output or when the deadline has passed.
     bool readSome(std::chrono::steady_clock::time_point deadline) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -148,7 +129,7 @@ private:
         if (poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
         char buffer[4096];
         ssize_t n = read(master_m, buffer, sizeof buffer);
-        if (n <= 0) return false;  // EIO once the program has closed the terminal
+        if (n <= 0) return false;  // EIO once the child has closed the terminal
         output_m.append(buffer, static_cast<std::size_t>(n));
         return true;
     }
@@ -157,6 +138,13 @@ private:
     pid_t child_m = -1;
     bool reaped_m = false;
     std::string output_m;
+};
+
+// One line to type at a prompt of the given kind.
+struct Typed {
+    const char* prompt;
+    Completion completion;
+    const char* keys;
 };
 
 class TerminalTest : public ::testing::Test {
@@ -183,20 +171,63 @@ protected:
         return text.str();
     }
 
+    // Runs koruvex, typing each of keys at the next prompt; the exit
+    // status, or -1 when a prompt or the end never came.
+    int run(const fs::path& home, const std::vector<std::string>& keys) {
+        TerminalSession session(home, work_m, [] {
+            char program[] = KORUVEX_PROGRAM;
+            char* argv[] = {program, nullptr};
+            execv(program, argv);
+            return 127;
+        });
+        int status = -1;
+        bool prompted = session.started();
+        for (std::size_t i = 0; prompted && i < keys.size(); ++i) {
+            prompted = session.waitForPrompt("koruvex> ", static_cast<int>(i) + 1);
+            if (prompted) session.type(keys[i]);
+        }
+        if (prompted) status = session.finish();
+        output_m = session.output();
+        return status;
+    }
+
+    // Reads one line per entry of lines through the editor in a child
+    // process, which prints each prompt first and each line read in
+    // brackets after it.
+    int read(const std::vector<Typed>& lines) {
+        TerminalSession session(home_m, work_m, [&lines] {
+            const Console::NameSource names = [] { return std::vector<std::string>{"my data", "sorts.txt"}; };
+            std::string line;
+            for (const Typed& typed : lines) {
+                std::printf("%s", typed.prompt);
+                if (!LineEditor::instance().readLine(line, typed.prompt, typed.completion, names)) return 1;
+                std::printf("[%s]\n", line.c_str());
+            }
+            return 0;
+        });
+        int status = -1;
+        bool prompted = session.started();
+        for (std::size_t i = 0; prompted && i < lines.size(); ++i) {
+            std::string prompt(lines[i].prompt);
+            prompted = session.waitForPrompt(prompt.substr(prompt.rfind('\n') + 1), 1);
+            if (prompted) session.type(lines[i].keys);
+        }
+        if (prompted) status = session.finish();
+        output_m = session.output();
+        return status;
+    }
+
+    bool printed(const std::string& text) const { return output_m.find(text) != std::string::npos; }
+
     fs::path scratch_m, home_m, work_m;
+    std::string output_m;
 };
 
 TEST_F(TerminalTest, TabCompletesAKeywordAndTheLineGoesIntoTheHistory) {
-    TerminalSession session(home_m, work_m);
-    ASSERT_TRUE(session.started());
-    ASSERT_TRUE(session.waitForPrompt(1)) << session.output();
-    session.type("he\t\n");
-    ASSERT_TRUE(session.waitFor("(but you already know that)")) << session.output();
-    ASSERT_TRUE(session.waitForPrompt(2)) << session.output();
-    session.type("exit\n");
-    EXPECT_EQ(session.finish(), 0) << session.output();
+    ASSERT_EQ(run(home_m, {"he\t\n", "exit\n"}), 0) << output_m;
+    EXPECT_TRUE(printed("(but you already know that)")) << output_m;
     // The prompt is printed by the shell; the editor only redraws it.
-    EXPECT_EQ(session.occurrences("koruvex> koruvex> "), 0) << session.output();
+    EXPECT_FALSE(printed("koruvex> koruvex> ")) << output_m;
     // Only the completed word can have put "help" into the history.
     const std::string saved = history();
     EXPECT_NE(saved.find("help"), std::string::npos) << saved;
@@ -204,38 +235,42 @@ TEST_F(TerminalTest, TabCompletesAKeywordAndTheLineGoesIntoTheHistory) {
 }
 
 TEST_F(TerminalTest, TheHistoryOfOneSessionIsRecalledInTheNext) {
-    {
-        TerminalSession first(home_m, work_m);
-        ASSERT_TRUE(first.started());
-        ASSERT_TRUE(first.waitForPrompt(1)) << first.output();
-        first.type("show earlier\n");
-        ASSERT_TRUE(first.waitForPrompt(2)) << first.output();
-        first.type("exit\n");
-        ASSERT_EQ(first.finish(), 0) << first.output();
-    }
-    TerminalSession second(home_m, work_m);
-    ASSERT_TRUE(second.started());
-    ASSERT_TRUE(second.waitForPrompt(1)) << second.output();
-    // Ctrl-P twice: back past "exit" to "show earlier".
-    second.type("\x10\x10\n");
-    EXPECT_TRUE(second.waitFor("Could not find a matrix called 'earlier'")) << second.output();
-    ASSERT_TRUE(second.waitForPrompt(2)) << second.output();
-    second.type("\x04");
-    EXPECT_EQ(second.finish(), 0) << second.output();
+    ASSERT_EQ(run(home_m, {"show earlier\n", "exit\n"}), 0) << output_m;
+    // Ctrl-P twice goes back past "exit" to "show earlier"; Ctrl-D ends.
+    ASSERT_EQ(run(home_m, {"\x10\x10\n", "\x04"}), 0) << output_m;
+    EXPECT_TRUE(printed("Could not find a matrix called 'earlier'")) << output_m;
 }
 
 TEST_F(TerminalTest, AHistoryThatCannotBeKeptIsIgnoredSilently) {
     const fs::path nowhere = home_m / "missing";
-    TerminalSession session(nowhere, work_m);
-    ASSERT_TRUE(session.started());
-    ASSERT_TRUE(session.waitForPrompt(1)) << session.output();
-    session.type("list\n");
-    ASSERT_TRUE(session.waitForPrompt(2)) << session.output();
-    session.type("exit\n");
-    EXPECT_EQ(session.finish(), 0) << session.output();
-    EXPECT_EQ(session.output().find("istory"), std::string::npos) << session.output();
-    EXPECT_EQ(session.output().find("No such"), std::string::npos) << session.output();
+    ASSERT_EQ(run(nowhere, {"list\n", "exit\n"}), 0) << output_m;
+    EXPECT_FALSE(printed("istory")) << output_m;
+    EXPECT_FALSE(printed("No such")) << output_m;
     EXPECT_FALSE(fs::exists(nowhere));
+}
+
+TEST_F(TerminalTest, EachKindOfPromptCompletesItsOwnWords) {
+    fs::create_directories(work_m / "dir one");
+    std::ofstream(work_m / "dir one" / "piles file.txt") << "1 2\n";
+    ASSERT_EQ(read({
+                  {"Enter a row ('q' quits): ", Completion::none, "1\t2\n"},
+                  {"\nEnter choice [1,2,3,exit]> ", Completion::none, "2\n"},
+                  {"enter name> ", Completion::names, "SOR\t\n"},
+                  {"from> ", Completion::files, "di\tpi\t\n"},
+                  {"koruvex> ", Completion::commands, "show my\t\n"},
+              }),
+              0)
+        << output_m;
+    // Tab is typed as it is where nothing is completed.
+    EXPECT_TRUE(printed("[1\t2]")) << output_m;
+    EXPECT_TRUE(printed("\n[2]")) << output_m;
+    EXPECT_FALSE(printed("> Enter choice")) << output_m;
+    EXPECT_TRUE(printed("\n[sorts.txt]")) << output_m;
+    // A file name is the whole line, blanks included, and gets no blank after it.
+    EXPECT_TRUE(printed("\n[dir one/piles file.txt]")) << output_m;
+    EXPECT_TRUE(printed("\n[show my data]")) << output_m;
+    // Only the prompt's lines are kept.
+    EXPECT_EQ(history().find("sorts.txt"), std::string::npos) << history();
 }
 
 }  // namespace
