@@ -151,6 +151,9 @@ class TerminalTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!Console::hasLineEditor()) GTEST_SKIP() << "built without a line editor";
+        const int probe = posix_openpt(O_RDWR | O_NOCTTY);
+        if (probe < 0) GTEST_SKIP() << "no pseudo-terminal can be opened here";
+        close(probe);
         char pattern[] = "/tmp/koruvex_terminal_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         scratch_m = pattern;
