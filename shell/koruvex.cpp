@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include <cstdlib>
 #include "shell/console.h"
@@ -77,14 +78,39 @@ bool equalIgnoringCase(const std::string& a, const char* b) {
 
 }  // namespace
 
+const std::vector<const char*>& commandKeywords() {
+    static const std::vector<const char*> words = [] {
+        std::vector<const char*> w;
+        for (const Action& row : actions) w.push_back(row.actionName_p);
+        return w;
+    }();
+    return words;
+}
+
+const std::vector<const char*>& operationWords() {
+    static const std::vector<const char*> words = [] {
+        std::vector<const char*> w;
+        for (const Operation& operation : operations) w.push_back(operation.word);
+        return w;
+    }();
+    return words;
+}
+
 bool isIdentifier(char ch) {
     return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '.';
 }
 
 Koruvex::Koruvex()
-    : symbolTable_pm(new SymbolTable), argPointer_pm(""), finished_m(false), exitStatus_m(0) {}
+    : symbolTable_pm(new SymbolTable), argPointer_pm(""), finished_m(false), exitStatus_m(0) {
+    // Tab at the prompt offers the names in memory.
+    Console::instance().setNameSource([this] {
+        std::vector<std::string> names;
+        symbolTable_pm->getAllNames(symbolTable_pm->root(), names);
+        return names;
+    });
+}
 
-Koruvex::~Koruvex() = default;
+Koruvex::~Koruvex() { Console::instance().setNameSource(nullptr); }
 
 void Koruvex::finish(int status) {
     finished_m = true;
@@ -97,7 +123,7 @@ int Koruvex::start() {
     std::string line;
     while (!finished_m) {
         std::printf("koruvex> ");
-        if (Console::instance().readLine(line, "koruvex> ")) {
+        if (Console::instance().readLine(line, "koruvex> ", Completion::commands)) {
             handleLine(line);
             continue;
         }
