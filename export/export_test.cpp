@@ -1,0 +1,173 @@
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "burton/test_matrices.h"
+#include "matrix/matrix.h"
+
+namespace {
+
+using testmatrices::CellMatrix;
+
+typedef ErrorCode (Matrix::*Writer)(const char*) const;
+
+struct Export {
+    Writer writer;
+    const char* extension;
+    const char* kind;       // as the success line names the file
+    const char* shortKind;  // as the failure line names it
+};
+
+const Export exports[] = {
+    {&Matrix::saveAsMinissa, ".mini", "MINISSA", "MINISSA"},
+    {&Matrix::saveAsHcs, ".hcs", "HICLUS", "HCS"},
+    {&Matrix::saveAsSpss, ".spss", "SPSS", "SPSS"},
+};
+
+bool fileText(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream content;
+    content << in.rdbuf();
+    text = content.str();
+    return true;
+}
+
+std::string currentDirectory() {
+    char buffer[4096];
+    return getcwd(buffer, sizeof buffer) ? buffer : "";
+}
+
+// Runs one export of m named folder + name; returns the file it wrote
+// ("" when none) and what it printed.
+struct Outcome {
+    ErrorCode result;
+    bool written;
+    std::string file;
+    std::string printed;
+};
+
+Outcome run(const Export& e, const Matrix& m, const std::string& name_p) {
+    Outcome out;
+    testing::internal::CaptureStdout();
+    out.result = (m.*e.writer)(name_p.c_str());
+    out.printed = testing::internal::GetCapturedStdout();
+    out.written = fileText(name_p + e.extension, out.file);
+    return out;
+}
+
+std::string successLines(const Export& e, const std::string& name_p) {
+    return std::string("Matrix '") + name_p + "' has been saved to " + e.kind + " file: " + name_p + e.extension +
+           (e.writer == &Matrix::saveAsMinissa ? "\n\n" : "\n") +
+           "You will find it in this directory: " + currentDirectory() + "\n" +
+           "*** PLEASE NOTE THAT DISK FILES DO NOT SHOW UP IN MEMORY LISTINGS ***\n"
+           "If you want to see what disk files you have, try 'dos dir/p/w'\n";
+}
+
+struct FileCase {
+    std::vector<const char*> rows;
+    const char* files[3];  // MINISSA, HICLUS, SPSS
+};
+
+TEST(ExportTest, WritesTheThreeFilesByteForByte) {
+    const FileCase cases[] = {
+        {{"0 1 2", "1 0 3", "2 3 0"},
+         {"RUN NAME       KORUVEX MINISSA\nN OF STIMULI   3\nDIMENSIONS     2\nPARAMETERS     DATA(0)\n"
+          "INPUT FORMAT   (2F5.2)\nCOMMENT        KORUVEX\nREAD MATRIX\n 1.00\n 2.00 3.00\n"
+          "PRINT DATA      YES\nPLOT            ALL\nCOMPUTE\nFINISH\n",
+          "RUN NAME       KORUVEX HICLUS\nN OF STIMULI   3\nINPUT FORMAT   (2F5.2)\nREAD MATRIX\n"
+          " 1.00\n 2.00 3.00\nCOMPUTE\nFINISH\n",
+          "DATA LIST FREE / t1 t2 t3  .\nBEGIN DATA.\n 0.00 1.00 2.00\n 1.00 0.00 3.00\n 2.00 3.00 0.00\n"
+          "END DATA.\n"}},
+        {{"4"},
+         {"RUN NAME       KORUVEX MINISSA\nN OF STIMULI   1\nDIMENSIONS     2\nPARAMETERS     DATA(0)\n"
+          "INPUT FORMAT   (0F5.2)\nCOMMENT        KORUVEX\nREAD MATRIX\n"
+          "PRINT DATA      YES\nPLOT            ALL\nCOMPUTE\nFINISH\n",
+          "RUN NAME       KORUVEX HICLUS\nN OF STIMULI   1\nINPUT FORMAT   (0F5.2)\nREAD MATRIX\nCOMPUTE\nFINISH\n",
+          "DATA LIST FREE / t1  .\nBEGIN DATA.\n 4.00\nEND DATA.\n"}},
+        // Values of 10 or more and negative values overflow their F5.2
+        // field and are written so all the same.
+        {{"0.25 7", "12.5 -0.5"},
+         {"RUN NAME       KORUVEX MINISSA\nN OF STIMULI   2\nDIMENSIONS     2\nPARAMETERS     DATA(0)\n"
+          "INPUT FORMAT   (1F5.2)\nCOMMENT        KORUVEX\nREAD MATRIX\n 12.50\n"
+          "PRINT DATA      YES\nPLOT            ALL\nCOMPUTE\nFINISH\n",
+          "RUN NAME       KORUVEX HICLUS\nN OF STIMULI   2\nINPUT FORMAT   (1F5.2)\nREAD MATRIX\n 12.50\n"
+          "COMPUTE\nFINISH\n",
+          "DATA LIST FREE / t1 t2  .\nBEGIN DATA.\n 0.25 7.00\n 12.50 -0.50\nEND DATA.\n"}},
+    };
+    const std::string folder = testmatrices::scratchFolder();
+    ASSERT_FALSE(folder.empty());
+    int n = 0;
+    for (const FileCase& c : cases) {
+        const CellMatrix m(c.rows, true);
+        const std::string name_p = folder + "data" + std::to_string(++n) + ".m1.agg";
+        for (int k = 0; k < 3; ++k) {
+            Outcome out = run(exports[k], m, name_p);
+            EXPECT_EQ(out.result, noError_c);
+            ASSERT_TRUE(out.written) << exports[k].extension;
+            EXPECT_EQ(out.file, c.files[k]) << name_p << exports[k].extension;
+            EXPECT_EQ(out.printed, successLines(exports[k], name_p));
+        }
+    }
+}
+
+TEST(ExportTest, RefusesWithoutTouchingAnyFile) {
+    const std::string folder = testmatrices::scratchFolder();
+    ASSERT_FALSE(folder.empty());
+    const CellMatrix pdfData({"1 2 1", "2 1 1"}, false);
+    const CellMatrix notSquareAggregate({"1 2 1", "2 1 1"}, true);
+    const CellMatrix square({"1 2", "2 1"}, false);
+    for (const Export& e : exports) {
+        // Nothing made: the square test comes first.
+        for (const Matrix* m : {static_cast<const Matrix*>(&pdfData), static_cast<const Matrix*>(&notSquareAggregate)}) {
+            Outcome out = run(e, *m, folder + "data");
+            EXPECT_EQ(out.result, matrixNotSquare_c);
+            EXPECT_FALSE(out.written);
+            EXPECT_EQ(out.printed, "");
+        }
+        // An earlier file keeps its content.
+        const std::string name_p = folder + "square";
+        { std::ofstream(name_p + e.extension) << "earlier"; }
+        Outcome out = run(e, square, name_p);
+        EXPECT_EQ(out.result, matrixNotAggregated_c);
+        EXPECT_EQ(out.file, "earlier");
+        EXPECT_EQ(out.printed, "");
+    }
+}
+
+TEST(ExportTest, ReportsFileThatCannotBeCreated) {
+    const std::string name_p = testmatrices::scratchFolder() + "missing/data";
+    const CellMatrix m({"0 1", "1 0"}, true);
+    for (const Export& e : exports) {
+        Outcome out = run(e, m, name_p);
+        EXPECT_EQ(out.result, noError_c);
+        EXPECT_FALSE(out.written);
+        EXPECT_EQ(out.printed, std::string("Failed to create ") + e.shortKind + " file - is your disk full?\n");
+    }
+}
+
+TEST(ExportTest, ReportsFileThatCannotBeWritten) {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    const std::string name_p = testmatrices::scratchFolder() + "full";
+    const CellMatrix m({"0 1", "1 0"}, true);
+    for (const Export& e : exports) {
+        ASSERT_EQ(symlink("/dev/full", (name_p + e.extension).c_str()), 0);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ((m.*e.writer)(name_p.c_str()), noError_c);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  std::string("Failed to create ") + e.shortKind + " file - is your disk full?\n");
+    }
+}
+
+TEST(ExportTest, LeavesTheMatrixUnchanged) {
+    const CellMatrix m({"0 1.234", "1.234 0"}, true);
+    const std::string name_p = testmatrices::scratchFolder() + "data";
+    for (const Export& e : exports) run(e, m, name_p);
+    EXPECT_EQ(testmatrices::cells(m), (testmatrices::Cells{{0, 1.234}, {1.234, 0}}));
+}
+
+}  // namespace
