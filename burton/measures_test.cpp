@@ -33,7 +33,8 @@ double minusLog2(double share) {
 }
 
 std::unique_ptr<BurtonMatrixData> measure(const Matrix& m, int k) {
-    return std::unique_ptr<BurtonMatrixData>((m.*measures[k - 1])());
+    const Measure generate = measures[k - 1];
+    return std::unique_ptr<BurtonMatrixData>((m.*generate)());
 }
 
 TEST(MeasuresTest, WorkedExampleCellForCell) {

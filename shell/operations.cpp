@@ -93,7 +93,8 @@ void Koruvex::applyBurton(std::string& name_p, int methodId) {
     }
     std::string newName_p = name_p + ".m" + std::to_string(methodId);
     if (derivedNameTaken(*symbolTable_pm, newName_p)) return;
-    insertEntry(*symbolTable_pm, newName_p, (m_p->*measures[methodId])());
+    const Measure generate = measures[methodId];
+    insertEntry(*symbolTable_pm, newName_p, (m_p->*generate)());
     std::printf("Generated Burton matrix set: %s\n", newName_p.c_str());
 }
 
