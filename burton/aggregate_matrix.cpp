@@ -4,11 +4,13 @@
 
 namespace {
 
-// Adds the cells of from, position by position, to the row that into walks;
-// cells beyond the end of that row are ignored.
-void addRowCells(RowIterator& into, const Row& from) {
-    int k = 1;
-    for (RowIterator it(from); it.more(); it.next(), ++k) into.addToElement(k, it.current()->value_m);
+// Adds the cells of from, position by position, to the cells of into; cells
+// beyond the end of into are ignored. Both rows hold their cells in
+// position order, so two cursors walking together meet the same positions
+// that look-ups by position would, at one step per cell.
+void addRowCells(const Row& into, const Row& from) {
+    for (RowIterator to(into), it(from); to.more() && it.more(); to.next(), it.next())
+        to.current()->value_m = to.current()->value_m + it.current()->value_m;
 }
 
 }  // namespace
@@ -34,7 +36,7 @@ AggregateMatrix::AggregateMatrix(const BurtonMatrixData* bmd_p) {
     // Row by row, so each aggregate row stays in cache while every matrix
     // adds to it; each cell still receives the matrices in set order.
     for (int r = 1; r <= dim_m.rows; ++r) {
-        RowIterator into(*rows_ppm[static_cast<std::size_t>(r - 1)]);
+        const Row& into = *rows_ppm[static_cast<std::size_t>(r - 1)];
         for (int n = 1; n <= numberOfAggregations_m; ++n) {
             const Matrix* m_p = bmd_p->getMatrix(n);
             if (r <= m_p->getDimentions().rows) addRowCells(into, *m_p->getRow(r));
@@ -46,8 +48,5 @@ AggregateMatrix::~AggregateMatrix() = default;
 
 void AggregateMatrix::addMatrix(const Matrix& m) {
     const int rows = m.getDimentions().rows < dim_m.rows ? m.getDimentions().rows : dim_m.rows;
-    for (int r = 1; r <= rows; ++r) {
-        RowIterator into(*rows_ppm[static_cast<std::size_t>(r - 1)]);
-        addRowCells(into, *m.getRow(r));
-    }
+    for (int r = 1; r <= rows; ++r) addRowCells(*rows_ppm[static_cast<std::size_t>(r - 1)], *m.getRow(r));
 }
