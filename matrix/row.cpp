@@ -2,7 +2,8 @@
 
 #include <cfloat>
 #include <cstdio>
-#include <cstdlib>
+
+#include "matrix/number_format.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ Row::Row(const char* items) : Row() {
         if (*p == '\0') break;
         // No number's text holds white space, so converting from here reads
         // exactly what converting the token alone would.
-        addItem(std::atof(p));
+        addItem(atofDecimal(p));
         while (*p != '\0' && !isBlank(*p)) ++p;
     }
 }
@@ -39,11 +40,11 @@ Row::Row(const Row& copyfrom) : Row() {
 Row::~Row() = default;  // the blocks own every element
 
 void Row::reserve(int count) {
-    int32_t room = blockCapacity_m - blockUsed_m;
-    int32_t missing = count - numberOfElements_m - room;
-    if (missing <= 0) return;
-    blocks_m.emplace_back(new RowElement[missing]);
-    blockCapacity_m = missing;
+    const int32_t wanted = count - numberOfElements_m;
+    if (wanted <= blockCapacity_m - blockUsed_m) return;
+    // The rest of the current block is left unused: one block holds them all.
+    blocks_m.emplace_back(new RowElement[wanted]);
+    blockCapacity_m = wanted;
     blockUsed_m = 0;
 }
 
@@ -75,9 +76,8 @@ void Row::addItem(double value) {
 }
 
 void Row::show(int precision) const {
-    char format[16];
-    std::snprintf(format, sizeof format, "%%-5.%dg ", precision);
-    for (const RowElement* e = front_pm; e; e = e->next_pm) std::printf(format, e->value_m);
+    // "%-5.<precision>g " for any precision, without building a format text.
+    for (const RowElement* e = front_pm; e; e = e->next_pm) std::printf("%-5.*g ", precision, e->value_m);
     std::printf("\n");
 }
 

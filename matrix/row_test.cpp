@@ -37,7 +37,8 @@ TEST(RowTest, ParsesTokensSeparatedByWhiteSpaceOnly) {
         {"1 2 \r\n", {1, 2}},
         {"\v1\f2\r3", {1, 2, 3}},
         {"1;2 +4 .5 5.", {1, 4, 0.5, 5}},
-        {"0x10 1e3x 7-", {16, 1000, 7}},
+        {"0x10 1e3x 7-", {0, 1000, 7}},  // decimal numbers only
+        {"nan inf -Infinity", {0, 0, 0}},
     };
     for (const ParseCase& c : cases) EXPECT_EQ(cells(Row(c.text)), c.expected) << "text: " << c.text;
 }
@@ -106,6 +107,15 @@ TEST(RowTest, RewindStartsTheWalkAgain) {
     it.rewind();
     ASSERT_TRUE(it.more());
     EXPECT_EQ(it.current()->getValue(), 1);
+}
+
+TEST(RowTest, ReserveGivesTheRestOfTheRowOneBlock) {
+    Row row("1 2 3");
+    row.reserve(1000);
+    for (int i = 4; i <= 1000; ++i) row.addItem(i);
+    const RowElement* fourth = row.front()->next_pm->next_pm->next_pm;
+    const RowElement* e = fourth;
+    for (int k = 4; e; ++k, e = e->next_pm) ASSERT_EQ(e, fourth + (k - 4)) << "element " << k;
 }
 
 TEST(RowTest, ShowPadsEachValueToFiveCharactersAndABlank) {
