@@ -2,23 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "burton/test_matrices.h"
+#include "tests/scratch_dir.h"
 
 namespace {
 
 using testmatrices::pdf;
-
-std::string fileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST(BurtonMatrixDataTest, HandsOutMatricesOneToN) {
     std::unique_ptr<BurtonMatrixData> set(pdf({"1 2", "1 1", "2 2"}).generateM1Matrices());
@@ -46,24 +38,25 @@ TEST(BurtonMatrixDataTest, ShowsMatricesTwoEmptyLinesApart) {
 }
 
 TEST(BurtonMatrixDataTest, SavesMatricesOneEmptyLineApart) {
-    const std::string folder = testmatrices::scratchFolder();
-    ASSERT_FALSE(folder.empty());
+    ScratchDir folder;
+    ASSERT_TRUE(folder.ok());
     std::unique_ptr<BurtonMatrixData> three(pdf({"1 2", "1 1", "2 1"}).generateM2Matrices());
-    ASSERT_TRUE(three->save((folder + "data.m2").c_str()));
-    EXPECT_EQ(fileText(folder + "data.m2"), "1 0 \n0 1 \n\n2 2 \n2 2 \n\n1 0 \n0 1 \n");
+    ASSERT_TRUE(three->save(folder.file("data.m2").c_str()));
+    EXPECT_EQ(folder.read("data.m2"), "1 0 \n0 1 \n\n2 2 \n2 2 \n\n1 0 \n0 1 \n");
 
     std::unique_ptr<BurtonMatrixData> one(pdf({"1 1 2"}).generateM4Matrices());
-    ASSERT_TRUE(one->save((folder + "one.m4").c_str()));
-    ASSERT_TRUE(one->getMatrix(1)->save((folder + "one").c_str()));
-    EXPECT_EQ(fileText(folder + "one.m4"), fileText(folder + "one"));
+    ASSERT_TRUE(one->save(folder.file("one.m4").c_str()));
+    ASSERT_TRUE(one->getMatrix(1)->save(folder.file("one").c_str()));
+    EXPECT_EQ(folder.read("one.m4"), folder.read("one"));
 
     std::unique_ptr<BurtonMatrixData> none(Matrix().generateM1Matrices());
-    ASSERT_TRUE(none->save((folder + "none.m1").c_str()));
-    EXPECT_EQ(fileText(folder + "none.m1"), "");
+    ASSERT_TRUE(none->save(folder.file("none.m1").c_str()));
+    EXPECT_EQ(folder.read("none.m1"), "");
 }
 
 TEST(BurtonMatrixDataTest, ReportsFileThatCannotBeCreated) {
-    const std::string name = testmatrices::scratchFolder() + "missing/data.m1";
+    ScratchDir folder;
+    const std::string name = folder.file("missing/data.m1");
     std::unique_ptr<BurtonMatrixData> set(pdf({"1 2"}).generateM1Matrices());
     testing::internal::CaptureStdout();
     EXPECT_FALSE(set->save(name.c_str()));

@@ -178,8 +178,8 @@ TEST(MeasuresTest, FindsFirstCategoryWithoutPileSlot) {
         {{"1 1 1", "nan -2 1"}, 2, true, 2, 1},
         {{"1 -2 1", "nan 1 1"}, 1, true, 2, 1},
         {{"1 -2 1", "nan 1 1"}, 3, true, 1, 2},
-        {{"1 2 -inf"}, 1, false, 0, 0},
-        {{"1 2 -inf"}, 4, true, 1, 3},
+        {{"1 2 -1e999"}, 1, false, 0, 0},  // minus infinity
+        {{"1 2 -1e999"}, 4, true, 1, 3},
         {{}, 2, false, 0, 0},
     };
     for (const UnusableCase& c : cases) {

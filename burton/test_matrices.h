@@ -4,9 +4,8 @@
 // Small builders and views shared by the tests of the measures, the
 // aggregates and the export files.
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
+#include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,10 +16,20 @@ namespace testmatrices {
 
 typedef std::vector<std::vector<double>> Cells;
 
-// A matrix of the given rows of text, as the PDF input builds it.
+// A row of the given text as the PDF input reads it, except that the token
+// nan stands for a NaN cell, which typed input cannot produce.
+inline Row rowOf(const char* text) {
+    std::istringstream tokens(text);
+    std::string token;
+    Row r;
+    while (tokens >> token) r.addItem(token == "nan" ? std::nan("") : Row(token.c_str()).front()->getValue());
+    return r;
+}
+
+// A matrix of the given rows of text, appended as the PDF input does.
 inline Matrix pdf(const std::vector<const char*>& rows) {
     Matrix m;
-    for (const char* text : rows) m.addRow(Row(text));
+    for (const char* text : rows) m.addRow(rowOf(text));
     return m;
 }
 
@@ -28,7 +37,7 @@ inline Matrix pdf(const std::vector<const char*>& rows) {
 class CellMatrix : public Matrix {
 public:
     CellMatrix(const std::vector<const char*>& rows, bool aggregated) {
-        for (const char* text : rows) addRow(Row(text));
+        for (const char* text : rows) addRow(rowOf(text));
         aggregated_m = aggregated;
     }
 };
@@ -54,13 +63,6 @@ inline std::string generalText(const Matrix& m) {
         text += '\n';
     }
     return text;
-}
-
-// A fresh, empty folder for files a test writes.
-inline std::string scratchFolder() {
-    std::string pattern = testing::TempDir() + "koruvexXXXXXX";
-    const char* made = mkdtemp(&pattern[0]);
-    return made ? std::string(made) + "/" : std::string();
 }
 
 }  // namespace testmatrices

@@ -8,6 +8,7 @@
 
 #include "burton/test_matrices.h"
 #include "matrix/matrix.h"
+#include "tests/scratch_dir.h"
 
 namespace {
 
@@ -99,12 +100,12 @@ TEST(ExportTest, WritesTheThreeFilesByteForByte) {
           "COMPUTE\nFINISH\n",
           "DATA LIST FREE / t1 t2  .\nBEGIN DATA.\n 0.25 7.00\n 12.50 -0.50\nEND DATA.\n"}},
     };
-    const std::string folder = testmatrices::scratchFolder();
-    ASSERT_FALSE(folder.empty());
+    ScratchDir folder;
+    ASSERT_TRUE(folder.ok());
     int n = 0;
     for (const FileCase& c : cases) {
         const CellMatrix m(c.rows, true);
-        const std::string name_p = folder + "data" + std::to_string(++n) + ".m1.agg";
+        const std::string name_p = folder.file("data" + std::to_string(++n) + ".m1.agg");
         for (int k = 0; k < 3; ++k) {
             Outcome out = run(exports[k], m, name_p);
             EXPECT_EQ(out.result, noError_c);
@@ -116,21 +117,21 @@ TEST(ExportTest, WritesTheThreeFilesByteForByte) {
 }
 
 TEST(ExportTest, RefusesWithoutTouchingAnyFile) {
-    const std::string folder = testmatrices::scratchFolder();
-    ASSERT_FALSE(folder.empty());
+    ScratchDir folder;
+    ASSERT_TRUE(folder.ok());
     const CellMatrix pdfData({"1 2 1", "2 1 1"}, false);
     const CellMatrix notSquareAggregate({"1 2 1", "2 1 1"}, true);
     const CellMatrix square({"1 2", "2 1"}, false);
     for (const Export& e : exports) {
         // Nothing made: the square test comes first.
         for (const Matrix* m : {static_cast<const Matrix*>(&pdfData), static_cast<const Matrix*>(&notSquareAggregate)}) {
-            Outcome out = run(e, *m, folder + "data");
+            Outcome out = run(e, *m, folder.file("data"));
             EXPECT_EQ(out.result, matrixNotSquare_c);
             EXPECT_FALSE(out.written);
             EXPECT_EQ(out.printed, "");
         }
         // An earlier file keeps its content.
-        const std::string name_p = folder + "square";
+        const std::string name_p = folder.file("square");
         { std::ofstream(name_p + e.extension) << "earlier"; }
         Outcome out = run(e, square, name_p);
         EXPECT_EQ(out.result, matrixNotAggregated_c);
@@ -140,7 +141,8 @@ TEST(ExportTest, RefusesWithoutTouchingAnyFile) {
 }
 
 TEST(ExportTest, ReportsFileThatCannotBeCreated) {
-    const std::string name_p = testmatrices::scratchFolder() + "missing/data";
+    ScratchDir folder;
+    const std::string name_p = folder.file("missing/data");
     const CellMatrix m({"0 1", "1 0"}, true);
     for (const Export& e : exports) {
         Outcome out = run(e, m, name_p);
@@ -152,7 +154,8 @@ TEST(ExportTest, ReportsFileThatCannotBeCreated) {
 
 TEST(ExportTest, ReportsFileThatCannotBeWritten) {
     if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-    const std::string name_p = testmatrices::scratchFolder() + "full";
+    ScratchDir folder;
+    const std::string name_p = folder.file("full");
     const CellMatrix m({"0 1", "1 0"}, true);
     for (const Export& e : exports) {
         ASSERT_EQ(symlink("/dev/full", (name_p + e.extension).c_str()), 0);
@@ -165,7 +168,8 @@ TEST(ExportTest, ReportsFileThatCannotBeWritten) {
 
 TEST(ExportTest, LeavesTheMatrixUnchanged) {
     const CellMatrix m({"0 1.234", "1.234 0"}, true);
-    const std::string name_p = testmatrices::scratchFolder() + "data";
+    ScratchDir folder;
+    const std::string name_p = folder.file("data");
     for (const Export& e : exports) run(e, m, name_p);
     EXPECT_EQ(testmatrices::cells(m), (testmatrices::Cells{{0, 1.234}, {1.234, 0}}));
 }

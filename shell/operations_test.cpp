@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "burton/test_matrices.h"
 #include "shell/koruvex.h"
+#include "tests/scratch_dir.h"
 
 namespace {
 
@@ -22,9 +22,8 @@ protected:
         char buffer[4096];
         ASSERT_NE(getcwd(buffer, sizeof buffer), nullptr);
         previous_m = buffer;
-        folder_m = testmatrices::scratchFolder();
-        ASSERT_FALSE(folder_m.empty());
-        ASSERT_EQ(chdir(folder_m.c_str()), 0);
+        ASSERT_TRUE(folder_m.ok());
+        ASSERT_EQ(chdir(folder_m.file("").c_str()), 0);
         ASSERT_NE(getcwd(buffer, sizeof buffer), nullptr);
         here_m = buffer;
     }
@@ -52,7 +51,7 @@ protected:
 
     Koruvex shell_m;
     std::string previous_m;
-    std::string folder_m;
+    ScratchDir folder_m;
     std::string here_m;
 };
 
