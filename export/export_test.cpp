@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "burton/test_matrices.h"
@@ -29,35 +27,25 @@ const Export exports[] = {
     {&Matrix::saveAsSpss, ".spss", "SPSS", "SPSS"},
 };
 
-bool fileText(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream content;
-    content << in.rdbuf();
-    text = content.str();
-    return true;
-}
-
 std::string currentDirectory() {
     char buffer[4096];
     return getcwd(buffer, sizeof buffer) ? buffer : "";
 }
 
-// Runs one export of m named folder + name; returns the file it wrote
-// ("" when none) and what it printed.
+// Runs one export of m called name in folder; returns the file it wrote
+// ("<missing>" when none) and what it printed.
 struct Outcome {
     ErrorCode result;
-    bool written;
     std::string file;
     std::string printed;
 };
 
-Outcome run(const Export& e, const Matrix& m, const std::string& name_p) {
+Outcome run(const Export& e, const Matrix& m, const ScratchDir& folder, const std::string& name) {
     Outcome out;
     testing::internal::CaptureStdout();
-    out.result = (m.*e.writer)(name_p.c_str());
+    out.result = (m.*e.writer)(folder.file(name).c_str());
     out.printed = testing::internal::GetCapturedStdout();
-    out.written = fileText(name_p + e.extension, out.file);
+    out.file = folder.read(name + e.extension);
     return out;
 }
 
@@ -105,13 +93,12 @@ TEST(ExportTest, WritesTheThreeFilesByteForByte) {
     int n = 0;
     for (const FileCase& c : cases) {
         const CellMatrix m(c.rows, true);
-        const std::string name_p = folder.file("data" + std::to_string(++n) + ".m1.agg");
+        const std::string name = "data" + std::to_string(++n) + ".m1.agg";
         for (int k = 0; k < 3; ++k) {
-            Outcome out = run(exports[k], m, name_p);
+            Outcome out = run(exports[k], m, folder, name);
             EXPECT_EQ(out.result, noError_c);
-            ASSERT_TRUE(out.written) << exports[k].extension;
-            EXPECT_EQ(out.file, c.files[k]) << name_p << exports[k].extension;
-            EXPECT_EQ(out.printed, successLines(exports[k], name_p));
+            EXPECT_EQ(out.file, c.files[k]) << name << exports[k].extension;
+            EXPECT_EQ(out.printed, successLines(exports[k], folder.file(name)));
         }
     }
 }
@@ -125,15 +112,14 @@ TEST(ExportTest, RefusesWithoutTouchingAnyFile) {
     for (const Export& e : exports) {
         // Nothing made: the square test comes first.
         for (const Matrix* m : {static_cast<const Matrix*>(&pdfData), static_cast<const Matrix*>(&notSquareAggregate)}) {
-            Outcome out = run(e, *m, folder.file("data"));
+            Outcome out = run(e, *m, folder, "data");
             EXPECT_EQ(out.result, matrixNotSquare_c);
-            EXPECT_FALSE(out.written);
+            EXPECT_EQ(out.file, "<missing>");
             EXPECT_EQ(out.printed, "");
         }
         // An earlier file keeps its content.
-        const std::string name_p = folder.file("square");
-        { std::ofstream(name_p + e.extension) << "earlier"; }
-        Outcome out = run(e, square, name_p);
+        folder.write(std::string("square") + e.extension, "earlier");
+        Outcome out = run(e, square, folder, "square");
         EXPECT_EQ(out.result, matrixNotAggregated_c);
         EXPECT_EQ(out.file, "earlier");
         EXPECT_EQ(out.printed, "");
@@ -142,12 +128,11 @@ TEST(ExportTest, RefusesWithoutTouchingAnyFile) {
 
 TEST(ExportTest, ReportsFileThatCannotBeCreated) {
     ScratchDir folder;
-    const std::string name_p = folder.file("missing/data");
     const CellMatrix m({"0 1", "1 0"}, true);
     for (const Export& e : exports) {
-        Outcome out = run(e, m, name_p);
+        Outcome out = run(e, m, folder, "missing/data");
         EXPECT_EQ(out.result, noError_c);
-        EXPECT_FALSE(out.written);
+        EXPECT_EQ(out.file, "<missing>");
         EXPECT_EQ(out.printed, std::string("Failed to create ") + e.shortKind + " file - is your disk full?\n");
     }
 }
@@ -169,8 +154,7 @@ TEST(ExportTest, ReportsFileThatCannotBeWritten) {
 TEST(ExportTest, LeavesTheMatrixUnchanged) {
     const CellMatrix m({"0 1.234", "1.234 0"}, true);
     ScratchDir folder;
-    const std::string name_p = folder.file("data");
-    for (const Export& e : exports) run(e, m, name_p);
+    for (const Export& e : exports) run(e, m, folder, "data");
     EXPECT_EQ(testmatrices::cells(m), (testmatrices::Cells{{0, 1.234}, {1.234, 0}}));
 }
 
