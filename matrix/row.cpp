@@ -3,7 +3,7 @@
 #include <cfloat>
 #include <cstdio>
 
-#include "matrix/number_format.h"
+#include <cstdlib>
 
 namespace {
 
@@ -27,7 +27,7 @@ Row::Row(const char* items) : Row() {
         if (*p == '\0') break;
         // No number's text holds white space, so converting from here reads
         // exactly what converting the token alone would.
-        addItem(atofDecimal(p));
+        addItem(std::atof(p));
         while (*p != '\0' && !isBlank(*p)) ++p;
     }
 }

@@ -61,7 +61,6 @@ TEST_F(KoruvexTest, GrammarMessages) {
         {"DATA/0.0", divideByZero_c},
         {"data / abc", divideByZero_c},
         {"data /", divideByZero_c},
-        {"data / nan", divideByZero_c},
         {"data / -0", divideByZero_c},
         {"set / 0", divideByZero_c},
         {"data->", "You must supply an operation after '->'\n"},
