@@ -4,8 +4,6 @@
 // Small builders and views shared by the tests of the measures, the
 // aggregates and the export files.
 
-#include <cmath>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,20 +14,10 @@ namespace testmatrices {
 
 typedef std::vector<std::vector<double>> Cells;
 
-// A row of the given text as the PDF input reads it, except that the token
-// nan stands for a NaN cell, which typed input cannot produce.
-inline Row rowOf(const char* text) {
-    std::istringstream tokens(text);
-    std::string token;
-    Row r;
-    while (tokens >> token) r.addItem(token == "nan" ? std::nan("") : Row(token.c_str()).front()->getValue());
-    return r;
-}
-
 // A matrix of the given rows of text, appended as the PDF input does.
 inline Matrix pdf(const std::vector<const char*>& rows) {
     Matrix m;
-    for (const char* text : rows) m.addRow(rowOf(text));
+    for (const char* text : rows) m.addRow(Row(text));
     return m;
 }
 
@@ -37,7 +25,7 @@ inline Matrix pdf(const std::vector<const char*>& rows) {
 class CellMatrix : public Matrix {
 public:
     CellMatrix(const std::vector<const char*>& rows, bool aggregated) {
-        for (const char* text : rows) addRow(rowOf(text));
+        for (const char* text : rows) addRow(Row(text));
         aggregated_m = aggregated;
     }
 };
