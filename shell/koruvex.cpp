@@ -76,23 +76,22 @@ bool equalIgnoringCase(const std::string& a, const char* b) {
     return true;
 }
 
+template <typename Entry, std::size_t n>
+std::vector<const char*> wordsOf(const Entry (&table)[n], const char* const Entry::*word) {
+    std::vector<const char*> words;
+    for (const Entry& entry : table) words.push_back(entry.*word);
+    return words;
+}
+
 }  // namespace
 
 const std::vector<const char*>& commandKeywords() {
-    static const std::vector<const char*> words = [] {
-        std::vector<const char*> w;
-        for (const Action& row : actions) w.push_back(row.actionName_p);
-        return w;
-    }();
+    static const std::vector<const char*> words = wordsOf(actions, &Action::actionName_p);
     return words;
 }
 
 const std::vector<const char*>& operationWords() {
-    static const std::vector<const char*> words = [] {
-        std::vector<const char*> w;
-        for (const Operation& operation : operations) w.push_back(operation.word);
-        return w;
-    }();
+    static const std::vector<const char*> words = wordsOf(operations, &Operation::word);
     return words;
 }
 
