@@ -51,7 +51,10 @@ bool Console::readPlain(std::string& line) {
         return false;
     }
     line.reserve(static_cast<std::size_t>(length));
-    for (ssize_t i = 0; i < length; ++i)
+    // A NUL byte ends the text of the line, as it ends what a line editor
+    // returns: every name, row and command is the text before it, so a name
+    // can never stand for a file of another name.
+    for (ssize_t i = 0; i < length && buffer[i] != '\0'; ++i)
         if (buffer[i] != '\r' && !(buffer[i] == '\n' && i == length - 1)) line.push_back(buffer[i]);
     std::free(buffer);
     return true;

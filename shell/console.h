@@ -31,6 +31,9 @@ public:
     bool readLine(std::string& line, const char* prompt = "", Completion completion = Completion::none);
     // True once a read has met the end of input.
     bool ended() const { return ended_m; }
+    // Forgets that input ended, for a harness that gives standard input a
+    // new file and runs another session.
+    void restart() { ended_m = false; }
 
     // Where completion finds the names of the matrices in memory; an empty
     // source offers none.

@@ -103,11 +103,13 @@ bool Koruvex::saveAll() {
 
 void Koruvex::saveallCommand() { saveAll(); }
 
+int (*Koruvex::runCommandLine_pm)(const char* line) = std::system;
+
 void Koruvex::dosCommand() {
     std::fflush(stdout);
     // Running the line is the command's whole job; its result is the
     // interpreter's to report.
-    int ignored = std::system(argPointer_pm);
+    int ignored = runCommandLine_pm(argPointer_pm);
     (void)ignored;
 }
 

@@ -52,6 +52,11 @@ public:
     void applyDivide(Matrix* mp_p, double value);
 
     SymbolTable& registry() { return *symbolTable_pm; }
+
+    // Runs a command line for dos and returns its status; std::system
+    // unless a harness (a fuzzer, say) puts something harmless in its place.
+    static int (*runCommandLine_pm)(const char* line);
+
     // True once exit has decided to end the program.
     bool finished() const { return finished_m; }
     int exitStatus() const { return exitStatus_m; }

@@ -2,6 +2,8 @@
 // program starts with, and what it must print, return and leave behind.
 //
 //   stdin     text fed on standard input, which is then closed (may be absent)
+//   stdin.sh  instead of stdin: a shell script, run in the scratch folder
+//             after setup, whose output is fed (for input too big to keep)
 //   stdout    expected standard output, byte for byte, with the folder the
 //             program runs in written as <work>
 //   stderr    expected standard error (checked only when present)
@@ -185,6 +187,15 @@ int main(int argc, char** argv) {
     }
 
     fs::path stdinPath = caseDir / "stdin";
+    if (fs::exists(caseDir / "stdin.sh")) {
+        stdinPath = scratch / "stdin";
+        std::string command = "cd '" + work.string() + "' && /bin/sh '" +
+                              fs::absolute(caseDir / "stdin.sh").string() + "' > '" + stdinPath.string() + "'";
+        if (std::system(command.c_str()) != 0) {
+            std::cerr << "stdin.sh failed\n";
+            return 2;
+        }
+    }
     if (!fs::exists(stdinPath)) stdinPath = "/dev/null";
     std::vector<std::string> args = splitLines(readOr(caseDir / "args", ""));
     bool timedOut = false;
