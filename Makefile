@@ -5,7 +5,11 @@ JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE  := $(BUILD)/release
 SANITIZE := $(BUILD)/sanitize
 
-.PHONY: run test build install clean tools
+FUZZ     := $(BUILD)/fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := row_fuzz anthropac_fuzz session_fuzz partcmp_fuzz
+
+.PHONY: run test build install clean tools fuzz
 
 # Each missing tool stops make with one line naming the Debian package.
 tools:
@@ -31,6 +35,28 @@ test: build $(SANITIZE)/CMakeCache.txt
 	cmake --build $(SANITIZE) -j $(JOBS)
 	cd $(RELEASE) && ctest --output-on-failure -j $(JOBS)
 	cd $(SANITIZE) && ctest --output-on-failure -j $(JOBS)
+
+$(FUZZ)/CMakeCache.txt: | tools
+	$(if $(shell command -v clang++),,$(error clang++ is missing: install the Debian package clang))
+	CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=Debug -DKORUVEX_FUZZ=ON \
+	    -DKORUVEX_TESTS=OFF -DKORUVEX_LINE_EDITOR=none
+
+# Each libFuzzer target for FUZZ_SECONDS (default 60) under ASan and UBSan,
+# starting from a copy of its seed corpus in fuzz/corpus/. A crash, a leak,
+# a failed check or an input slower than 30 s stops it; the input that did it
+# is left in $(FUZZ)/run/<target>/.
+fuzz: $(FUZZ)/CMakeCache.txt
+	cmake --build $(FUZZ) -j $(JOBS)
+	@for t in $(FUZZ_TARGETS); do \
+	  run=$(FUZZ)/run/$$t; rm -rf $$run; mkdir -p $$run/corpus; cp fuzz/corpus/$$t/* $$run/corpus/; \
+	  echo "fuzzing $$t for $(FUZZ_SECONDS) s"; \
+	  if ! (cd $$run && ../../bin/$$t -max_total_time=$(FUZZ_SECONDS) -timeout=30 -rss_limit_mb=4096 \
+	        -print_final_stats=1 -artifact_prefix=./ corpus >fuzz.log 2>&1 </dev/null); then \
+	    tail -n 60 $$run/fuzz.log; echo "$$t failed: its log and input are in $$run"; exit 1; \
+	  fi; \
+	  grep -h '^stat::number_of_executed_units' $$run/fuzz.log; \
+	  rm -rf $$run/fuzz-scratch-* $$run/fuzz-stdin-*; \
+	done
 
 install: build
 	cmake --install $(RELEASE) --prefix $(PREFIX)

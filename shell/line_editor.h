@@ -25,7 +25,7 @@ private:
     void start();
     void remember(const std::string& line);
 
-    bool started_m = false;
+    [[maybe_unused]] bool started_m = false;  // unread in a build without a line editor
     std::string historyPath_m;
     std::string lastLine_m;
 };

@@ -1,0 +1,145 @@
+// The ANTHROPAC conversion, and a file of sortings gathered and read through
+// the input dialogue, as sortings and as PDF rows, then analysed.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fuzz/fuzz_scratch.h"
+#include "input/handle_input.h"
+#include "shell/console.h"
+#include "shell/koruvex.h"
+
+namespace {
+
+void check(bool ok) {
+    if (!ok) __builtin_trap();
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+// The conversion as the sorting text defines it: groups counted by position,
+// one cell per object number met, the last mention of an object deciding
+// its group; false when an object number is above the limit.
+bool convert(const std::string& sorting, std::vector<int64_t>& cells) {
+    const int limit = HandleInput::maxPdfSize_c;
+    std::vector<int64_t> group(static_cast<std::size_t>(limit) + 1, 0);
+    int64_t groupId = 1;
+    std::size_t count = 0;
+    for (std::size_t pos = 0; pos < sorting.size();) {
+        const char c = sorting[pos];
+        if (c >= '0' && c <= '9') {
+            ++count;
+            int64_t value = 0;
+            for (; pos < sorting.size() && sorting[pos] >= '0' && sorting[pos] <= '9'; ++pos)
+                if (value <= limit) value = value * 10 + (sorting[pos] - '0');
+            while (pos < sorting.size() && sorting[pos] != ';' && !isBlank(sorting[pos])) ++pos;
+            if (value > limit) return false;
+            group[static_cast<std::size_t>(value)] = groupId;
+        } else {
+            if (c == ';') ++groupId;
+            ++pos;
+        }
+    }
+    cells.clear();
+    for (std::size_t i = 1; i <= count; ++i) cells.push_back(i <= static_cast<std::size_t>(limit) ? group[i] : 0);
+    return true;
+}
+
+std::string text(const std::vector<int64_t>& cells) {
+    std::string out;
+    for (int64_t cell : cells) out += std::to_string(cell) + " ";
+    return out;
+}
+
+// The sortings of a file: lines (carriage returns dropped) gathered until the
+// text ends in an empty line; texts of white space alone hold none.
+std::vector<std::string> gather(const std::string& file) {
+    std::vector<std::string> sortings;
+    std::string res;
+    auto handOver = [&]() {
+        for (char c : res)
+            if (!isBlank(c)) {
+                sortings.push_back(res);
+                break;
+            }
+        res.clear();
+    };
+    std::size_t start = 0;
+    while (start < file.size()) {
+        std::size_t end = file.find('\n', start);
+        const std::size_t next = end == std::string::npos ? file.size() : end + 1;
+        for (std::size_t i = start; i < next; ++i)
+            if (file[i] != '\r') res += file[i];
+        start = next;
+        if (res.size() >= 2 && res[res.size() - 1] == '\n' && res[res.size() - 2] == '\n') handOver();
+    }
+    if (!res.empty()) handOver();
+    return sortings;
+}
+
+int noCommand(const char*) { return 0; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
+    FuzzScratch& scratch = FuzzScratch::instance();
+    Koruvex::runCommandLine_pm = noCommand;
+    const std::string data(reinterpret_cast<const char*>(bytes), size);
+
+    // The whole input as one sorting.
+    std::string pdf;
+    std::vector<int64_t> expected;
+    const bool used = HandleInput::makePdfRowFromAnthropacRow(data, pdf);
+    check(used == convert(data, expected));
+    check(pdf == (used ? text(expected) : std::string()));
+
+    // What the dialogue must register: the converted sortings, unless one
+    // was refused or the rows are no PDF matrix.
+    bool allUsed = true;
+    Matrix rows;
+    for (const std::string& sorting : gather(data)) {
+        std::vector<int64_t> cells;
+        if (!convert(sorting, cells)) {
+            allUsed = false;
+            break;
+        }
+        rows.addRow(Row(text(cells).c_str()));
+    }
+    const bool registered = allUsed && rows.hasPDFMatrixSanity() == noError_c;
+    const Dimentions d = rows.getDimentions();
+
+    // The input as a file of sortings, read as such and as PDF rows; the
+    // measures only where each individual's p x p set stays small.
+    const std::vector<std::pair<std::string, std::string>> files = {{"sortings", data}, {"rows", data}};
+    FuzzScratch::Visit inside(files);
+    std::string session = "input\n2\n1\nsortings\ninput\n1\n1\nrows\nlist\nshow sortings\nshow rows\n";
+    if (static_cast<int64_t>(d.rows) * d.columns * d.columns <= 100000)
+        session +=
+            "sortings->m1\nsortings->m2\nsortings->m3\nsortings->m4\nsortings.m4->sum\n"
+            "sortings.m4.agg->dissim\nsortings.m4.agg->mini\nsortings.m4.agg->hcs\nsortings.m4.agg->spss\n"
+            "rows->m2\nsaveall\n";
+    scratch.feedStandardInput(session + "exit\nn\n");
+    Console::instance().restart();
+    Koruvex shell;
+    check(shell.start() == 0);
+
+    std::string name = "sortings";
+    MatrixPointer* entry = shell.registry().lookup(name);
+    if (!registered) {
+        check(entry == nullptr);
+        return 0;
+    }
+    check(entry != nullptr && entry->which() == matrix_c);
+    const Matrix& read = *entry->matrix();
+    check(read.getDimentions().rows == d.rows && read.getDimentions().columns == d.columns);
+    for (int r = 1; r <= d.rows; ++r) {
+        RowIterator a(*read.getRow(r)), b(*rows.getRow(r));
+        for (; a.more() && b.more(); a.next(), b.next()) check(a.current()->getValue() == b.current()->getValue());
+        check(!a.more() && !b.more());
+    }
+    return 0;
+}

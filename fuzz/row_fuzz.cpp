@@ -1,0 +1,163 @@
+// The row parser, and what the matrix model, the measures and the export
+// files make of the rows it gives. Each line of the input is one row, as a
+// line of a PDF file is.
+
+#include <cfloat>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "burton/aggregate_matrix.h"
+#include "burton/burton_matrix_data.h"
+#include "fuzz/fuzz_scratch.h"
+#include "matrix/matrix.h"
+
+namespace {
+
+void check(bool ok) {
+    if (!ok) __builtin_trap();
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+// What a row of this text must hold: every white-space separated token,
+// converted on its own with atof.
+std::vector<double> tokenValues(const char* text) {
+    std::vector<double> values;
+    std::string token;
+    for (const char* p = text;; ++p) {
+        if (*p == '\0' || isBlank(*p)) {
+            if (!token.empty()) values.push_back(std::atof(token.c_str()));
+            token.clear();
+            if (*p == '\0') break;
+        } else {
+            token += *p;
+        }
+    }
+    return values;
+}
+
+bool same(double a, double b) {
+    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+    return a == b && std::signbit(a) == std::signbit(b);
+}
+
+void checkRow(const Row& row, const std::vector<double>& values) {
+    const int n = row.rowLength();
+    check(n == static_cast<int>(values.size()));
+    RowIterator walk(row);
+    for (int k = 0; k < n; ++k, walk.next()) {
+        check(walk.more() && walk.current()->rowIndex_m == k + 1);
+        check(same(walk.current()->getValue(), values[static_cast<std::size_t>(k)]));
+    }
+    check(!walk.more());
+    // Look-ups by position: a search first, then the fast index.
+    RowIterator lookups(row);
+    for (int pass = 0; pass < 2; ++pass) {
+        check(lookups.getElement(0) == DBL_MAX && lookups.getElement(n + 1) == DBL_MAX);
+        for (int k = 1; k <= n; ++k) check(same(lookups.getElement(k), values[static_cast<std::size_t>(k - 1)]));
+    }
+    check(lookups.addToElement(n + 1, 1.0) == DBL_MAX && lookups.addToElement(-1, 1.0) == DBL_MAX);
+}
+
+std::vector<std::vector<double>> cellsOf(const Matrix& m) {
+    std::vector<std::vector<double>> cells;
+    for (int r = 1; r <= m.getDimentions().rows; ++r) {
+        cells.emplace_back();
+        for (RowIterator it(*m.getRow(r)); it.more(); it.next()) cells.back().push_back(it.current()->getValue());
+    }
+    return cells;
+}
+
+// The measures, the sum, the dissimilarities and every file, on a matrix
+// that passed the PDF check.
+void analyse(const Matrix& data) {
+    const Dimentions d = data.getDimentions();
+    typedef BurtonMatrixData* (Matrix::*Measure)() const;
+    const Measure measures[] = {&Matrix::generateM1Matrices, &Matrix::generateM2Matrices,
+                                &Matrix::generateM3Matrices, &Matrix::generateM4Matrices};
+    for (int methodId = 1; methodId <= 4; ++methodId) {
+        Dimentions location;
+        if (data.findUnusableCategory(methodId, location)) {
+            check(location.rows >= 1 && location.rows <= d.rows && location.columns >= 1 &&
+                  location.columns <= d.columns);
+            continue;
+        }
+        std::unique_ptr<BurtonMatrixData> set((data.*measures[methodId - 1])());
+        check(set->getNumberOfMatrices() == d.rows);
+        for (int i = 1; i <= d.rows; ++i) {
+            const Matrix& m = *set->getMatrix(i);
+            check(m.getDimentions().rows == d.columns && m.getDimentions().columns == d.columns);
+            check(m.getDescription() == static_cast<MatrixDescription>(methodId));
+            const std::vector<std::vector<double>> cells = cellsOf(m);
+            for (std::size_t a = 0; a < cells.size(); ++a)
+                for (std::size_t b = 0; b < cells.size(); ++b) check(same(cells[a][b], cells[b][a]));
+        }
+        set->save("data.set");
+        set->show();
+        if (d.rows == 0) continue;
+        AggregateMatrix aggregate(set.get());
+        check(aggregate.isAggregated() && aggregate.getNumberOfAggregations() == d.rows);
+        aggregate.save("data.agg");
+        aggregate.saveAsMinissa("data.agg");
+        aggregate.convertToDissimilarityMatrix();
+        aggregate.saveAsHcs("data.agg");
+        aggregate /= 3;
+        aggregate.saveAsSpss("data.agg");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
+    const std::vector<std::pair<std::string, std::string>> noFiles;
+    FuzzScratch::Visit inside(noFiles);
+    const std::string text(reinterpret_cast<const char*>(bytes), size);
+
+    Matrix matrix;
+    int longest = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        const Row row(line.c_str());
+        checkRow(row, tokenValues(line.c_str()));
+        checkRow(Row(row), tokenValues(line.c_str()));
+        matrix.addRow(row);
+        if (row.rowLength() > longest) longest = row.rowLength();
+    }
+    const Dimentions d = matrix.getDimentions();
+    check(d.columns == longest);
+
+    const ErrorCode sanity = matrix.hasPDFMatrixSanity();
+    const Dimentions error = matrix.getErrorLocation();
+    if (sanity == pdfMatrixNotRectangular_c) {
+        check(error.rows >= 1 && error.rows <= d.rows && error.columns == matrix.getRow(error.rows)->rowLength());
+    } else if (sanity == pdfCategoryExceedsHighestValue_c) {
+        check(error.rows >= 1 && error.rows <= d.rows && error.columns >= 1 && error.columns <= d.columns);
+        check(matrix.getElement(error) > d.columns);
+    } else {
+        check(sanity == noError_c);
+        // Each individual's set is p x p: keep the work of one input small.
+        if (static_cast<int64_t>(d.rows) * d.columns * d.columns <= 100000) analyse(matrix);
+    }
+
+    matrix.show(3);
+    matrix.save("data");
+    Matrix copy(matrix);
+    copy += 0.5;
+    copy /= -3;
+    copy.scale(1e300);
+    copy -= 1;
+    copy.findMax();
+    copy.convertToDissimilarityMatrix();
+    copy.saveAsSpss("copy");
+    return 0;
+}
