@@ -1,10 +1,13 @@
 // partcmp A B OUT: compares the partitions held in matrix files A and B and
 // writes the report to OUT. Exit status 0 on success, 1 on any error.
+#include <csignal>
 #include <memory>
 
 #include "partcmp/partcmp.h"
 
 int main(int argc, char** argv) {
+    // Past a file size limit a write fails and is reported like any other.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (argc != 4) {
         partcmp::print_usage();
         return 1;
