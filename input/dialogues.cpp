@@ -30,7 +30,9 @@ FilePtr openForReading(const std::string& name) {
 }
 
 // Lines of a file of any length, each with its line end; carriage returns
-// are dropped, so DOS files read like any other.
+// are dropped, so DOS files read like any other. A NUL byte marks a file
+// that is no text (one saved as UTF-16, say): such a file is refused rather
+// than read as the text around its NUL bytes.
 class LineReader {
 public:
     explicit LineReader(std::FILE* file) : file_m(file) {}
@@ -42,16 +44,20 @@ public:
         line.clear();
         ssize_t length = ::getline(&buffer_m, &capacity_m, file_m);
         if (length < 0) return false;
-        for (ssize_t i = 0; i < length; ++i)
+        for (ssize_t i = 0; i < length; ++i) {
+            if (buffer_m[i] == '\0') binary_m = true;
             if (buffer_m[i] != '\r') line.push_back(buffer_m[i]);
+        }
         return true;
     }
-    bool failed() const { return std::ferror(file_m) != 0; }
+    // True when the file could not be read to its end, or is no text.
+    bool failed() const { return binary_m || std::ferror(file_m) != 0; }
 
 private:
     std::FILE* file_m;
     char* buffer_m = nullptr;
     std::size_t capacity_m = 0;
+    bool binary_m = false;
 };
 
 bool isBlankText(const std::string& text) {
