@@ -97,11 +97,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
     check(used == convert(data, expected));
     check(pdf == (used ? text(expected) : std::string()));
 
-    // What the dialogue must register: the converted sortings, unless one
-    // was refused or the rows are no PDF matrix.
-    bool allUsed = true;
+    // What the dialogue must register: the converted sortings, unless the
+    // file is no text (it holds a NUL byte), a sorting was refused or the
+    // rows are no PDF matrix.
+    bool allUsed = data.find('\0') == std::string::npos;
     Matrix rows;
     for (const std::string& sorting : gather(data)) {
+        if (!allUsed) break;
         std::vector<int64_t> cells;
         if (!convert(sorting, cells)) {
             allUsed = false;

@@ -1,3 +1,6 @@
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -64,6 +67,23 @@ bool derivedNameTaken(SymbolTable& registry, std::string& newName_p) {
     return true;
 }
 
+// A set holds N matrices of p x p cells, each cell a row element: a PDF
+// matrix of one long row already asks for more than any computer has. The
+// system lends memory that it may not have and ends the program once that
+// is used, so a set that cannot fit into the computer's memory (or the
+// process's limit) is refused before anything is made.
+bool setFitsInMemory(Dimentions d) {
+    const double bytes = static_cast<double>(d.rows) * d.columns * d.columns * sizeof(RowElement);
+    const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0) return true;
+    double limit = static_cast<double>(pages) * static_cast<double>(pageSize);
+    struct rlimit space;
+    if (getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY &&
+        static_cast<double>(space.rlim_cur) < limit)
+        limit = static_cast<double>(space.rlim_cur);
+    return bytes <= limit;
+}
+
 // Hands a new entry to the registry; the name was checked to be free.
 template <typename Payload>
 void insertEntry(SymbolTable& registry, std::string& newName_p, Payload* payload_p) {
@@ -93,6 +113,11 @@ void Koruvex::applyBurton(std::string& name_p, int methodId) {
     }
     std::string newName_p = name_p + ".m" + std::to_string(methodId);
     if (derivedNameTaken(*symbolTable_pm, newName_p)) return;
+    if (!setFitsInMemory(m_p->getDimentions())) {
+        std::printf("Matrix '%s' is too large: measure M%d would need more memory than this computer has\n",
+                    name_p.c_str(), methodId);
+        return;
+    }
     const Measure generate = measures[methodId];
     insertEntry(*symbolTable_pm, newName_p, (m_p->*generate)());
     std::printf("Generated Burton matrix set: %s\n", newName_p.c_str());
