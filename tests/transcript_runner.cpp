@@ -12,8 +12,8 @@
 //   program   "koruvex" (the default) or "partcmp"
 //   setup     shell commands run in the scratch folder before the program
 //   in/       files copied into the scratch folder first
-//   out/      files expected afterwards; every other file must be one of in/,
-//             unchanged
+//   out/      files expected afterwards; every other file must be one that was
+//             there when the program started (from in/ or setup), unchanged
 //
 // Usage: transcript_runner KORUVEX PARTCMP CASE_DIR
 
@@ -197,6 +197,10 @@ int main(int argc, char** argv) {
         }
     }
     if (!fs::exists(stdinPath)) stdinPath = "/dev/null";
+    // What the program starts with: files it leaves as they were need not
+    // be listed in out/ (generated input, too big to keep, among them).
+    std::map<std::string, std::string> before;
+    collectFiles(work, before);
     std::vector<std::string> args = splitLines(readOr(caseDir / "args", ""));
     bool timedOut = false;
     int status = runProgram(program, args, work, fs::absolute(stdinPath), scratch / "stdout", scratch / "stderr", timedOut);
@@ -218,8 +222,7 @@ int main(int argc, char** argv) {
     if (status != expectedStatus)
         failures << "exit status: expected " << expectedStatus << ", actual " << status << "\n";
 
-    std::map<std::string, std::string> before, expected, actual;
-    collectFiles(caseDir / "in", before);
+    std::map<std::string, std::string> expected, actual;
     collectFiles(caseDir / "out", expected);
     collectFiles(work, actual);
     for (const auto& [name, content] : actual) {
