@@ -15,7 +15,11 @@
 //   out/      files expected afterwards; every other file must be one that was
 //             there when the program started (from in/ or setup), unchanged
 //
-// Usage: transcript_runner KORUVEX PARTCMP CASE_DIR
+// A report of a sanitizer on standard error fails the case whatever the
+// exit status. With --via, the program is started through COMMAND (split at
+// blanks), a checker such as valgrind.
+//
+// Usage: transcript_runner [--via COMMAND] KORUVEX PARTCMP CASE_DIR
 
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -118,7 +122,15 @@ void collectFiles(const fs::path& root, std::map<std::string, std::string>& file
     }
 }
 
-int runProgram(const std::string& program, const std::vector<std::string>& args, const fs::path& work,
+std::vector<std::string> splitWords(const std::string& text) {
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+int runProgram(const std::vector<std::string>& via, const std::string& program, const std::vector<std::string>& args,
+               const fs::path& work,
                const fs::path& stdinPath, const fs::path& outPath, const fs::path& errPath, bool& timedOut) {
     pid_t pid = fork();
     if (pid < 0) {
@@ -134,11 +146,12 @@ int runProgram(const std::string& program, const std::vector<std::string>& args,
         dup2(out, 1);
         dup2(err, 2);
         std::vector<char*> argv;
+        for (const std::string& w : via) argv.push_back(const_cast<char*>(w.c_str()));
         argv.push_back(const_cast<char*>(program.c_str()));
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         setenv("HOME", work.c_str(), 1);  // no history or settings of the user's
-        execv(program.c_str(), argv.data());
+        execv(argv[0], argv.data());
         _exit(127);
     }
     int status = 0;
@@ -161,8 +174,14 @@ int runProgram(const std::string& program, const std::vector<std::string>& args,
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::vector<std::string> via;
+    if (argc == 6 && std::string(argv[1]) == "--via") {
+        via = splitWords(argv[2]);
+        argc -= 2;
+        argv += 2;
+    }
     if (argc != 4) {
-        std::cerr << "usage: transcript_runner KORUVEX PARTCMP CASE_DIR\n";
+        std::cerr << "usage: transcript_runner [--via COMMAND] KORUVEX PARTCMP CASE_DIR\n";
         return 2;
     }
     const fs::path caseDir = argv[3];
@@ -203,7 +222,7 @@ int main(int argc, char** argv) {
     collectFiles(work, before);
     std::vector<std::string> args = splitLines(readOr(caseDir / "args", ""));
     bool timedOut = false;
-    int status = runProgram(program, args, work, fs::absolute(stdinPath), scratch / "stdout", scratch / "stderr", timedOut);
+    int status = runProgram(via, program, args, work, fs::absolute(stdinPath), scratch / "stdout", scratch / "stderr", timedOut);
 
     std::ostringstream failures;
     if (timedOut) failures << "the program did not end within " << timeoutSeconds_c << " seconds\n";
@@ -213,6 +232,8 @@ int main(int argc, char** argv) {
     const std::string actualErr = readOr(scratch / "stderr", "");
     std::string diff = firstDifference(readOr(caseDir / "stdout", ""), actualOut);
     if (!diff.empty()) failures << "standard output: " << diff;
+    if (actualErr.find("Sanitizer") != std::string::npos || actualErr.find("runtime error:") != std::string::npos)
+        failures << "a sanitizer reported an error on standard error\n";
     std::string expectedErr;
     if (readFile(caseDir / "stderr", expectedErr)) {
         diff = firstDifference(expectedErr, actualErr);
