@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "matrix/number_format.h"
+
 namespace {
 
 // Blocks grow geometrically, so a row of n cells makes O(log n) allocations
@@ -75,10 +77,16 @@ void Row::addItem(double value) {
 }
 
 void Row::show(int precision) const {
-    char format[16];
-    std::snprintf(format, sizeof format, "%%-5.%dg ", precision);
-    for (const RowElement* e = front_pm; e; e = e->next_pm) std::printf(format, e->value_m);
-    std::printf("\n");
+    std::string text;
+    appendShow(text, precision);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+void Row::appendShow(std::string& out, int precision) const {
+    char cell[numberTextSize_c];
+    for (const RowElement* e = front_pm; e; e = e->next_pm)
+        out.append(cell, formatShowCell(cell, e->value_m, precision));
+    out.push_back('\n');
 }
 
 RowIterator::RowIterator(const Row& r)

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 // One cell of a row. Cells are linked both ways and know their 1-based
@@ -36,6 +37,8 @@ public:
     int rowLength() const { return numberOfElements_m; }
     // Prints every cell with "%-5.<precision>g " and then a line end.
     void show(int precision) const;
+    // Appends what show() prints to out.
+    void appendShow(std::string& out, int precision) const;
 
     // Room for this many cells in total without a further block; a hint
     // for builders that know the final length.
