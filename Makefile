@@ -8,10 +8,11 @@ BENCH    := $(BUILD)/bench
 
 .PHONY: run test build install clean tools bench
 
+# Each missing tool stops make with one line naming the Debian package.
 tools:
-	@command -v cmake >/dev/null 2>&1 || { echo "cmake is missing: install the Debian package cmake"; exit 1; }
-	@command -v c++ >/dev/null 2>&1 || command -v g++ >/dev/null 2>&1 || { echo "no C++ compiler: install the Debian package g++"; exit 1; }
-	@test -f /usr/include/gtest/gtest.h || test -f /usr/local/include/gtest/gtest.h || { echo "GoogleTest is missing: install the Debian package libgtest-dev"; exit 1; }
+	$(if $(shell command -v cmake),,$(error cmake is missing: install the Debian package cmake))
+	$(if $(shell command -v c++ || command -v g++),,$(error no C++ compiler: install the Debian package g++))
+	$(if $(wildcard /usr/include/gtest/gtest.h /usr/local/include/gtest/gtest.h),,$(error GoogleTest is missing: install the Debian package libgtest-dev))
 
 $(RELEASE)/CMakeCache.txt: | tools
 	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release

@@ -1,7 +1,381 @@
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "input/scan.h"
+#include "input/handle_input.h"
+#include "shell/console.h"
 #include "shell/koruvex.h"
 
-// Placeholder until the input dialogues land.
-void Koruvex::inputCommand() {}
-void Koruvex::inputPdfCommand() {}
-void Koruvex::inputAnthropacCommand() {}
-bool Koruvex::twoNewlinesInARow(const std::string&) { return false; }
+namespace {
+
+// ---- reading the files ----------------------------------------------------
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// Null when the file cannot be read: it does not exist, may not be read,
+// or is a directory.
+FilePtr openForReading(const std::string& name) {
+    FilePtr file(std::fopen(name.c_str(), "r"));
+    struct stat st;
+    if (file && fstat(fileno(file.get()), &st) == 0 && S_ISDIR(st.st_mode)) file.reset();
+    return file;
+}
+
+// Lines of a file of any length, each with its line end; carriage returns
+// are dropped, so DOS files read like any other.
+class LineReader {
+public:
+    explicit LineReader(std::FILE* file) : file_m(file) {}
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+    ~LineReader() { std::free(buffer_m); }
+
+    bool next(std::string& line) {
+        line.clear();
+        ssize_t length = ::getline(&buffer_m, &capacity_m, file_m);
+        if (length < 0) return false;
+        for (ssize_t i = 0; i < length; ++i)
+            if (buffer_m[i] != '\r') line.push_back(buffer_m[i]);
+        return true;
+    }
+    bool failed() const { return std::ferror(file_m) != 0; }
+
+private:
+    std::FILE* file_m;
+    char* buffer_m = nullptr;
+    std::size_t capacity_m = 0;
+};
+
+bool isBlankText(const std::string& text) {
+    for (char c : text)
+        if (!isBlankChar(c)) return false;
+    return true;
+}
+
+// Every line is one row; an empty line is a row of no cells.
+bool readPdfFile(LineReader& reader, HandleInput& handler) {
+    std::string buffer;
+    while (reader.next(buffer)) handler.getPDFMatrixFromString(buffer);
+    return true;
+}
+
+// Lines are gathered until the text ends in an empty line; each gathered
+// text is one sorting. False when a sorting was refused.
+bool readAnthropacFile(LineReader& reader, HandleInput& handler) {
+    bool allUsed = true;
+    std::string lineBuffer;
+    std::string res;
+    auto handOver = [&]() {
+        // Extra empty lines between or after sortings hold no sorting.
+        if (!isBlankText(res) && !handler.getAnthropacMatrixFromString(res)) allUsed = false;
+        res.clear();
+    };
+    while (reader.next(lineBuffer)) {
+        res += lineBuffer;
+        if (Koruvex::twoNewlinesInARow(res)) handOver();
+    }
+    if (!res.empty()) handOver();
+    return allUsed;
+}
+
+// ---- the texts of the two dialogues ----------------------------------------
+
+struct DialogueTexts {
+    const char* menu;
+    const char* filePrompt;
+    const char* returnNote;
+    const char* renaming;
+    const char* refusal;
+    const char* namePrompt;
+    const char* dataPrompt;
+    const char* rectangle;
+    const char* value;
+    const char* setNote;
+    const char* rectangleAdding;
+    const char* valueAdding;
+    void (HandleInput::*typedInput)();
+    bool (*readFile)(LineReader& reader, HandleInput& handler);
+};
+
+const char pdfRectangle_c[] =
+    "The entered PDF matrix is not rectangular. It appears to be\n"
+    "a %d X %d matrix, but row %d contains %d elements instead of %d\n";
+const char pdfValue_c[] =
+    "The entered PDF matrix contains a cell value (category value)\n"
+    "that is too large. The incorrect value is at row %d, column %d\n"
+    "NB: Maximum object value (p) is %d\n";
+
+const DialogueTexts pdfTexts_c = {
+    "You may select to enter your PDF data either from a file, or by hand\n"
+    "Please select your input type from the items below:\n\n"
+    "\t1. Read PDF data from a file\n"
+    "\t2. Manually enter a _new_ PDF matrix\n"
+    "\t3. Manually add new PDF data to an existing matrix\n"
+    "\t   (NB: You must read in from a file first\n",
+    "Please enter the name of the file to read the PDF matrix from> ",
+    "returning to the koruvex prompt\n",
+    "A Matrix called '%s' already exists in memory\n"
+    "koruvex has given the PDF matrix being read in a new name: %s\n",
+    "Matrix file %s is not in PDF format - file not read into memory\n",
+    "Please enter a name for the PDF matrix you are about to enter\ninput name> ",
+    "Please enter the data for the PDF matrix, one line at a time\n"
+    "To finish entering data, enter a line with 'q' on its own\n\n",
+    pdfRectangle_c,
+    pdfValue_c,
+    "You may only add replications to a PDF matrix\n",
+    pdfRectangle_c,
+    pdfValue_c,
+    &HandleInput::getPDFMatrixUserInput,
+    readPdfFile,
+};
+
+const DialogueTexts anthropacTexts_c = {
+    "You may select to enter your ANTHROPAC data either from a file, or by hand\n"
+    "Please select your input type from the items below:\n\n"
+    "\t1. Read ANTHROPAC data from a file\n"
+    "\t2. Manually enter a _new_ ANTHROPAC matrix\n"
+    "\t3. Manually add new ANTHROPAC data to an existing matrix\n"
+    "\t   (NB: You must read in from a file first\n",
+    "Please enter the name of the file to read the ANTHROPAC matrix from> ",
+    "",
+    "A Matrix called '%s' already exists in memory\n"
+    "koruvex has given the ANTHROPAC matrix being read in a new name: %s\n",
+    "Matrix file %s was not successfully converted to PDF format - file not read\ninto memory\n",
+    "Please enter a name for the ANTHROPAC matrix you are about to enter\ninput name> ",
+    "Please enter the data for the ANTHROPAC matrix, one line at a time\n"
+    "To finish entering data, enter a line with 'q' on its own\n\n",
+    "The PDF matrix created from ANTHROPAC input is not rectangular. It appears to be\n"
+    "a %d X %d matrix, but row %d contains %d elements instead of %d\n",
+    "The PDF matrix created from ANTHROPAC input has a cell value(category value)\n"
+    "that is too large. The incorrect value is at row %d, column %d\n"
+    "NB: Maximum object value (p) is %d\n",
+    "You may only add replications to a PDF matrix (converted from ANTHROPAC\n",
+    "The PDF matrix created from ANTHROPAC input is not rectangular.\nIt appears to be\n"
+    "a %d X %d matrix, but row %d contains %d elements instead of %d\n",
+    "The PDF matrix created from ANTHROPAC input contains a cell value (category value)\n"
+    "that is too large. The incorrect value is at row %d, column %d\n"
+    "NB: Maximum object value (p) is %d\n",
+    &HandleInput::getAnthropacMatrixUserInput,
+    readAnthropacFile,
+};
+
+const char firstMenu_c[] =
+    "You are in the input section of the program. Select what type of matrix\n"
+    "you would like to input from the list below:\n\n"
+    "\t1. PDF (Preferred Data Format, N individuals X p objects/stimuli\n"
+    "\t2. Anthropac (semi-colon delimited categories)\n\n";
+const char firstChoicePrompt_c[] = "Enter choice [1,2,exit]> ";
+const char sourceChoicePrompt_c[] = "Enter choice [1,2,3,exit]> ";
+const char namePrompt_c[] = "input name> ";
+const char existingNamePrompt_c[] = "enter name> ";
+
+// ---- menu answers -------------------------------------------------------------
+
+enum AnswerKind { numberAnswer_c, exitAnswer_c, otherAnswer_c, noAnswer_c };
+
+struct Answer {
+    AnswerKind kind;
+    int number;
+    char character;
+};
+
+bool equalsIgnoringCase(const std::string& text, std::size_t from, const char* word) {
+    std::size_t i = 0;
+    for (; word[i] != '\0'; ++i) {
+        if (from + i >= text.size()) return false;
+        char c = text[from + i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != word[i]) return false;
+    }
+    return from + i == text.size();
+}
+
+// Reads one answer: a number (read from a leading digit, so 2x is 2),
+// "exit" in any case, or anything else by its first non-blank character.
+Answer readAnswer(const char* prompt) {
+    std::string input;
+    if (!Console::instance().readLine(input, prompt)) return {noAnswer_c, 0, '\0'};
+    std::size_t ptr = 0;
+    while (ptr < input.size() && isBlankChar(input[ptr])) ++ptr;
+    if (ptr < input.size() && isDecimalDigit(input[ptr])) return {numberAnswer_c, readDecimal(input, ptr), '\0'};
+    if (equalsIgnoringCase(input, ptr, "exit")) return {exitAnswer_c, 0, '\0'};
+    return {otherAnswer_c, 0, ptr < input.size() ? input[ptr] : '\0'};
+}
+
+// One numbered entry of a menu; texts are those of the dialogue it belongs
+// to (none for the first menu).
+struct MenuChoice {
+    int number;
+    void (*run)(Koruvex& shell, const DialogueTexts* texts);
+};
+
+template <std::size_t N>
+void dispatchAnswer(Koruvex& shell, const char* prompt, const MenuChoice (&choices)[N], const DialogueTexts* texts) {
+    Answer answer = readAnswer(prompt);
+    switch (answer.kind) {
+    case noAnswer_c:
+        // Back to the prompt, which meets the end of input in turn.
+        return;
+    case exitAnswer_c:
+        shell.exitCommand();
+        return;
+    case otherAnswer_c:
+        // An empty answer has no character to show; a NUL byte is not shown.
+        if (answer.character == '\0') std::printf("Option '' not recognised - returning to non-input prompt\n");
+        else std::printf("Option '%c' not recognised - returning to non-input prompt\n", answer.character);
+        return;
+    case numberAnswer_c:
+        for (const MenuChoice& choice : choices) {
+            if (choice.number == answer.number) {
+                choice.run(shell, texts);
+                return;
+            }
+        }
+        std::printf("Option '%d' recognised - returning to non-input prompt\n", answer.number);
+        return;
+    }
+}
+
+// ---- the three actions of a dialogue ----------------------------------------
+
+// Prints the check's message when matrix is no PDF matrix; true when it is.
+bool passesPdfCheck(Matrix& matrix, const char* rectangle, const char* value) {
+    ErrorCode result = matrix.hasPDFMatrixSanity();
+    Dimentions d = matrix.getDimentions();
+    Dimentions error = matrix.getErrorLocation();
+    switch (result) {
+    case noError_c:
+        return true;
+    case pdfMatrixNotRectangular_c:
+        std::printf(rectangle, d.rows, d.columns, error.rows, error.columns, d.columns);
+        return false;
+    case pdfCategoryExceedsHighestValue_c:
+        std::printf(value, error.rows, error.columns, d.columns);
+        return false;
+    default:
+        return false;
+    }
+}
+
+void readFromFile(Koruvex& shell, const DialogueTexts* texts) {
+    std::printf("%s", texts->filePrompt);
+    std::string name;
+    if (!Console::instance().readLine(name, texts->filePrompt)) return;
+    FilePtr file = openForReading(name);
+    if (!file) {
+        std::printf("The file called '%s' does not exist\n", name.c_str());
+        std::printf("%s", texts->returnNote);
+        return;
+    }
+
+    // The file's own name if it is free, else with 1, 2, ... appended.
+    SymbolTable& registry = shell.registry();
+    std::string newname = name;
+    bool newNameChosen = false;
+    for (int i = 1; registry.lookup(newname); ++i) {
+        newNameChosen = true;
+        newname = name + std::to_string(i);
+    }
+    if (newNameChosen) std::printf(texts->renaming, name.c_str(), newname.c_str());
+
+    HandleInput handler;
+    std::unique_ptr<Matrix> matrix(handler.getMatrix());
+    bool converted;
+    {
+        LineReader reader(file.get());
+        converted = texts->readFile(reader, handler) && !reader.failed();
+    }
+    file.reset();
+    if (converted && matrix->hasPDFMatrixSanity() == noError_c) {
+        std::printf("Matrix file '%s' sucessfully read into memory\nThe version in memory is called '%s'\n",
+                    name.c_str(), newname.c_str());
+        std::unique_ptr<MatrixPointer> entry(new MatrixPointer(matrix.release()));
+        if (registry.insert(newname, entry.get())) entry.release();
+    } else {
+        std::printf(texts->refusal, name.c_str());
+    }
+}
+
+void enterNewMatrix(Koruvex& shell, const DialogueTexts* texts) {
+    SymbolTable& registry = shell.registry();
+    std::printf("%s", texts->namePrompt);
+    std::string name;
+    for (;;) {
+        if (!Console::instance().readLine(name, namePrompt_c)) return;
+        if (!registry.lookup(name)) break;
+        std::printf("That name already exists - please choose another\ninput name> ");
+    }
+    std::printf("%s", texts->dataPrompt);
+
+    HandleInput handler;
+    std::unique_ptr<MatrixPointer> entry(new MatrixPointer(handler.getMatrix()));
+    (handler.*texts->typedInput)();
+    if (!passesPdfCheck(*handler.getMatrix(), texts->rectangle, texts->value)) return;
+    if (registry.insert(name, entry.get())) entry.release();
+    else std::printf("Error: Insertion of new matrix failed - matrix name already used\n");
+}
+
+void addToExistingMatrix(Koruvex& shell, const DialogueTexts* texts) {
+    std::printf("Please enter the name of the existing matrix to which you wish to\n"
+                "add replications/sortings\nenter name> ");
+    std::string name;
+    if (!Console::instance().readLine(name, existingNamePrompt_c)) return;
+    MatrixPointer* entry = shell.registry().lookup(name);
+    if (!entry) {
+        std::printf("Matrix '%s' doesn't exist in memory - you need to read it in from\ndisk first\n", name.c_str());
+        return;
+    }
+    if (entry->which() == burtonMatrices_c) {
+        std::printf("The selected matrix '%s' is a set of burton matrices\n", name.c_str());
+        std::printf("%s", texts->setNote);
+        return;
+    }
+    // Checked before anything is added: rows are never appended to a
+    // matrix that is no PDF matrix.
+    Matrix* matrix = entry->matrix();
+    if (!passesPdfCheck(*matrix, texts->rectangleAdding, texts->valueAdding)) return;
+    std::printf("Please enter the data to append to the PDF matrix, one line at a time\n"
+                "To finish entering data, enter a line with 'q' on its own\n\n");
+    HandleInput handler(matrix);
+    (handler.*texts->typedInput)();
+}
+
+const MenuChoice sourceChoices_c[] = {
+    {1, readFromFile},
+    {2, enterNewMatrix},
+    {3, addToExistingMatrix},
+};
+
+void sourceMenu(Koruvex& shell, const DialogueTexts* texts) {
+    std::printf("%s\n%s", texts->menu, sourceChoicePrompt_c);
+    dispatchAnswer(shell, sourceChoicePrompt_c, sourceChoices_c, texts);
+}
+
+const MenuChoice kindChoices_c[] = {
+    {1, [](Koruvex& shell, const DialogueTexts*) { shell.inputPdfCommand(); }},
+    {2, [](Koruvex& shell, const DialogueTexts*) { shell.inputAnthropacCommand(); }},
+};
+
+}  // namespace
+
+void Koruvex::inputCommand() {
+    std::printf("%s%s", firstMenu_c, firstChoicePrompt_c);
+    dispatchAnswer(*this, firstChoicePrompt_c, kindChoices_c, nullptr);
+}
+
+void Koruvex::inputPdfCommand() { sourceMenu(*this, &pdfTexts_c); }
+
+void Koruvex::inputAnthropacCommand() { sourceMenu(*this, &anthropacTexts_c); }
+
+bool Koruvex::twoNewlinesInARow(const std::string& str) {
+    std::size_t n = str.size();
+    return n >= 2 && str[n - 1] == '\n' && str[n - 2] == '\n';
+}

@@ -19,8 +19,13 @@ public:
 
     Matrix* getMatrix() const { return internalMatrix_pm; }
 
-    // One typed line; false at the end of input.
-    static bool getBigStr(std::string& input);
+    // One typed line, of any length; false at the end of input. prompt is
+    // the text already printed on the current line.
+    static bool getBigStr(std::string& input, const char* prompt = "");
+
+    // True when the first non-blank character of line is q or Q: the line
+    // that ends typed input, whatever follows.
+    static bool isQuit(const std::string& line);
 
     // Typed PDF rows until a line starting with q (or the end of input).
     void getPDFMatrixUserInput();
@@ -33,10 +38,14 @@ public:
     // Converts and appends one sorting; an empty string appends nothing.
     // False when the sorting was refused.
     bool getAnthropacMatrixFromString(const std::string& str);
-    // Typed sortings, one per line, until a line starting with q.
+    // Typed sortings, one per line, until a line starting with q (or the
+    // end of input). A refused sorting adds nothing and input goes on.
     void getAnthropacMatrixUserInput();
 
 private:
+    // Appends the row written in text.
+    void appendRow(const std::string& text);
+
     Matrix* internalMatrix_pm;
 };
 

@@ -87,7 +87,9 @@ double Matrix::findMax() const {
 }
 
 double Matrix::getElement(Dimentions d) const {
-    RowIterator it(*getRow(d.rows));
+    const Row* row = getRow(d.rows);
+    if (!row) return DBL_MAX;
+    RowIterator it(*row);
     return it.getElement(d.columns);
 }
 

@@ -56,8 +56,13 @@ public:
     void scale(double value);
     double findMax() const;
 
+    // DBL_MAX when there is no such cell.
     double getElement(Dimentions d) const;
-    Row* getRow(int row) const { return rows_ppm[row - 1].get(); }
+    // The row with 1-based number row, still owned by the matrix; null when
+    // there is none.
+    Row* getRow(int row) const {
+        return row >= 1 && static_cast<std::size_t>(row) <= rows_ppm.size() ? rows_ppm[row - 1].get() : nullptr;
+    }
     Dimentions getDimentions() const { return dim_m; }
     MatrixDescription getDescription() const { return matrixDescription_m; }
     Dimentions getErrorLocation() const { return Dimentions(rowInError_m, columnInError_m); }

@@ -30,20 +30,39 @@ bool OutputFile::open(const char* name) {
     target_m = name;
     failed_m = false;
     buffer_m.clear();
+    if (*name == '\0') return false;  // as fopen refuses it
     struct stat st;
-    bool exists = lstat(name, &st) == 0;
-    if (exists && !S_ISREG(st.st_mode)) {
-        // A device, a pipe or a link: written in place, never replaced.
-        file_m = std::fopen(name, "w");
-        temporary_m.clear();
-        return file_m != nullptr;
-    }
+    errno = 0;
+    const bool exists = lstat(name, &st) == 0;
     if (!exists && errno != ENOENT) return false;
+    // A device, a pipe, a link or a file with further names: written in
+    // place, so it stays what it is, as fopen leaves it.
+    if (exists && (!S_ISREG(st.st_mode) || st.st_nlink > 1)) return openInPlace();
+    // fopen refuses a file that may not be written; so does the rename.
+    if (exists && faccessat(AT_FDCWD, name, W_OK, AT_EACCESS) != 0) return false;
     std::string pattern = target_m + ".tmpXXXXXX";
     int fd = mkstemp(&pattern[0]);
-    if (fd < 0) return false;
-    // Same permissions as a file made by fopen, or as the file it replaces.
-    fchmod(fd, exists ? (st.st_mode & 07777) : creationMode());
+    if (fd < 0 && errno == ENAMETOOLONG) {
+        // A name near the length limit: a shorter temporary name beside it.
+        std::string::size_type slash = target_m.rfind('/');
+        pattern = (slash == std::string::npos ? std::string() : target_m.substr(0, slash + 1)) + ".koruvexXXXXXX";
+        fd = mkstemp(&pattern[0]);
+    }
+    if (fd < 0) {
+        // No room for a file beside it (a directory that may not be written):
+        // an existing file is still written in place, as fopen would.
+        return exists && openInPlace();
+    }
+    if (exists) {
+        // Same owner and permissions as the file it replaces, as far as allowed.
+        if (fchown(fd, st.st_uid, st.st_gid) != 0) {
+            // Not allowed: the file stays ours, with the same permissions.
+        }
+        fchmod(fd, st.st_mode & 07777);
+    } else {
+        // Same permissions as a file made by fopen.
+        fchmod(fd, creationMode());
+    }
     file_m = fdopen(fd, "w");
     if (!file_m) {
         ::close(fd);
@@ -52,6 +71,12 @@ bool OutputFile::open(const char* name) {
     }
     temporary_m = pattern;
     return true;
+}
+
+bool OutputFile::openInPlace() {
+    temporary_m.clear();
+    file_m = std::fopen(target_m.c_str(), "w");
+    return file_m != nullptr;
 }
 
 void OutputFile::flushBuffer() {

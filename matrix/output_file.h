@@ -8,8 +8,11 @@
 // A text file written as a whole or not at all. A regular target (or one
 // that does not exist yet) is written to a temporary file beside it and
 // renamed into place by close(), so a failed write never leaves a partial
-// file under the target's name and an earlier file survives. A target that
-// exists and is not a regular file (a device, a pipe) is written in place.
+// file under the target's name and an earlier file survives. The new file
+// gets the permissions fopen would give it (or those of the file it
+// replaces), and a file fopen could not write is refused. A target that
+// exists and is not a plain regular file (a device, a pipe, a symbolic link,
+// a file with several names) is written in place, as fopen writes it.
 class OutputFile {
 public:
     OutputFile() = default;
@@ -36,6 +39,7 @@ public:
     bool close();
 
 private:
+    bool openInPlace();
     void flushBuffer();
     void abandon();
 

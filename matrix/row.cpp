@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cstdio>
+
 #include <cstdlib>
 
 #include "matrix/number_format.h"
@@ -41,11 +42,11 @@ Row::Row(const Row& copyfrom) : Row() {
 Row::~Row() = default;  // the blocks own every element
 
 void Row::reserve(int count) {
-    int32_t room = blockCapacity_m - blockUsed_m;
-    int32_t missing = count - numberOfElements_m - room;
-    if (missing <= 0) return;
-    blocks_m.emplace_back(new RowElement[missing]);
-    blockCapacity_m = missing;
+    const int32_t wanted = count - numberOfElements_m;
+    if (wanted <= blockCapacity_m - blockUsed_m) return;
+    // The rest of the current block is left unused: one block holds them all.
+    blocks_m.emplace_back(new RowElement[wanted]);
+    blockCapacity_m = wanted;
     blockUsed_m = 0;
 }
 

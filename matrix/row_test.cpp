@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -37,9 +38,17 @@ TEST(RowTest, ParsesTokensSeparatedByWhiteSpaceOnly) {
         {"1 2 \r\n", {1, 2}},
         {"\v1\f2\r3", {1, 2, 3}},
         {"1;2 +4 .5 5.", {1, 4, 0.5, 5}},
-        {"0x10 1e3x 7-", {16, 1000, 7}},
+        {"0x10 1e3x 7- -inf", {16, 1000, 7, -HUGE_VAL}},  // atof reads what strtod reads
     };
     for (const ParseCase& c : cases) EXPECT_EQ(cells(Row(c.text)), c.expected) << "text: " << c.text;
+}
+
+TEST(RowTest, NanTextReadsAsANumber) {
+    std::vector<double> values = cells(Row("nan -NAN 1e999"));
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_TRUE(std::isnan(values[0]));
+    EXPECT_TRUE(std::isnan(values[1]));
+    EXPECT_EQ(values[2], HUGE_VAL);
 }
 
 TEST(RowTest, PositionsRunFromOneWithoutGaps) {
@@ -106,6 +115,15 @@ TEST(RowTest, RewindStartsTheWalkAgain) {
     it.rewind();
     ASSERT_TRUE(it.more());
     EXPECT_EQ(it.current()->getValue(), 1);
+}
+
+TEST(RowTest, ReserveGivesTheRestOfTheRowOneBlock) {
+    Row row("1 2 3");
+    row.reserve(1000);
+    for (int i = 4; i <= 1000; ++i) row.addItem(i);
+    const RowElement* fourth = row.front()->next_pm->next_pm->next_pm;
+    const RowElement* e = fourth;
+    for (int k = 4; e; ++k, e = e->next_pm) ASSERT_EQ(e, fourth + (k - 4)) << "element " << k;
 }
 
 TEST(RowTest, ShowPadsEachValueToFiveCharactersAndABlank) {

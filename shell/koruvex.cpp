@@ -1,9 +1,9 @@
 #include "shell/koruvex.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
+#include <cstdlib>
 #include "shell/console.h"
 
 namespace {
@@ -134,9 +134,9 @@ void Koruvex::handleLine(const std::string& line) {
     }
     const char* rest = skipWhite(tmp);
     if (*rest == '+') {
-        applyAdd(entry->matrix(), std::atof(skipWhite(rest + 1)));
+        applyAdd(entry->matrix(), std::atof(rest + 1));
     } else if (*rest == '/') {
-        double value = std::atof(skipWhite(rest + 1));
+        double value = std::atof(rest + 1);
         if (value == 0.0) std::printf("You cannot divide matrices through by zero\n");
         else applyDivide(entry->matrix(), value);
     } else if (rest[0] == '-' && rest[1] == '>') {

@@ -1,22 +1,8 @@
-#include <unistd.h>
-
-#include <cstdio>
-#include <new>
-
 #include "shell/koruvex.h"
-
-namespace {
-
-void outOfMemory() {
-    std::fputs("Virtual memory exceeded in `new'\n", stderr);
-    std::fflush(stdout);
-    _exit(255);
-}
-
-}  // namespace
+#include "shell/out_of_memory.h"
 
 int main() {
-    std::set_new_handler(outOfMemory);
+    installOutOfMemoryHandler();
     Koruvex shell;
     return shell.start();
 }

@@ -1,0 +1,107 @@
+#include "input/handle_input.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "input/scan.h"
+
+namespace {
+
+std::vector<double> rowCells(const Matrix& m, int row) {
+    std::vector<double> values;
+    for (RowIterator it(*m.getRow(row)); it.more(); it.next()) values.push_back(it.current()->getValue());
+    return values;
+}
+
+TEST(HandleInputTest, EachStringIsOneRow) {
+    HandleInput input;
+    std::unique_ptr<Matrix> m(input.getMatrix());
+    input.getPDFMatrixFromString("");  // nothing at all
+    EXPECT_EQ(m->getDimentions().rows, 0);
+    input.getPDFMatrixFromString("1 2 3\n");
+    input.getPDFMatrixFromString("\n");  // an empty line of a file: a row of no cells
+    input.getPDFMatrixFromString("1,2 3");
+    ASSERT_EQ(m->getDimentions().rows, 3);
+    EXPECT_EQ(m->getDimentions().columns, 3);
+    EXPECT_EQ(rowCells(*m, 1), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(rowCells(*m, 2), std::vector<double>{});
+    EXPECT_EQ(rowCells(*m, 3), (std::vector<double>{1, 3}));
+}
+
+TEST(HandleInputTest, RowOfAnyLengthStaysWhole) {
+    std::string line;
+    for (int i = 0; i < 20000; ++i) line += "1 ";
+    HandleInput input;
+    std::unique_ptr<Matrix> m(input.getMatrix());
+    input.getPDFMatrixFromString(line + "\n");
+    EXPECT_EQ(m->getDimentions().rows, 1);
+    EXPECT_EQ(m->getDimentions().columns, 20000);
+}
+
+TEST(HandleInputTest, AppendsToAnExistingMatrixWithoutOwningIt) {
+    Matrix m;
+    {
+        HandleInput first(&m);
+        first.getPDFMatrixFromString("1 2 1\n");
+        first.getPDFMatrixFromString("2 1 1\n");
+    }
+    HandleInput more(&m);
+    EXPECT_EQ(more.getMatrix(), &m);
+    more.getPDFMatrixFromString("1 1");
+    EXPECT_EQ(m.getDimentions().rows, 3);
+    EXPECT_EQ(m.getDimentions().columns, 3);
+    EXPECT_EQ(rowCells(m, 3), (std::vector<double>{1, 1}));
+}
+
+TEST(HandleInputTest, SortingStringsBecomeRowsUnlessRefused) {
+    HandleInput input;
+    std::unique_ptr<Matrix> m(input.getMatrix());
+    EXPECT_TRUE(input.getAnthropacMatrixFromString(""));
+    EXPECT_EQ(m->getDimentions().rows, 0);
+    EXPECT_TRUE(input.getAnthropacMatrixFromString("1 4 5;\n3 2;\n6;\n\n"));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(input.getAnthropacMatrixFromString("1 2; 5000\n\n"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Object number 5000 is larger than 4096 - sorting not used\n");
+    EXPECT_TRUE(input.getAnthropacMatrixFromString(";\n\n"));  // no object: a row of no cells
+    ASSERT_EQ(m->getDimentions().rows, 2);
+    EXPECT_EQ(rowCells(*m, 1), (std::vector<double>{1, 2, 2, 1, 1, 3}));
+    EXPECT_EQ(rowCells(*m, 2), std::vector<double>{});
+}
+
+TEST(HandleInputTest, QuitLineIsTheOneStartingWithQ) {
+    const struct {
+        const char* line;
+        bool quits;
+    } cases[] = {
+        {"q", true},      {"  Q", true},     {"\tquit", true}, {"Quit 1 2", true},
+        {"", false},      {"   ", false},    {"1 q", false},   {"x q", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HandleInput::isQuit(c.line), c.quits) << c.line;
+}
+
+TEST(ScanTest, ReadsLeadingDigitsWithoutOverflow) {
+    const struct {
+        const char* text;
+        int value;
+        std::size_t end;
+    } cases[] = {
+        {"12x", 12, 2},
+        {"007", 7, 3},
+        {"2147483647", INT_MAX, 10},
+        {"2147483648", INT_MAX, 10},
+        {"99999999999999999999;", INT_MAX, 20},
+        {"x", 0, 0},
+    };
+    for (const auto& c : cases) {
+        std::size_t pos = 0;
+        EXPECT_EQ(readDecimal(c.text, pos), c.value) << c.text;
+        EXPECT_EQ(pos, c.end) << c.text;
+    }
+}
+
+}  // namespace

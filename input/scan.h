@@ -1,0 +1,21 @@
+#ifndef KORUVEX_INPUT_SCAN_H
+#define KORUVEX_INPUT_SCAN_H
+
+#include <cstddef>
+#include <string>
+
+// Character classes and number reading shared by the input scanners.
+
+// The value of the run of decimal digits that starts at text[pos], as atoi
+// reads it, but without overflow: a value beyond INT_MAX reads as INT_MAX.
+// pos is left on the first character after the digits.
+int readDecimal(const std::string& text, std::size_t& pos);
+
+inline bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+
+// White space as the C library's isspace sees it in the C locale.
+inline bool isBlankChar(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+#endif

@@ -1,0 +1,146 @@
+#include "shell/koruvex.h"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
+
+#include "tests/scratch_dir.h"
+
+namespace {
+
+const char* const needArrow_c =
+    "If a matrix is being operated on, you must write '->'\nafter it's name, followed by the operation\n";
+const char* const divideByZero_c = "You cannot divide matrices through by zero\n";
+
+class KoruvexTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"Data", "data.m1.agg", "li"}) {
+            Matrix* m = new Matrix;
+            m->addRow(Row("1 2"));
+            std::string buffer = name;
+            ASSERT_TRUE(shell.registry().insert(buffer, new MatrixPointer(m)));
+        }
+        std::string set = "set";
+        ASSERT_TRUE(shell.registry().insert(set, new MatrixPointer(new BurtonMatrixData)));
+    }
+
+    std::string printed(const std::string& line) {
+        testing::internal::CaptureStdout();
+        shell.handleLine(line);
+        return testing::internal::GetCapturedStdout();
+    }
+
+    Koruvex shell;
+};
+
+TEST_F(KoruvexTest, GrammarMessages) {
+    struct Case {
+        const char* line;
+        std::string expected;
+    };
+    const Case cases[] = {
+        // Nothing for a line without a word.
+        {"", ""},
+        {" \t\v\f\r", ""},
+        {"+ 3", ""},
+        {"->m1", ""},
+        {"? data", ""},
+        // A word that is neither keyword nor name: the rest of the line as typed.
+        {"helpme", "Unrecognised matrix name or action 'helpme'\n"},
+        {"  Dat  ->M1 ", "Unrecognised matrix name or action 'Dat  ->M1 '\n"},
+        {"data2->m1", "Unrecognised matrix name or action 'data2->m1'\n"},
+        {"shows", "Unrecognised matrix name or action 'shows'\n"},
+        {"dos.exe dir", "Unrecognised matrix name or action 'dos.exe dir'\n"},
+        // Division by zero is refused before anything else is looked at.
+        {"data / 0", divideByZero_c},
+        {"DATA/0.0", divideByZero_c},
+        {"data / abc", divideByZero_c},
+        {"data /", divideByZero_c},
+        {"data / -0", divideByZero_c},
+        {"set / 0", divideByZero_c},
+        {"data->", "You must supply an operation after '->'\n"},
+        {"data ->  \t", "You must supply an operation after '->'\n"},
+        {"data->m5", "Operation 'm5' not recognised\n"},
+        {"Data->SUMx extra", "Operation 'SUMx' not recognised\n"},
+        {"data->m1,", "Operation 'm1,' not recognised\n"},
+        {"data.m1.agg -> Bogus", "Operation 'Bogus' not recognised\n"},
+        {"data", needArrow_c},
+        {"data   ", needArrow_c},
+        {"data- >m1", needArrow_c},
+        {"data - 2", needArrow_c},
+        {"data * 2", needArrow_c},
+        {"data = 1", needArrow_c},
+        {"data>m1", needArrow_c},
+        {"data$->m1", needArrow_c},
+        {"set", needArrow_c},
+        // A keyword prefix is a command even when a matrix has that name.
+        {"li->m1", "data\ndata.m1.agg\nli\nset\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(printed(c.line), c.expected) << "line: '" << c.line << "'";
+    EXPECT_FALSE(shell.finished());
+    EXPECT_EQ(shell.registry().getTotal(), 4u);
+}
+
+TEST_F(KoruvexTest, LoneSRunsShowThenSaveall) {
+    ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(chdir(dir.file("").c_str()), 0);
+    const std::string saves =
+        "Saved 'data' to disk (Hint: to see listing, try 'dos dir')\n"
+        "Saved 'data.m1.agg' to disk (Hint: to see listing, try 'dos dir')\n"
+        "Saved 'li' to disk (Hint: to see listing, try 'dos dir')\n"
+        "Saved 'set' to disk (Hint: to see listing, try 'dos dir')\n";
+    const std::string noName = "Error: You did not enter the name of a matrix to show\n";
+    EXPECT_EQ(printed("s"), noName + saves);
+    EXPECT_EQ(printed("S LI"), "1 X 2\n1     2     \n\n" + saves);
+    EXPECT_EQ(printed("sa"), saves);
+    EXPECT_EQ(printed("SAVE all"), saves);
+    EXPECT_EQ(printed("sh"), noName);
+    EXPECT_EQ(dir.read("data"), "1 2 \n");
+    EXPECT_EQ(dir.read("set"), "");
+    ASSERT_EQ(chdir(here), 0);
+}
+
+TEST(KoruvexExitTest, ExitWithAnEmptyRegistryEndsAtOnce) {
+    for (const char* line : {"exit", "E", "eXiT now", "e->m1"}) {
+        Koruvex shell;
+        testing::internal::CaptureStdout();
+        shell.handleLine(line);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << line;
+        EXPECT_TRUE(shell.finished()) << line;
+        EXPECT_EQ(shell.exitStatus(), 0) << line;
+    }
+}
+
+TEST(KoruvexExitTest, ReplyNoSaysGoodbyeAndSavesNothing) {
+    ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    dir.write("replies", "  no\nN\nnope\n\tn\n");
+    ASSERT_NE(std::freopen(dir.file("replies").c_str(), "r", stdin), nullptr);
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(chdir(dir.file("").c_str()), 0);
+    for (const char* line : {"exit", "EXIT now", "e", "ex->m1"}) {
+        Koruvex shell;
+        std::string name = "data";
+        shell.registry().insert(name, new MatrixPointer(new Matrix));
+        testing::internal::CaptureStdout();
+        shell.handleLine(line);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "Would you like to save all data into files before you exit [y/n]? Goodbye\n")
+            << line;
+        EXPECT_TRUE(shell.finished());
+        EXPECT_EQ(shell.exitStatus(), 0);
+    }
+    EXPECT_EQ(dir.names(), std::set<std::string>{"replies"});
+    ASSERT_EQ(chdir(here), 0);
+}
+
+}  // namespace
