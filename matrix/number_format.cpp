@@ -18,9 +18,6 @@ namespace {
 // Exactly representable powers of ten, 1e0 ... 1e15.
 const double powerOfTen_c[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-// The nearest doubles to 1e-1 ... 1e-4; each lies above the true power, so
-// a >= negativePowerOfTen_c[i] holds exactly when a > 10^-(i+1).
-const double negativePowerOfTen_c[] = {1e-1, 1e-2, 1e-3, 1e-4};
 
 // The fast paths' products carry an error far below this; a fraction this
 // close to one half is left to to_chars, which rounds the exact value.
@@ -54,11 +51,13 @@ std::size_t generalByToChars(char* out, double value, int precision) {
 
 // Rounds scaled (>= 0) to a whole number, half to even on the exact value;
 // false when scaled is too close to a tie to decide from the product.
+// scaled stays below 2^53, so the conversion truncates it exactly (and
+// faster than std::floor, a library call on the baseline x86-64).
 bool roundScaled(double scaled, uint64_t& rounded) {
-    double whole = std::floor(scaled);
-    double fraction = scaled - whole;
+    const uint64_t whole = static_cast<uint64_t>(scaled);
+    const double fraction = scaled - static_cast<double>(whole);
     if (std::fabs(fraction - 0.5) < tieMargin_c) return false;
-    rounded = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    rounded = whole + (fraction > 0.5 ? 1 : 0);
     return true;
 }
 
@@ -69,19 +68,19 @@ bool generalFast(char* out, double value, int precision, std::size_t& length) {
     if (!(a < powerOfTen_c[precision])) return false;  // also NaN
     char* p = out;
     if (std::signbit(value)) *p++ = '-';
-    if (a == std::floor(a)) {
-        length = finish(out, writeDigits(p, static_cast<uint64_t>(a)));
+    const uint64_t whole = static_cast<uint64_t>(a);
+    if (a == static_cast<double>(whole)) {
+        length = finish(out, writeDigits(p, whole));
         return true;
     }
     // Decimal exponent x of a: 10^x <= a < 10^(x+1), -4 <= x < precision.
-    int x = precision - 1;
-    while (x >= 0 && a < powerOfTen_c[x]) --x;
-    if (x < 0) {
-        int i = 0;
-        while (i < 4 && a < negativePowerOfTen_c[i]) ++i;
-        if (i == 4) return false;  // exponent form
-        x = -(i + 1);
-    }
+    // Counted without branches: random values would mispredict a loop. The
+    // doubles nearest 1e-1 ... 1e-4 lie above the true powers, so each
+    // comparison is exact.
+    const int above = (a >= 1e-4) + (a >= 1e-3) + (a >= 1e-2) + (a >= 1e-1) + (a >= 1e0) + (a >= 1e1) +
+                      (a >= 1e2) + (a >= 1e3) + (a >= 1e4) + (a >= 1e5);
+    if (above == 0) return false;  // exponent form
+    int x = above - 5;
     int shift = precision - 1 - x;  // digits after the decimal point
     uint64_t digits;
     if (!roundScaled(a * powerOfTen_c[shift], digits)) return false;
@@ -94,32 +93,32 @@ bool generalFast(char* out, double value, int precision, std::size_t& length) {
         digits = lowest;
         if (x >= precision) return false;  // exponent form
     }
-    // Trailing zeros of the fraction are dropped, and the point with them.
-    while (shift > 0 && digits % 10 == 0) {
-        digits /= 10;
-        --shift;
-    }
-    if (shift == 0) {
-        length = finish(out, writeDigits(p, digits));
-        return true;
-    }
-    char text[24];
-    char* end = writeDigits(text, digits);
-    int count = static_cast<int>(end - text);
-    if (count > shift) {
-        int whole = count - shift;
-        std::memcpy(p, text, whole);
-        p += whole;
-        *p++ = '.';
-        std::memcpy(p, text + whole, shift);
-        p += shift;
-    } else {
+    // The digits go straight to their places (a copy through a scratch
+    // buffer stalls on store forwarding): "0." and zeros first when a < 1,
+    // else the point after the whole part. Then the fraction's trailing
+    // zeros are dropped, and the point with them.
+    if (x < 0) {
         *p++ = '0';
         *p++ = '.';
-        for (int z = count; z < shift; ++z) *p++ = '0';
-        std::memcpy(p, text, count);
-        p += count;
+        for (int z = x + 1; z < 0; ++z) *p++ = '0';
     }
+    // Digits before the point within the precision digits; none when the
+    // point was written above, all when there is none.
+    const int point = x >= 0 ? x + 1 : 0;
+    const bool pointAmongDigits = point > 0 && point < precision;
+    char* end = p + precision + (pointAmongDigits ? 1 : 0);
+    char* q = end;
+    for (int k = precision - 1; k >= 0; --k) {
+        if (pointAmongDigits && k + 1 == point) *--q = '.';
+        *--q = static_cast<char>('0' + digits % 10);
+        digits /= 10;
+    }
+    if (point < precision) {
+        // A point stands before the fraction digits that may be dropped.
+        while (end[-1] == '0') --end;
+        if (end[-1] == '.') --end;
+    }
+    p = end;
     length = finish(out, p);
     return true;
 }
