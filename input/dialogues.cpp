@@ -268,7 +268,7 @@ bool passesPdfCheck(Matrix& matrix, const char* rectangle, const char* value) {
 void readFromFile(Koruvex& shell, const DialogueTexts* texts) {
     std::printf("%s", texts->filePrompt);
     std::string name;
-    if (!Console::instance().readLine(name, texts->filePrompt)) return;
+    if (!Console::instance().readLine(name, texts->filePrompt, Completion::files)) return;
     FilePtr file = openForReading(name);
     if (!file) {
         std::printf("The file called '%s' does not exist\n", name.c_str());
@@ -327,7 +327,7 @@ void addToExistingMatrix(Koruvex& shell, const DialogueTexts* texts) {
     std::printf("Please enter the name of the existing matrix to which you wish to\n"
                 "add replications/sortings\nenter name> ");
     std::string name;
-    if (!Console::instance().readLine(name, existingNamePrompt_c)) return;
+    if (!Console::instance().readLine(name, existingNamePrompt_c, Completion::names)) return;
     MatrixPointer* entry = shell.registry().lookup(name);
     if (!entry) {
         std::printf("Matrix '%s' doesn't exist in memory - you need to read it in from\ndisk first\n", name.c_str());

@@ -107,6 +107,10 @@ protected:
     int32_t columnInError_m;
 
     friend class BurtonMatrixData;
+
+private:
+    // The frame shared by the four measures (defined in burton/).
+    BurtonMatrixData* generateBurtonMatrices(MatrixDescription measure) const;
 };
 
 // Writes the matrix text file called name through body. When the file

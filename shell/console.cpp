@@ -1,19 +1,40 @@
 #include "shell/console.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+
+#include "shell/line_editor.h"
 
 Console& Console::instance() {
     static Console console;
     return console;
 }
 
-bool Console::readLine(std::string& line, const char* /*prompt*/) {
+bool Console::hasLineEditor() { return LineEditor::available(); }
+
+bool Console::editing() {
+    // Both ends must be a terminal: with output going to a file the editor's
+    // echo and redraws would land in that file.
+    if (editing_m < 0)
+        editing_m = LineEditor::available() && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) ? 1 : 0;
+    return editing_m == 1;
+}
+
+bool Console::readLine(std::string& line, const char* prompt, Completion completion) {
     std::fflush(stdout);
     line.clear();
     if (ended_m) return false;
+    bool read = editing() ? LineEditor::instance().readLine(line, prompt, completion, nameSource_m)
+                          : readPlain(line);
+    if (!read) ended_m = true;
+    return read;
+}
+
+bool Console::readPlain(std::string& line) {
     char* buffer = nullptr;
     std::size_t capacity = 0;
     errno = 0;
@@ -27,7 +48,6 @@ bool Console::readLine(std::string& line, const char* /*prompt*/) {
             std::new_handler handler = std::get_new_handler();
             if (handler) handler();
         }
-        ended_m = true;
         return false;
     }
     line.reserve(static_cast<std::size_t>(length));

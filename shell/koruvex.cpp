@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include <cstdlib>
 #include "shell/console.h"
@@ -75,16 +76,40 @@ bool equalIgnoringCase(const std::string& a, const char* b) {
     return true;
 }
 
+template <typename Entry, std::size_t n>
+std::vector<const char*> wordsOf(const Entry (&table)[n], const char* const Entry::*word) {
+    std::vector<const char*> words;
+    for (const Entry& entry : table) words.push_back(entry.*word);
+    return words;
+}
+
 }  // namespace
+
+const std::vector<const char*>& commandKeywords() {
+    static const std::vector<const char*> words = wordsOf(actions, &Action::actionName_p);
+    return words;
+}
+
+const std::vector<const char*>& operationWords() {
+    static const std::vector<const char*> words = wordsOf(operations, &Operation::word);
+    return words;
+}
 
 bool isIdentifier(char ch) {
     return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '.';
 }
 
 Koruvex::Koruvex()
-    : symbolTable_pm(new SymbolTable), argPointer_pm(""), finished_m(false), exitStatus_m(0) {}
+    : symbolTable_pm(new SymbolTable), argPointer_pm(""), finished_m(false), exitStatus_m(0) {
+    // Tab at the prompt offers the names in memory.
+    Console::instance().setNameSource([this] {
+        std::vector<std::string> names;
+        symbolTable_pm->getAllNames(symbolTable_pm->root(), names);
+        return names;
+    });
+}
 
-Koruvex::~Koruvex() = default;
+Koruvex::~Koruvex() { Console::instance().setNameSource(nullptr); }
 
 void Koruvex::finish(int status) {
     finished_m = true;
@@ -97,7 +122,7 @@ int Koruvex::start() {
     std::string line;
     while (!finished_m) {
         std::printf("koruvex> ");
-        if (Console::instance().readLine(line, "koruvex> ")) {
+        if (Console::instance().readLine(line, "koruvex> ", Completion::commands)) {
             handleLine(line);
             continue;
         }

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "matrix/matrix.h"
 #include "shell/symbol_table.h"
@@ -66,6 +67,10 @@ private:
     bool finished_m;
     int exitStatus_m;
 };
+
+// The command keywords in table order, and the operation words after "->".
+const std::vector<const char*>& commandKeywords();
+const std::vector<const char*>& operationWords();
 
 // True for the characters of a command word or a matrix name on the command
 // line: ASCII letters, digits and ".".

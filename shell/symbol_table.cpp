@@ -45,22 +45,30 @@ void inOrder(const Node* node_p, Visit visit) {
     }
 }
 
+// Visits every node of the subtree, each after its children have been put
+// aside, so visit may release the node.
+template <typename Visit>
+void eachNode(Node* node_p, Visit visit) {
+    std::vector<Node*> pending;
+    if (node_p) pending.push_back(node_p);
+    while (!pending.empty()) {
+        Node* n = pending.back();
+        pending.pop_back();
+        if (n->left_pm) pending.push_back(n->left_pm);
+        if (n->right_pm) pending.push_back(n->right_pm);
+        visit(n);
+    }
+}
+
 }  // namespace
 
 SymbolTable::SymbolTable() : root_pm(nullptr), current_pm(nullptr), total_m(0) {}
 
 SymbolTable::~SymbolTable() {
-    // Post-order release of every node, again without recursion.
-    std::vector<Node*> pending;
-    if (root_pm) pending.push_back(root_pm);
-    while (!pending.empty()) {
-        Node* node_p = pending.back();
-        pending.pop_back();
-        if (node_p->left_pm) pending.push_back(node_p->left_pm);
-        if (node_p->right_pm) pending.push_back(node_p->right_pm);
-        delete node_p->matrix_p;
-        delete node_p;
-    }
+    eachNode(root_pm, [](Node* n) {
+        delete n->matrix_p;
+        delete n;
+    });
 }
 
 void SymbolTable::strlwr(std::string& str) {
@@ -117,14 +125,8 @@ void SymbolTable::getAllNames(const Node* node_p, std::vector<std::string>& name
 }
 
 void SymbolTable::removeMatrices(Node* node_p) {
-    std::vector<Node*> pending;
-    if (node_p) pending.push_back(node_p);
-    while (!pending.empty()) {
-        Node* n = pending.back();
-        pending.pop_back();
-        if (n->left_pm) pending.push_back(n->left_pm);
-        if (n->right_pm) pending.push_back(n->right_pm);
+    eachNode(node_p, [](Node* n) {
         delete n->matrix_p;
         n->matrix_p = nullptr;
-    }
+    });
 }

@@ -2,7 +2,8 @@
 // program starts with, and what it must print, return and leave behind.
 //
 //   stdin     text fed on standard input, which is then closed (may be absent)
-//   stdout    expected standard output, byte for byte
+//   stdout    expected standard output, byte for byte, with the folder the
+//             program runs in written as <work>
 //   stderr    expected standard error (checked only when present)
 //   status    expected exit status (0 when absent)
 //   args      command-line arguments, one per line (may be absent)
@@ -99,6 +100,12 @@ std::string firstDifference(const std::string& expected, const std::string& actu
     return msg.str();
 }
 
+std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
 void collectFiles(const fs::path& root, std::map<std::string, std::string>& files) {
     if (!fs::exists(root)) return;
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
@@ -185,7 +192,9 @@ int main(int argc, char** argv) {
 
     std::ostringstream failures;
     if (timedOut) failures << "the program did not end within " << timeoutSeconds_c << " seconds\n";
-    const std::string actualOut = readOr(scratch / "stdout", "");
+    // The folder the program ran in differs from run to run; expected output
+    // names it "<work>".
+    const std::string actualOut = replaceAll(readOr(scratch / "stdout", ""), fs::canonical(work).string(), "<work>");
     const std::string actualErr = readOr(scratch / "stderr", "");
     std::string diff = firstDifference(readOr(caseDir / "stdout", ""), actualOut);
     if (!diff.empty()) failures << "standard output: " << diff;
