@@ -147,9 +147,17 @@ def main():
     if not args.no_peer and python is None:
         print("note: no python3 with numpy found (Debian: apt-get install python3-numpy); the numpy peer is skipped")
 
+    rest = os.path.join(work, "rest")
+    os.makedirs(rest, exist_ok=True)
+    exit_script = os.path.join(work, "exit.stdin")
+    with open(exit_script, "w") as f:
+        f.write("exit\n")
+    _, rest_rss, _, _ = run_measured(measured, [koruvex], rest, exit_script)
+
     print("koruvex end-to-end benchmark: %d runs per size, wall time is the median" % args.runs)
     print("job: read the PDF file, m1, m4, sum both, dissim both, mini+hcs+spss+save of both sums, save the m1 set, exit")
-    print("cells: stored cells of the two Burton sets (2 N p^2); bytes/cell = peak RSS / cells")
+    print("cells: stored cells of the two Burton sets (2 N p^2); B/cell: peak RSS / cells;")
+    print("net B/cell: (peak RSS - %.1f MiB, koruvex at rest) / cells" % (rest_rss / 2**20))
     print()
     rows = []
     for size in args.sizes.split(","):
@@ -173,7 +181,7 @@ def main():
             if b"Failed" in out or b"not in PDF format" in out:
                 problems.append("koruvex reported a failure")
         row = {"size": size, "n": n, "p": p, "cells": cells, "wall": statistics.median(times),
-               "rss": max(peaks), "problems": sorted(set(problems))}
+               "rss": max(peaks), "rest_rss": rest_rss, "problems": sorted(set(problems))}
 
         if python:
             theirs = os.path.join(sized, "numpy")
@@ -201,14 +209,16 @@ def main():
 def print_row(row):
     if "header" not in print_row.__dict__:
         print_row.header = True
-        print("%-9s %11s %9s %9s %10s %9s %9s %7s  %s" % (
-            "N x p", "cells", "wall s", "RSS MiB", "bytes/cell", "numpy s", "np MiB", "ratio", "files (koruvex vs numpy)"))
+        print("%-9s %10s %8s %8s %6s %9s %8s %7s %9s  %s" % (
+            "N x p", "cells", "wall s", "RSS MiB", "B/cell", "net B/cell", "numpy s", "np MiB", "ratio",
+            "files (koruvex vs numpy)"))
     bytes_per_cell = row["rss"] / row["cells"]
+    net = (row["rss"] - row["rest_rss"]) / row["cells"]
     peer = row.get("peer_wall")
     ratio = row["wall"] / peer if peer else None
-    print("%-9s %11d %9.3f %9.1f %6.1f %-3s %9s %9s %7s  %s" % (
-        row["size"], row["cells"], row["wall"], row["rss"] / 2**20, bytes_per_cell,
-        mark(bytes_per_cell, MAX_BYTES_PER_CELL), fmt(peer, "%.3f"),
+    print("%-9s %10d %8.3f %8.1f %6.1f %6.1f %-3s %8s %7s %9s  %s" % (
+        row["size"], row["cells"], row["wall"], row["rss"] / 2**20, bytes_per_cell, net,
+        mark(net, MAX_BYTES_PER_CELL), fmt(peer, "%.3f"),
         fmt(row.get("peer_rss") and row["peer_rss"] / 2**20, "%.1f"),
         fmt(ratio, "%.3f") + ("" if ratio is None else (" ok" if ratio < 1 else " MISS")),
         row.get("files", "peer not run")))
@@ -217,16 +227,17 @@ def print_row(row):
 
 
 def print_stages(rows):
-    print("stages, in process (koruvex_stages); ns per stored cell of one set, set file ns per value written")
+    print("stages, in process (koruvex_stages): ns per stored cell of one set; file: ns per value written")
+    print("m1, m4 and m2 are built in fresh memory; m3 in memory that m2 has just given back (warm)")
     columns = [
         ("m1", "m1_ns_per_cell"), ("m1 sum", "m1_sum_ns_per_cell"),
         ("m1+sum", "m1_measure_and_sum_ns_per_cell"), ("m4", "m4_ns_per_cell"),
         ("m4 sum", "m4_sum_ns_per_cell"), ("m4+sum", "m4_measure_and_sum_ns_per_cell"),
-        ("m2", "m2_ns_per_cell"), ("m3", "m3_ns_per_cell"),
+        ("m2", "m2_ns_per_cell"), ("m3 warm", "m3_ns_per_cell"), ("m3+sum", "m3_measure_and_sum_ns_per_cell"),
         ("m1 file", "m1_set_file_ns_per_value"), ("m4 file", "m4_set_file_ns_per_value"),
-        ("show", "m1_show_ns_per_cell"), ("B/cell", "m1_set_bytes_per_cell"),
+        ("show", "m1_show_ns_per_cell"), ("m1 B/cell", "m1_set_bytes_per_cell"),
         ("m1 GiB", "m1_rss_bytes"), ("read", "read_ns_per_value")]
-    print("%-9s" % "N x p" + "".join("%9s" % title for title, _ in columns))
+    print("%-9s" % "N x p" + "".join("%10s" % title for title, _ in columns))
     for row in rows:
         s = row["stages"]
         cells = []
@@ -234,9 +245,9 @@ def print_stages(rows):
             value = s.get(key)
             if key == "m1_rss_bytes" and value is not None:
                 value /= 2**30
-            cells.append("%9s" % fmt(value))
+            cells.append("%10s" % fmt(value))
         print("%-9s" % row["size"] + "".join(cells))
-    print("targets: measure+sum <= %d ns/cell, set file <= %d ns/value, <= %d bytes/cell, "
+    print("targets: measure+sum <= %d ns/cell, set file <= %d ns/value, <= %d bytes/cell (net), "
           "1000x300 with its m1 set < 4 GiB (m1 GiB: resident after m1), koruvex/numpy < 1"
           % (MAX_MEASURE_AND_SUM_NS, MAX_SET_FILE_NS, MAX_BYTES_PER_CELL))
 

@@ -1,6 +1,7 @@
 // Times each stage of an analysis inside one process, on a PDF file:
 // reading, the measures, aggregation, dissimilarities, the set file, the
-// display of a set and the export files. Prints one "key value" line per
+// display of a set and the export files. m1 and m4 are built in fresh
+// memory, m3 in memory just given back by m2. Prints one "key value" line per
 // figure on standard output, for the benchmark driver to read; the
 // program's own messages go to /dev/null.
 //
@@ -143,13 +144,19 @@ int main(int argc, char** argv) {
     });
     put("export_ms", exportTime * 1e3);
 
+    // m3 is built in the memory that m2 has just given back: the same work
+    // as m1 and m4 without fresh pages from the system, which on a virtual
+    // machine can cost more than the work itself.
     std::unique_ptr<BurtonMatrixData> m2, m3;
     double m2Time = seconds([&] { m2.reset(pdf.generateM2Matrices()); });
     put("m2_ns_per_cell", m2Time * 1e9 / cells);
     m2.reset();
     double m3Time = seconds([&] { m3.reset(pdf.generateM3Matrices()); });
     put("m3_ns_per_cell", m3Time * 1e9 / cells);
-    m3.reset();
+    std::unique_ptr<AggregateMatrix> m3agg;
+    double agg3Time = seconds([&] { m3agg.reset(new AggregateMatrix(m3.get())); });
+    put("m3_sum_ns_per_cell", agg3Time * 1e9 / cells);
+    put("m3_measure_and_sum_ns_per_cell", (m3Time + agg3Time) * 1e9 / cells);
 
     put("peak_rss_bytes", static_cast<double>(peakBytes()));
     std::fflush(report);

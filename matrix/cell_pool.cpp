@@ -34,8 +34,10 @@ namespace {
 // Header at the start of every mapping; blocks follow it.
 const std::size_t headerSize_c = 64;
 // Made resident this far ahead of the blocks cut: large enough for the
-// system to fill it with huge pages in one call.
+// system to fill it with huge pages in one call. A small study stays
+// within the first chunk, which starts with a smaller step.
 const std::size_t residentStep_c = std::size_t(8) << 20;
+const std::size_t firstResidentStep_c = std::size_t(2) << 20;
 // Larger blocks get a mapping of their own.
 const std::size_t largestChunkBlock_c = CellPool::chunkSize_c / 4;
 const std::size_t pageRound_c = std::size_t(2) << 20;
@@ -126,7 +128,8 @@ void CellPool::unmapChunk(Chunk* chunk) {
 
 void CellPool::makeResident(Chunk* chunk, std::size_t upTo) {
     if (!populate_m || upTo <= chunk->resident) return;
-    std::size_t end = roundUp(upTo, residentStep_c);
+    const bool small = chunkCount_m == 1 && chunk->resident < 4 * residentStep_c;
+    std::size_t end = roundUp(upTo, small ? firstResidentStep_c : residentStep_c);
     if (end > chunk->size) end = chunk->size;
     while (madvise(chunk->base() + chunk->resident, end - chunk->resident, MADV_POPULATE_WRITE) != 0) {
         if (errno == ENOMEM) {
