@@ -6,15 +6,8 @@
 #include <cstdint>
 #include <new>
 
+#include "matrix/address_sanitizer.h"
 #include "matrix/row.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define KORUVEX_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KORUVEX_ASAN 1
-#endif
-#endif
 
 #ifdef KORUVEX_ASAN
 #include <sanitizer/asan_interface.h>

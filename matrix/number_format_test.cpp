@@ -16,37 +16,25 @@ namespace {
 // Every formatter is checked against the printf format it stands for.
 struct Formatter {
     const char* printfFormat;
-    std::string (*ours)(double);
+    std::size_t (*format)(char* out, double value);
 };
 
-std::string general(double v) {
-    char out[numberTextSize_c];
-    std::size_t n = formatGeneral(out, v);
-    EXPECT_EQ(std::strlen(out), n);
-    return std::string(out, n);
-}
-
-std::string general3(double v) {
-    char out[numberTextSize_c];
-    return std::string(out, formatGeneral(out, v, 3));
-}
-
-std::string fixed2(double v) {
-    char out[numberTextSize_c];
-    std::size_t n = formatFixed2(out, v);
-    EXPECT_EQ(std::strlen(out), n);
-    return std::string(out, n);
-}
-
-std::string showCell(double v) {
-    char out[numberTextSize_c];
-    std::size_t n = formatShowCell(out, v, 3);
-    EXPECT_EQ(std::strlen(out), n);
-    return std::string(out, n);
-}
-
 const Formatter formatters_c[] = {
-    {"%g", general}, {"%.3g", general3}, {"%4.2f", fixed2}, {"%-5.3g ", showCell}};
+    {"%g", [](char* out, double v) { return formatGeneral(out, v); }},
+    {"%.3g", [](char* out, double v) { return formatGeneral(out, v, 3); }},
+    {"%4.2f", [](char* out, double v) { return formatFixed2(out, v); }},
+    {"%-5.3g ", [](char* out, double v) { return formatShowCell(out, v, 3); }},
+};
+
+std::string ours(const Formatter& f, double v) {
+    char out[numberTextSize_c];
+    std::size_t n = f.format(out, v);
+    EXPECT_EQ(std::strlen(out), n) << f.printfFormat;
+    return std::string(out, n);
+}
+
+std::string general(double v) { return ours(formatters_c[0], v); }
+std::string fixed2(double v) { return ours(formatters_c[2], v); }
 
 std::string printed(const char* format, double v) {
     char out[numberTextSize_c];
@@ -61,7 +49,7 @@ void expectPrintfIdentity(const std::vector<double>& values) {
         int mismatches = 0;
         for (double v : values) {
             std::string want = printed(f.printfFormat, v);
-            std::string got = f.ours(v);
+            std::string got = ours(f, v);
             if (got != want && ++mismatches <= 5)
                 ADD_FAILURE() << f.printfFormat << " of " << printed("%.17g", v) << ": printf \"" << want
                               << "\", ours \"" << got << "\"";
