@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -39,10 +40,8 @@ public:
         // The measures append hundreds of millions of cells: the common case
         // inline, room in the last block of a row that has cells.
         if (blockUsed_m < blockCapacity_m && end_pm) {
-            RowElement* e = &block_pm[blockUsed_m++];
-            e->value_m = value;
+            RowElement* e = new (&block_pm[blockUsed_m++]) RowElement(value);
             e->rowIndex_m = ++numberOfElements_m;
-            e->next_pm = nullptr;
             e->prior_pm = end_pm;
             end_pm->next_pm = e;
             end_pm = e;
