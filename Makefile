@@ -4,12 +4,13 @@ PREFIX   ?= /usr/local
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE  := $(BUILD)/release
 SANITIZE := $(BUILD)/sanitize
+BENCH    := $(BUILD)/bench
 
 FUZZ     := $(BUILD)/fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := row_fuzz anthropac_fuzz session_fuzz partcmp_fuzz
 
-.PHONY: run test build install clean tools fuzz
+.PHONY: run test build install clean tools bench fuzz
 
 # Each missing tool stops make with one line naming the Debian package.
 tools:
@@ -35,6 +36,19 @@ test: build $(SANITIZE)/CMakeCache.txt
 	cmake --build $(SANITIZE) -j $(JOBS)
 	cd $(RELEASE) && ctest --output-on-failure -j $(JOBS)
 	cd $(SANITIZE) && ctest --output-on-failure -j $(JOBS)
+
+$(BENCH)/CMakeCache.txt: | tools
+	cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release -DKORUVEX_BENCH=ON -DKORUVEX_TESTS=OFF
+
+# Micro-benchmarks, then the end-to-end job at four study sizes beside the
+# numpy peer. Benchmarks report figures and never fail on them. As root the
+# Debian packages they need are installed when missing.
+bench:
+	@bash bench/prepare.sh
+	$(MAKE) $(BENCH)/CMakeCache.txt
+	cmake --build $(BENCH) -j $(JOBS)
+	$(BENCH)/bin/koruvex_micro --benchmark_min_time=0.2
+	python3 bench/run_bench.py --bin $(BENCH)/bin $(BENCH_ARGS)
 
 $(FUZZ)/CMakeCache.txt: | tools
 	$(if $(shell command -v clang++),,$(error clang++ is missing: install the Debian package clang))

@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cstdio>
+#include <string>
 
 #include "matrix/output_file.h"
 
@@ -36,8 +37,19 @@ bool Matrix::addRow(const Row& r) {
 
 void Matrix::show(int precision) const {
     std::printf("%d X %d\n", dim_m.rows, dim_m.columns);
-    for (const auto& row : rows_ppm) row->show(precision);
-    std::printf("\n");
+    // One buffer for the rows, written out in large pieces: a printf per
+    // cell dominates showing a large matrix.
+    const std::size_t flushAt = 1 << 16;
+    std::string text;
+    for (const auto& row : rows_ppm) {
+        row->appendShow(text, precision);
+        if (text.size() >= flushAt) {
+            std::fwrite(text.data(), 1, text.size(), stdout);
+            text.clear();
+        }
+    }
+    text.push_back('\n');
+    std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
 namespace {

@@ -13,7 +13,10 @@
 
 namespace {
 
+// Written out once this much has gathered; the buffer has room for one
+// number and a blank beyond it.
 const std::size_t flushAt_c = 1 << 16;
+const std::size_t bufferSize_c = flushAt_c + numberTextSize_c + 1;
 
 mode_t creationMode() {
     mode_t mask = umask(0);
@@ -29,7 +32,8 @@ bool OutputFile::open(const char* name) {
     abandon();
     target_m = name;
     failed_m = false;
-    buffer_m.clear();
+    used_m = 0;
+    if (!buffer_m) buffer_m.reset(new char[bufferSize_c]);
     if (*name == '\0') return false;  // as fopen refuses it
     struct stat st;
     errno = 0;
@@ -80,35 +84,45 @@ bool OutputFile::openInPlace() {
 }
 
 void OutputFile::flushBuffer() {
-    if (!file_m || buffer_m.empty()) return;
-    if (std::fwrite(buffer_m.data(), 1, buffer_m.size(), file_m) != buffer_m.size()) failed_m = true;
-    buffer_m.clear();
+    if (!file_m || used_m == 0) return;
+    if (std::fwrite(buffer_m.get(), 1, used_m, file_m) != used_m) failed_m = true;
+    used_m = 0;
 }
 
 void OutputFile::put(const char* text, std::size_t length) {
-    buffer_m.append(text, length);
-    if (buffer_m.size() >= flushAt_c) flushBuffer();
+    if (!file_m) return;
+    if (used_m + length > bufferSize_c) {
+        flushBuffer();
+        if (length > bufferSize_c) {
+            if (std::fwrite(text, 1, length, file_m) != length) failed_m = true;
+            return;
+        }
+    }
+    std::memcpy(buffer_m.get() + used_m, text, length);
+    used_m += length;
+    if (used_m >= flushAt_c) flushBuffer();
 }
 
 void OutputFile::put(const char* text) { put(text, std::strlen(text)); }
 
-void OutputFile::put(char c) {
-    buffer_m.push_back(c);
-    if (buffer_m.size() >= flushAt_c) flushBuffer();
-}
+void OutputFile::put(char c) { put(&c, 1); }
 
 void OutputFile::putGeneral(double value) {
-    char text[numberTextSize_c + 1];
-    std::size_t n = formatGeneral(text, value);
-    text[n++] = ' ';
-    put(text, n);
+    if (!file_m) return;
+    // Below flushAt_c there is room for the longest number and its blank.
+    char* out = buffer_m.get() + used_m;
+    std::size_t n = formatGeneral(out, value);
+    out[n++] = ' ';
+    used_m += n;
+    if (used_m >= flushAt_c) flushBuffer();
 }
 
 void OutputFile::putFixed2(double value) {
-    char text[numberTextSize_c + 1];
-    text[0] = ' ';
-    std::size_t n = formatFixed2(text + 1, value);
-    put(text, n + 1);
+    if (!file_m) return;
+    char* out = buffer_m.get() + used_m;
+    out[0] = ' ';
+    used_m += formatFixed2(out + 1, value) + 1;
+    if (used_m >= flushAt_c) flushBuffer();
 }
 
 bool OutputFile::close() {

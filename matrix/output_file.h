@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 // A text file written as a whole or not at all. A regular target (or one
@@ -46,7 +47,9 @@ private:
     std::FILE* file_m = nullptr;
     std::string target_m;
     std::string temporary_m;  // empty when writing in place
-    std::string buffer_m;
+    // Text not yet handed to file_m; numbers are formatted straight into it.
+    std::unique_ptr<char[]> buffer_m;
+    std::size_t used_m = 0;
     bool failed_m = false;
 };
 

@@ -4,6 +4,10 @@
 #include <cstdio>
 
 #include <cstdlib>
+#include <new>
+
+#include "matrix/cell_pool.h"
+#include "matrix/number_format.h"
 
 namespace {
 
@@ -18,7 +22,13 @@ bool isBlank(char c) {
 }  // namespace
 
 Row::Row()
-    : front_pm(nullptr), end_pm(nullptr), numberOfElements_m(0), blockUsed_m(0), blockCapacity_m(0) {}
+    : front_pm(nullptr),
+      end_pm(nullptr),
+      numberOfElements_m(0),
+      firstBlock_m{nullptr, 0},
+      block_pm(nullptr),
+      blockUsed_m(0),
+      blockCapacity_m(0) {}
 
 Row::Row(const char* items) : Row() {
     const char* p = items;
@@ -37,30 +47,38 @@ Row::Row(const Row& copyfrom) : Row() {
     for (const RowElement* e = copyfrom.front_pm; e; e = e->next_pm) addItem(e->value_m);
 }
 
-Row::~Row() = default;  // the blocks own every element
+Row::~Row() {
+    // Elements need no destruction; their blocks go back to the pool, the
+    // latest first, so that a row dropped at once leaves no gap behind.
+    CellPool& pool = CellPool::instance();
+    for (auto block = moreBlocks_m.rbegin(); block != moreBlocks_m.rend(); ++block)
+        pool.release(block->cells, block->count);
+    pool.release(firstBlock_m.cells, firstBlock_m.count);
+}
+
+void Row::addBlock(int32_t count) {
+    CellBlock block{CellPool::instance().allocate(count), count};
+    if (!firstBlock_m.cells) firstBlock_m = block;
+    else moreBlocks_m.push_back(block);
+    block_pm = block.cells;
+    blockCapacity_m = count;
+    blockUsed_m = 0;
+}
 
 void Row::reserve(int count) {
     const int32_t wanted = count - numberOfElements_m;
     if (wanted <= blockCapacity_m - blockUsed_m) return;
     // The rest of the current block is left unused: one block holds them all.
-    blocks_m.emplace_back(new RowElement[wanted]);
-    blockCapacity_m = wanted;
-    blockUsed_m = 0;
+    addBlock(wanted);
 }
 
 RowElement* Row::newElement(double value) {
-    if (blockUsed_m == blockCapacity_m) {
-        int32_t size = numberOfElements_m < firstBlock_c ? firstBlock_c : numberOfElements_m;
-        blocks_m.emplace_back(new RowElement[size]);
-        blockCapacity_m = size;
-        blockUsed_m = 0;
-    }
-    RowElement* e = &blocks_m.back()[blockUsed_m++];
-    e->value_m = value;
-    return e;
+    if (blockUsed_m == blockCapacity_m)
+        addBlock(numberOfElements_m < firstBlock_c ? firstBlock_c : numberOfElements_m);
+    return new (&block_pm[blockUsed_m++]) RowElement(value);
 }
 
-void Row::addItem(double value) {
+void Row::appendInNewPlace(double value) {
     RowElement* e = newElement(value);
     if (end_pm == nullptr) {
         front_pm = end_pm = e;
@@ -76,38 +94,35 @@ void Row::addItem(double value) {
 }
 
 void Row::show(int precision) const {
-    // "%-5.<precision>g " for any precision, without building a format text.
-    for (const RowElement* e = front_pm; e; e = e->next_pm) std::printf("%-5.*g ", precision, e->value_m);
-    std::printf("\n");
+    std::string text;
+    appendShow(text, precision);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+void Row::appendShow(std::string& out, int precision) const {
+    char cell[numberTextSize_c];
+    for (const RowElement* e = front_pm; e; e = e->next_pm)
+        out.append(cell, formatShowCell(cell, e->value_m, precision));
+    out.push_back('\n');
 }
 
 RowIterator::RowIterator(const Row& r)
-    : row_rm(r), current_pm(r.front_pm), fastIndex_ppm(nullptr), countGetElementCalls_m(0) {}
+    : row_rm(r), current_pm(r.front_pm), fastIndex_ppm(nullptr), indexLength_m(0), countGetElementCalls_m(0) {}
 
 void RowIterator::initFastIndex() {
     fastIndex_ppm.reset(new RowElement*[row_rm.numberOfElements_m]);
     int k = 0;
     for (RowElement* e = row_rm.front_pm; e; e = e->next_pm) fastIndex_ppm[k++] = e;
+    indexLength_m = k;
 }
 
 RowElement* RowIterator::find(int i) {
     if (i > row_rm.numberOfElements_m || i < 1) return nullptr;
     if (countGetElementCalls_m == createFastIndexLimit_c && !fastIndex_ppm) initFastIndex();
     if (countGetElementCalls_m < createFastIndexLimit_c) ++countGetElementCalls_m;
-    if (fastIndex_ppm) return fastIndex_ppm[i - 1];
+    if (i <= indexLength_m) return fastIndex_ppm[i - 1];
+    // No index yet, or a position the row gained after the index was made.
     RowElement* e = row_rm.front_pm;
     while (e && e->rowIndex_m != i) e = e->next_pm;
     return e;
-}
-
-double RowIterator::getElement(int i) {
-    RowElement* e = find(i);
-    return e ? e->value_m : DBL_MAX;
-}
-
-double RowIterator::addToElement(int i, double val) {
-    RowElement* e = find(i);
-    if (!e) return DBL_MAX;
-    e->value_m = e->value_m + val;
-    return e->value_m;
 }

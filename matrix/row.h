@@ -1,8 +1,11 @@
 #ifndef KORUVEX_MATRIX_ROW_H
 #define KORUVEX_MATRIX_ROW_H
 
+#include <cfloat>
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <string>
 #include <vector>
 
 // One cell of a row. Cells are linked both ways and know their 1-based
@@ -33,10 +36,24 @@ public:
     Row& operator=(const Row&) = delete;
     ~Row();
 
-    void addItem(double value);
+    void addItem(double value) {
+        // The measures append hundreds of millions of cells: the common case
+        // inline, room in the last block of a row that has cells.
+        if (blockUsed_m < blockCapacity_m && end_pm) {
+            RowElement* e = new (&block_pm[blockUsed_m++]) RowElement(value);
+            e->rowIndex_m = ++numberOfElements_m;
+            e->prior_pm = end_pm;
+            end_pm->next_pm = e;
+            end_pm = e;
+            return;
+        }
+        appendInNewPlace(value);
+    }
     int rowLength() const { return numberOfElements_m; }
     // Prints every cell with "%-5.<precision>g " and then a line end.
     void show(int precision) const;
+    // Appends what show() prints to out.
+    void appendShow(std::string& out, int precision) const;
 
     // Room for this many cells in total without a further block; a hint
     // for builders that know the final length.
@@ -48,13 +65,24 @@ private:
     friend class RowIterator;
 
     RowElement* newElement(double value);
+    void appendInNewPlace(double value);
 
     RowElement* front_pm;
     RowElement* end_pm;
     int32_t numberOfElements_m;
 
-    // Storage of the elements: blocks that never move once allocated.
-    std::vector<std::unique_ptr<RowElement[]>> blocks_m;
+    // Storage of the elements: blocks from the cell pool that never move
+    // once allocated. Most rows have one block, held here; further blocks
+    // are in moreBlocks_m.
+    struct CellBlock {
+        RowElement* cells;
+        int32_t count;
+    };
+    void addBlock(int32_t count);
+
+    CellBlock firstBlock_m;
+    std::vector<CellBlock> moreBlocks_m;
+    RowElement* block_pm;     // the last block
     int32_t blockUsed_m;      // elements used in the last block
     int32_t blockCapacity_m;  // size of the last block
 };
@@ -77,18 +105,30 @@ public:
     RowElement* current() const { return current_pm; }
 
     // Value at 1-based position i, or DBL_MAX when there is none.
-    double getElement(int i);
+    double getElement(int i) {
+        if (static_cast<uint32_t>(i - 1) < static_cast<uint32_t>(indexLength_m)) return fastIndex_ppm[i - 1]->value_m;
+        RowElement* e = find(i);
+        return e ? e->value_m : DBL_MAX;
+    }
     // Adds val at position i and returns the new value; DBL_MAX and no
     // change when there is no position i.
-    double addToElement(int i, double val);
+    double addToElement(int i, double val) {
+        RowElement* e = static_cast<uint32_t>(i - 1) < static_cast<uint32_t>(indexLength_m) ? fastIndex_ppm[i - 1]
+                                                                                             : find(i);
+        if (!e) return DBL_MAX;
+        e->value_m = e->value_m + val;
+        return e->value_m;
+    }
     void initFastIndex();
 
 private:
+    // The look-up without the fast index's shortcut.
     RowElement* find(int i);
 
     const Row& row_rm;
     RowElement* current_pm;
     std::unique_ptr<RowElement*[]> fastIndex_ppm;
+    int32_t indexLength_m;  // positions the fast index holds; 0 without one
     int32_t countGetElementCalls_m;
 };
 

@@ -89,6 +89,17 @@ TEST(RowTest, PositionalLookupAnswersTheSameBeforeAndAfterTheIndex) {
     EXPECT_EQ(none.getElement(1), DBL_MAX);
 }
 
+TEST(RowTest, PositionAddedAfterTheIndexIsFoundInTheList) {
+    Row row("7 8");
+    RowIterator it(row);
+    it.getElement(1);
+    EXPECT_EQ(it.getElement(2), 8);  // builds the index of two positions
+    row.addItem(9);
+    EXPECT_EQ(it.getElement(3), 9);
+    EXPECT_EQ(it.addToElement(3, 1), 10);
+    EXPECT_EQ(it.getElement(2), 8);
+}
+
 TEST(RowTest, AddToElementChangesOnlyAnExistingPosition) {
     Row row("1 1 1");
     RowIterator it(row);

@@ -5,15 +5,9 @@
 #include <cstddef>
 #include <new>
 
-namespace {
+#include "matrix/address_sanitizer.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define KORUVEX_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KORUVEX_ASAN 1
-#endif
-#endif
+namespace {
 
 #ifndef KORUVEX_ASAN
 // More than any address space: the allocation fails at once.

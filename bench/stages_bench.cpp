@@ -1,0 +1,165 @@
+// Times each stage of an analysis inside one process, on a PDF file:
+// reading, the measures, aggregation, dissimilarities, the set file, the
+// display of a set and the export files. m1 and m4 are built in fresh
+// memory, m3 in memory just given back by m2. Prints one "key value" line per
+// figure on standard output, for the benchmark driver to read; the
+// program's own messages go to /dev/null.
+//
+//   koruvex_stages FILE [DIRECTORY]
+//
+// Files are written into DIRECTORY (default: the current one).
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "burton/aggregate_matrix.h"
+#include "burton/burton_matrix_data.h"
+#include "matrix/matrix.h"
+#include "matrix/row.h"
+
+namespace {
+
+std::FILE* report = nullptr;
+
+double seconds(const std::function<void()>& work) {
+    auto start = std::chrono::steady_clock::now();
+    work();
+    auto stop = std::chrono::steady_clock::now();
+    return std::chrono::duration<double>(stop - start).count();
+}
+
+long residentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+long peakBytes() {
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss * 1024L;
+}
+
+void put(const char* key, double value) { std::fprintf(report, "%s %.6g\n", key, value); }
+
+// Everything the program prints goes to /dev/null while work runs.
+void quietly(const std::function<void()>& work) {
+    std::fflush(stdout);
+    int devnull = open("/dev/null", O_WRONLY);
+    int saved = dup(1);
+    dup2(devnull, 1);
+    work();
+    std::fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+    close(devnull);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "usage: koruvex_stages FILE [DIRECTORY]\n");
+        return 2;
+    }
+    report = fdopen(dup(1), "w");
+    if (argc == 3 && chdir(argv[2]) != 0) {
+        std::fprintf(stderr, "koruvex_stages: cannot enter %s\n", argv[2]);
+        return 2;
+    }
+
+    Matrix pdf;
+    long values = 0;
+    double readTime = seconds([&] {
+        std::ifstream in(argv[1]);
+        std::string line;
+        while (std::getline(in, line)) {
+            Row row(line.c_str());
+            values += row.rowLength();
+            pdf.addRow(row);
+        }
+    });
+    if (pdf.hasPDFMatrixSanity() != noError_c) {
+        std::fprintf(stderr, "koruvex_stages: %s is not PDF data\n", argv[1]);
+        return 1;
+    }
+    const double n = pdf.getDimentions().rows;
+    const double p = pdf.getDimentions().columns;
+    const double cells = n * p * p;
+    put("individuals", n);
+    put("objects", p);
+    put("set_cells", cells);
+    put("read_ns_per_value", readTime * 1e9 / values);
+
+    long before = residentBytes();
+    std::unique_ptr<BurtonMatrixData> m1;
+    double m1Time = seconds([&] { m1.reset(pdf.generateM1Matrices()); });
+    long after = residentBytes();
+    put("m1_ns_per_cell", m1Time * 1e9 / cells);
+    put("m1_set_bytes_per_cell", (after - before) / cells);
+    put("m1_rss_bytes", static_cast<double>(after));
+
+    std::unique_ptr<AggregateMatrix> m1agg;
+    double aggTime = seconds([&] { m1agg.reset(new AggregateMatrix(m1.get())); });
+    put("m1_sum_ns_per_cell", aggTime * 1e9 / cells);
+    put("m1_measure_and_sum_ns_per_cell", (m1Time + aggTime) * 1e9 / cells);
+
+    bool saved = true;
+    double saveTime = seconds([&] { quietly([&] { saved = m1->save("stages.m1"); }); });
+    put("m1_set_file_ns_per_value", saveTime * 1e9 / cells);
+    if (!saved) std::fprintf(stderr, "koruvex_stages: the set file could not be written\n");
+    double showTime = seconds([&] { quietly([&] { m1->show(); }); });
+    put("m1_show_ns_per_cell", showTime * 1e9 / cells);
+
+    std::unique_ptr<BurtonMatrixData> m4;
+    double m4Time = seconds([&] { m4.reset(pdf.generateM4Matrices()); });
+    put("m4_ns_per_cell", m4Time * 1e9 / cells);
+    std::unique_ptr<AggregateMatrix> m4agg;
+    double agg4Time = seconds([&] { m4agg.reset(new AggregateMatrix(m4.get())); });
+    put("m4_sum_ns_per_cell", agg4Time * 1e9 / cells);
+    put("m4_measure_and_sum_ns_per_cell", (m4Time + agg4Time) * 1e9 / cells);
+    double save4Time = seconds([&] { quietly([&] { m4->save("stages.m4"); }); });
+    put("m4_set_file_ns_per_value", save4Time * 1e9 / cells);
+
+    double dissimTime = seconds([&] {
+        m1agg->convertToDissimilarityMatrix();
+        m4agg->convertToDissimilarityMatrix();
+    });
+    put("dissim_ms", dissimTime * 1e3);
+    double exportTime = seconds([&] {
+        quietly([&] {
+            m4agg->saveAsMinissa("stages.m4.agg");
+            m4agg->saveAsHcs("stages.m4.agg");
+            m4agg->saveAsSpss("stages.m4.agg");
+            m4agg->save("stages.m4.agg");
+        });
+    });
+    put("export_ms", exportTime * 1e3);
+
+    // m3 is built in the memory that m2 has just given back: the same work
+    // as m1 and m4 without fresh pages from the system, which on a virtual
+    // machine can cost more than the work itself.
+    std::unique_ptr<BurtonMatrixData> m2, m3;
+    double m2Time = seconds([&] { m2.reset(pdf.generateM2Matrices()); });
+    put("m2_ns_per_cell", m2Time * 1e9 / cells);
+    m2.reset();
+    double m3Time = seconds([&] { m3.reset(pdf.generateM3Matrices()); });
+    put("m3_ns_per_cell", m3Time * 1e9 / cells);
+    std::unique_ptr<AggregateMatrix> m3agg;
+    double agg3Time = seconds([&] { m3agg.reset(new AggregateMatrix(m3.get())); });
+    put("m3_sum_ns_per_cell", agg3Time * 1e9 / cells);
+    put("m3_measure_and_sum_ns_per_cell", (m3Time + agg3Time) * 1e9 / cells);
+
+    put("peak_rss_bytes", static_cast<double>(peakBytes()));
+    std::fflush(report);
+    // The sets are large; the process ends without releasing them.
+    _exit(0);
+}
