@@ -14,6 +14,7 @@
 
 #include "burton/aggregate_matrix.h"
 #include "burton/burton_matrix_data.h"
+#include "burton/test_matrices.h"
 #include "fuzz/fuzz_scratch.h"
 #include "matrix/matrix.h"
 
@@ -65,15 +66,6 @@ void checkRow(const Row& row, const std::vector<double>& values) {
     check(lookups.addToElement(n + 1, 1.0) == DBL_MAX && lookups.addToElement(-1, 1.0) == DBL_MAX);
 }
 
-std::vector<std::vector<double>> cellsOf(const Matrix& m) {
-    std::vector<std::vector<double>> cells;
-    for (int r = 1; r <= m.getDimentions().rows; ++r) {
-        cells.emplace_back();
-        for (RowIterator it(*m.getRow(r)); it.more(); it.next()) cells.back().push_back(it.current()->getValue());
-    }
-    return cells;
-}
-
 // The measures, the sum, the dissimilarities and every file, on a matrix
 // that passed the PDF check.
 void analyse(const Matrix& data) {
@@ -94,7 +86,7 @@ void analyse(const Matrix& data) {
             const Matrix& m = *set->getMatrix(i);
             check(m.getDimentions().rows == d.columns && m.getDimentions().columns == d.columns);
             check(m.getDescription() == static_cast<MatrixDescription>(methodId));
-            const std::vector<std::vector<double>> cells = cellsOf(m);
+            const testmatrices::Cells cells = testmatrices::cells(m);
             for (std::size_t a = 0; a < cells.size(); ++a)
                 for (std::size_t b = 0; b < cells.size(); ++b) check(same(cells[a][b], cells[b][a]));
         }
