@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -109,8 +110,12 @@ void Koruvex::dosCommand() {
     std::fflush(stdout);
     // Running the line is the command's whole job; its result is the
     // interpreter's to report.
+    // The command starts with the signals as the user's shell gives them:
+    // the file size signal that koruvex ignores is not ignored there.
+    void (*fileSizeSignal)(int) = std::signal(SIGXFSZ, SIG_DFL);
     int ignored = runCommandLine_pm(argPointer_pm);
     (void)ignored;
+    std::signal(SIGXFSZ, fileSizeSignal);
 }
 
 bool Koruvex::applySave(std::string& name_p) {
