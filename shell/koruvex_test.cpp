@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "tests/scratch_dir.h"
 
@@ -106,6 +107,22 @@ TEST_F(KoruvexTest, LoneSRunsShowThenSaveall) {
     EXPECT_EQ(dir.read("data"), "1 2 \n");
     EXPECT_EQ(dir.read("set"), "");
     ASSERT_EQ(chdir(here), 0);
+}
+
+std::vector<std::string> commandLines;
+
+int recordCommandLine(const char* line) {
+    commandLines.push_back(line);
+    return 0;
+}
+
+TEST_F(KoruvexTest, DosHandsOverTheRestOfTheLineAsTyped) {
+    int (*const system)(const char*) = Koruvex::runCommandLine_pm;
+    Koruvex::runCommandLine_pm = recordCommandLine;
+    commandLines.clear();
+    for (const char* line : {"dos dir/w", "  DOS Dir  ", "d", "do rm -r *"}) EXPECT_EQ(printed(line), "") << line;
+    Koruvex::runCommandLine_pm = system;
+    EXPECT_EQ(commandLines, (std::vector<std::string>{"dir/w", "Dir  ", "", "rm -r *"}));
 }
 
 TEST(KoruvexExitTest, ExitWithAnEmptyRegistryEndsAtOnce) {
