@@ -53,9 +53,11 @@ bool OutputFile::open(const char* name) {
         fd = mkstemp(&pattern[0]);
     }
     if (fd < 0) {
-        // No room for a file beside it (a directory that may not be written):
-        // an existing file is still written in place, as fopen would.
-        return exists && openInPlace();
+        // A directory that may not be written: an existing file is still
+        // written in place, as fopen would. Any other failure (a disk or
+        // quota without room for one more file) leaves the file untouched,
+        // since writing it in place would cut it short first.
+        return exists && (errno == EACCES || errno == EPERM) && openInPlace();
     }
     if (exists) {
         // Same owner and permissions as the file it replaces, as far as allowed.
