@@ -119,8 +119,8 @@ def mark(value, limit):
     return "ok" if value <= limit else "MISS"
 
 
-def fmt(value, spec="%.2f"):
-    return "-" if value is None else spec % value
+def fmt(value, pattern="%.2f"):
+    return "-" if value is None else pattern % value
 
 
 def main():
