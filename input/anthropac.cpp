@@ -18,7 +18,7 @@ const char sortingPrompt_c[] =
 
 static_assert(HandleInput::maxPdfSize_c == 4096, "the refusal message names the limit");
 
-bool endsNumber(char c) { return c == ';' || isBlankChar(c); }
+bool endsNumber(char c) { return c == ';' || isWhiteSpace(c); }
 
 }  // namespace
 

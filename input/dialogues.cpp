@@ -9,6 +9,7 @@
 #include "input/scan.h"
 #include "input/handle_input.h"
 #include "shell/console.h"
+#include "shell/line_reader.h"
 #include "shell/koruvex.h"
 
 namespace {
@@ -29,40 +30,10 @@ FilePtr openForReading(const std::string& name) {
     return file;
 }
 
-// Lines of a file of any length, each with its line end; carriage returns
-// are dropped, so DOS files read like any other. A NUL byte marks a file
-// that is no text (one saved as UTF-16, say): such a file is refused rather
-// than read as the text around its NUL bytes.
-class LineReader {
-public:
-    explicit LineReader(std::FILE* file) : file_m(file) {}
-    LineReader(const LineReader&) = delete;
-    LineReader& operator=(const LineReader&) = delete;
-    ~LineReader() { std::free(buffer_m); }
-
-    bool next(std::string& line) {
-        line.clear();
-        ssize_t length = ::getline(&buffer_m, &capacity_m, file_m);
-        if (length < 0) return false;
-        for (ssize_t i = 0; i < length; ++i) {
-            if (buffer_m[i] == '\0') binary_m = true;
-            if (buffer_m[i] != '\r') line.push_back(buffer_m[i]);
-        }
-        return true;
-    }
-    // True when the file could not be read to its end, or is no text.
-    bool failed() const { return binary_m || std::ferror(file_m) != 0; }
-
-private:
-    std::FILE* file_m;
-    char* buffer_m = nullptr;
-    std::size_t capacity_m = 0;
-    bool binary_m = false;
-};
 
 bool isBlankText(const std::string& text) {
     for (char c : text)
-        if (!isBlankChar(c)) return false;
+        if (!isWhiteSpace(c)) return false;
     return true;
 }
 
@@ -193,26 +164,15 @@ struct Answer {
     char character;
 };
 
-bool equalsIgnoringCase(const std::string& text, std::size_t from, const char* word) {
-    std::size_t i = 0;
-    for (; word[i] != '\0'; ++i) {
-        if (from + i >= text.size()) return false;
-        char c = text[from + i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != word[i]) return false;
-    }
-    return from + i == text.size();
-}
-
 // Reads one answer: a number (read from a leading digit, so 2x is 2),
 // "exit" in any case, or anything else by its first non-blank character.
 Answer readAnswer(const char* prompt) {
     std::string input;
     if (!Console::instance().readLine(input, prompt)) return {noAnswer_c, 0, '\0'};
     std::size_t ptr = 0;
-    while (ptr < input.size() && isBlankChar(input[ptr])) ++ptr;
+    while (ptr < input.size() && isWhiteSpace(input[ptr])) ++ptr;
     if (ptr < input.size() && isDecimalDigit(input[ptr])) return {numberAnswer_c, readDecimal(input, ptr), '\0'};
-    if (equalsIgnoringCase(input, ptr, "exit")) return {exitAnswer_c, 0, '\0'};
+    if (equalIgnoringCase(std::string_view(input).substr(ptr), "exit")) return {exitAnswer_c, 0, '\0'};
     return {otherAnswer_c, 0, ptr < input.size() ? input[ptr] : '\0'};
 }
 
@@ -297,7 +257,9 @@ void readFromFile(Koruvex& shell, const DialogueTexts* texts) {
     bool converted;
     {
         LineReader reader(file.get());
-        converted = texts->readFile(reader, handler) && !reader.failed();
+        // A NUL byte marks a file that is no text (one saved as UTF-16, say):
+        // it is refused rather than read as the text around its NUL bytes.
+        converted = texts->readFile(reader, handler) && !reader.failed() && !reader.sawNul();
     }
     file.reset();
     if (converted && matrix->hasPDFMatrixSanity() == noError_c) {

@@ -21,7 +21,7 @@ bool HandleInput::getBigStr(std::string& input, const char* prompt) {
 
 bool HandleInput::isQuit(const std::string& line) {
     for (char c : line) {
-        if (isBlankChar(c)) continue;
+        if (isWhiteSpace(c)) continue;
         return c == 'q' || c == 'Q';
     }
     return false;

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+#include "matrix/characters.h"
+
 // Character classes and number reading shared by the input scanners.
 
 // The value of the run of decimal digits that starts at text[pos], as atoi
@@ -12,10 +14,5 @@
 int readDecimal(const std::string& text, std::size_t& pos);
 
 inline bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
-
-// White space as the C library's isspace sees it in the C locale.
-inline bool isBlankChar(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 
 #endif

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "matrix/cell_pool.h"
+#include "matrix/characters.h"
 #include "matrix/number_format.h"
 
 namespace {
@@ -14,10 +15,6 @@ namespace {
 // Blocks grow geometrically, so a row of n cells makes O(log n) allocations
 // and wastes at most about half a block; reserve() makes it exact.
 const int32_t firstBlock_c = 8;
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 
 }  // namespace
 
@@ -33,12 +30,12 @@ Row::Row()
 Row::Row(const char* items) : Row() {
     const char* p = items;
     while (*p != '\0') {
-        while (*p != '\0' && isBlank(*p)) ++p;
+        while (*p != '\0' && isWhiteSpace(*p)) ++p;
         if (*p == '\0') break;
         // No number's text holds white space, so converting from here reads
         // exactly what converting the token alone would.
         addItem(std::atof(p));
-        while (*p != '\0' && !isBlank(*p)) ++p;
+        while (*p != '\0' && !isWhiteSpace(*p)) ++p;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "matrix/characters.h"
 #include "shell/koruvex.h"
 
 namespace {
@@ -16,26 +17,9 @@ Argument argumentOf(const std::string& keyword) {
     return Argument::none;
 }
 
-bool isWhite(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 std::size_t skipWhite(const std::string& text, std::size_t i) {
-    while (i < text.size() && isWhite(text[i])) ++i;
+    while (i < text.size() && isWhiteSpace(text[i])) ++i;
     return i;
-}
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool startsWithIgnoringCase(const std::string& text, const std::string& prefix) {
-    if (prefix.size() > text.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (lower(text[i]) != lower(prefix[i])) return false;
-    return true;
-}
-
-bool equalIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && startsWithIgnoringCase(a, b);
 }
 
 // The shell runs a command for any non-empty prefix of a keyword.

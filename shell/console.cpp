@@ -2,12 +2,10 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 
 #include "shell/line_editor.h"
+#include "shell/line_reader.h"
 
 Console& Console::instance() {
     static Console console;
@@ -35,27 +33,13 @@ bool Console::readLine(std::string& line, const char* prompt, Completion complet
 }
 
 bool Console::readPlain(std::string& line) {
-    char* buffer = nullptr;
-    std::size_t capacity = 0;
-    errno = 0;
-    ssize_t length = ::getline(&buffer, &capacity, stdin);
-    if (length < 0) {
-        const bool outOfMemory = errno == ENOMEM && !std::feof(stdin);
-        std::free(buffer);
-        // A line too long for memory is no end of input: it is the out of
-        // memory case of new.
-        if (outOfMemory) {
-            std::new_handler handler = std::get_new_handler();
-            if (handler) handler();
-        }
-        return false;
-    }
-    line.reserve(static_cast<std::size_t>(length));
+    static LineReader standardInput(stdin);
+    if (!standardInput.next(line)) return false;
     // A NUL byte ends the text of the line, as it ends what a line editor
     // returns: every name, row and command is the text before it, so a name
     // can never stand for a file of another name.
-    for (ssize_t i = 0; i < length && buffer[i] != '\0'; ++i)
-        if (buffer[i] != '\r' && !(buffer[i] == '\n' && i == length - 1)) line.push_back(buffer[i]);
-    std::free(buffer);
+    std::size_t end = line.find('\0');
+    if (end != std::string::npos) line.erase(end);
+    else if (!line.empty() && line.back() == '\n') line.pop_back();
     return true;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "burton/burton_matrix_data.h"
+#include "matrix/characters.h"
 #include "shell/console.h"
 #include "shell/koruvex.h"
 
@@ -29,7 +30,7 @@ const char* const helpText_c =
 
 char firstNonBlank(const std::string& text) {
     for (char c : text)
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\v' && c != '\f' && c != '\r') return c;
+        if (!isWhiteSpace(c)) return c;
     return '\0';
 }
 

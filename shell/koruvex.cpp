@@ -1,10 +1,11 @@
 #include "shell/koruvex.h"
 
 #include <cstdio>
-#include <cstring>
+#include <string_view>
 #include <vector>
 
 #include <cstdlib>
+#include "matrix/characters.h"
 #include "shell/console.h"
 
 namespace {
@@ -49,31 +50,9 @@ const Operation operations[] = {
     {"save", [](Koruvex& k, std::string& n) { k.applySave(n); }},
 };
 
-bool isWhite(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 const char* skipWhite(const char* p) {
-    while (isWhite(*p)) ++p;
+    while (isWhiteSpace(*p)) ++p;
     return p;
-}
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// True when the first length characters of keyword equal word, ignoring
-// ASCII case; the keyword's terminator takes part, so a longer word fails.
-bool keywordMatches(const char* keyword, const char* word, std::size_t length) {
-    for (std::size_t i = 0; i < length; ++i)
-        if (keyword[i] == '\0' || lower(keyword[i]) != lower(word[i])) return false;
-    return true;
-}
-
-bool equalIgnoringCase(const std::string& a, const char* b) {
-    std::size_t n = std::strlen(b);
-    if (a.size() != n) return false;
-    for (std::size_t i = 0; i < n; ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
 }
 
 template <typename Entry, std::size_t n>
@@ -143,7 +122,8 @@ void Koruvex::handleLine(const std::string& line) {
 
     bool actionFound = false;
     for (const Action& row : actions) {
-        if (!keywordMatches(row.actionName_p, ptr, wordLength)) continue;
+        // A longer word than the keyword fails: the word is a prefix of it.
+        if (!startsWithIgnoringCase(row.actionName_p, std::string_view(ptr, wordLength))) continue;
         actionFound = true;
         argPointer_pm = skipWhite(tmp);
         (this->*row.action)();
@@ -167,7 +147,7 @@ void Koruvex::handleLine(const std::string& line) {
     } else if (rest[0] == '-' && rest[1] == '>') {
         const char* opStart = skipWhite(rest + 2);
         const char* opEnd = opStart;
-        while (*opEnd != '\0' && !isWhite(*opEnd)) ++opEnd;
+        while (*opEnd != '\0' && !isWhiteSpace(*opEnd)) ++opEnd;
         std::string op(opStart, opEnd);
         if (op.empty()) {
             std::printf("You must supply an operation after '->'\n");

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "matrix/characters.h"
+
 MatrixPointer::~MatrixPointer() {
     delete matrix_pm;
     delete bmd_pm;
@@ -72,8 +74,7 @@ SymbolTable::~SymbolTable() {
 }
 
 void SymbolTable::strlwr(std::string& str) {
-    for (char& c : str)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    for (char& c : str) c = lowerAscii(c);
 }
 
 MatrixPointer* SymbolTable::lookup(std::string& name) {
