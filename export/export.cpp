@@ -60,13 +60,7 @@ ErrorCode exportMatrix(const char* name_p, const ExportFile& kind, bool square, 
     std::string fileName = std::string(name_p) + kind.extension;
     if (!square) return matrixNotSquare_c;
     if (!aggregated) return matrixNotAggregated_c;
-    OutputFile file;
-    if (!file.open(fileName.c_str())) {
-        std::printf("%s", kind.failureMessage);
-        return noError_c;
-    }
-    body(file);
-    if (!file.close()) {
+    if (!OutputFile::write(fileName.c_str(), body)) {
         std::printf("%s", kind.failureMessage);
         return noError_c;
     }

@@ -124,12 +124,7 @@ void Matrix::writeRows(OutputFile& file) const {
 }
 
 bool writeMatrixTextFile(const char* name, const std::function<void(OutputFile&)>& body) {
-    OutputFile file;
-    bool written = file.open(name);
-    if (written) {
-        body(file);
-        written = file.close();
-    }
+    const bool written = OutputFile::write(name, body);
     if (!written) {
         std::printf("Failed to create matrix file on disk called '%s'\n", name);
         std::printf("It is possibe that you have run out of disk space\n");

@@ -28,6 +28,13 @@ mode_t creationMode() {
 
 OutputFile::~OutputFile() { abandon(); }
 
+bool OutputFile::write(const char* name, const std::function<void(OutputFile&)>& body) {
+    OutputFile file;
+    if (!file.open(name)) return false;
+    body(file);
+    return file.close();
+}
+
 bool OutputFile::open(const char* name) {
     abandon();
     target_m = name;

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,10 @@ public:
     OutputFile& operator=(const OutputFile&) = delete;
     // Abandons an unclosed file: the temporary file is removed.
     ~OutputFile();
+
+    // Creates the file called name, lets body fill it and closes it: true
+    // when the whole file was written.
+    static bool write(const char* name, const std::function<void(OutputFile&)>& body);
 
     // False when the file cannot be created.
     bool open(const char* name);
