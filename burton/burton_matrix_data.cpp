@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -11,13 +12,15 @@
 
 namespace {
 
-// A cell's text in a slot of fixed size, so that writing a cell is one copy
-// of a known size. "%g " and "%-5.3g " never need more than 14 characters.
+// A cell's text in a slot of fixed size, held as two words, so that
+// writing a cell is two stores. "%g " and "%-5.3g " never need more than
+// 14 characters.
 struct CellText {
-    char text[16];
-    std::size_t length;
+    uint64_t low;
+    uint64_t high;
+    uint64_t length;
 };
-const std::size_t cellRoom_c = sizeof(CellText::text);
+const std::size_t cellRoom_c = 2 * sizeof(uint64_t);
 
 typedef std::size_t (*CellFormat)(char* out, double value);
 
@@ -33,9 +36,13 @@ std::size_t consoleCell(char* out, double value) { return formatShowCell(out, va
 
 CellText cellText(CellFormat format, double value) {
     char text[numberTextSize_c + 1];
+    // Every byte of the slot defined, also those beyond the text, which the
+    // next cell overwrites.
+    std::memset(text, 0, cellRoom_c);
     CellText cell;
     cell.length = std::min(format(text, value), cellRoom_c);
-    std::memcpy(cell.text, text, cellRoom_c);
+    std::memcpy(&cell.low, text, sizeof cell.low);
+    std::memcpy(&cell.high, text + sizeof cell.low, sizeof cell.high);
     return cell;
 }
 
@@ -80,20 +87,37 @@ public:
     // Writes row a (0-based) of the prepared matrix at out, which has room
     // for p + 1 cells, and returns the end of its text.
     char* writeRow(char* out, int a) const {
-        const double* values = values_m;
-        const double rowValue = values[a];
+        const double rowValue = values_m[a];
         const CellText& same = object_m[static_cast<std::size_t>(a)];
-        const CellText& split = split_m;
-        for (int b = 0; b < a; ++b) out = put(out, values[b] == rowValue ? same : split);
-        out = put(out, diagonalOne_m ? one_m : (rowValue == rowValue ? same : split));
-        for (int b = a + 1; b < p_m; ++b) out = put(out, values[b] == rowValue ? same : split);
-        return out;
+        out = putCells(out, values_m, 0, a, rowValue, same, split_m);
+        out = put(out, diagonalOne_m ? one_m : (rowValue == rowValue ? same : split_m));
+        return putCells(out, values_m + a + 1, 0, p_m - a - 1, rowValue, same, split_m);
     }
 
 private:
     static char* put(char* out, const CellText& cell) {
-        std::memcpy(out, cell.text, cellRoom_c);
+        std::memcpy(out, &cell.low, sizeof cell.low);
+        std::memcpy(out + sizeof cell.low, &cell.high, sizeof cell.high);
         return out + cell.length;
+    }
+
+    // The cells of objects from ... to - 1: same where the object's value is
+    // rowValue, split elsewhere. Which one follows the data, so it is chosen
+    // by a mask rather than a branch that would be mispredicted.
+    static char* putCells(char* out, const double* values, int from, int to, double rowValue, const CellText& same,
+                          const CellText& split) {
+        // Locals, since the stores through out could alias the texts.
+        const uint64_t splitLow = split.low, splitHigh = split.high, splitLength = split.length;
+        const uint64_t lowDiff = same.low ^ splitLow, highDiff = same.high ^ splitHigh;
+        const uint64_t lengthDiff = same.length ^ splitLength;
+        for (int b = from; b < to; ++b) {
+            const uint64_t mask = 0 - static_cast<uint64_t>(values[b] == rowValue);
+            const uint64_t low = splitLow ^ (lowDiff & mask), high = splitHigh ^ (highDiff & mask);
+            std::memcpy(out, &low, sizeof low);
+            std::memcpy(out + sizeof low, &high, sizeof high);
+            out += splitLength ^ (lengthDiff & mask);
+        }
+        return out;
     }
 
     CellFormat format_m;
