@@ -1,6 +1,8 @@
 // Micro-benchmarks of the hot paths: the row parser, the four measures,
 // aggregation, the number formatters and the matrix file writers.
-// Counters are per stored cell (or per value written).
+// Counters are per cell: of the PDF matrix for the parser and the measures
+// (a set is its sortings), of the set's N p x p matrices for the sum, per
+// value written for the writers.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -66,7 +68,7 @@ void BM_Measure(benchmark::State& state) {
         set.reset();
         state.ResumeTiming();
     }
-    perCell(state, static_cast<double>(n) * p * p);
+    perCell(state, static_cast<double>(n) * p);
 }
 BENCHMARK_TEMPLATE(BM_Measure, &generateM1Matrices)->Args({100, 50})->Args({50, 300})->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Measure, &generateM2Matrices)->Args({100, 50})->Args({50, 300})->Unit(benchmark::kMillisecond);

@@ -89,9 +89,9 @@ public:
     char* writeRow(char* out, int a) const {
         const double rowValue = values_m[a];
         const CellText& same = object_m[static_cast<std::size_t>(a)];
-        out = putCells(out, values_m, 0, a, rowValue, same, split_m);
+        out = putCells(out, values_m, a, rowValue, same, split_m);
         out = put(out, diagonalOne_m ? one_m : (rowValue == rowValue ? same : split_m));
-        return putCells(out, values_m + a + 1, 0, p_m - a - 1, rowValue, same, split_m);
+        return putCells(out, values_m + a + 1, p_m - a - 1, rowValue, same, split_m);
     }
 
 private:
@@ -101,16 +101,16 @@ private:
         return out + cell.length;
     }
 
-    // The cells of objects from ... to - 1: same where the object's value is
+    // The cells of count objects: same where the object's value is
     // rowValue, split elsewhere. Which one follows the data, so it is chosen
     // by a mask rather than a branch that would be mispredicted.
-    static char* putCells(char* out, const double* values, int from, int to, double rowValue, const CellText& same,
+    static char* putCells(char* out, const double* values, int count, double rowValue, const CellText& same,
                           const CellText& split) {
         // Locals, since the stores through out could alias the texts.
         const uint64_t splitLow = split.low, splitHigh = split.high, splitLength = split.length;
         const uint64_t lowDiff = same.low ^ splitLow, highDiff = same.high ^ splitHigh;
         const uint64_t lengthDiff = same.length ^ splitLength;
-        for (int b = from; b < to; ++b) {
+        for (int b = 0; b < count; ++b) {
             const uint64_t mask = 0 - static_cast<uint64_t>(values[b] == rowValue);
             const uint64_t low = splitLow ^ (lowDiff & mask), high = splitHigh ^ (highDiff & mask);
             std::memcpy(out, &low, sizeof low);

@@ -37,8 +37,8 @@ public:
     ~Row();
 
     void addItem(double value) {
-        // The measures append hundreds of millions of cells: the common case
-        // inline, room in the last block of a row that has cells.
+        // Rows are built a cell at a time: the common case inline, room in
+        // the last block of a row that has cells.
         if (blockUsed_m < blockCapacity_m && end_pm) {
             RowElement* e = new (&block_pm[blockUsed_m++]) RowElement(value);
             e->rowIndex_m = ++numberOfElements_m;
@@ -73,7 +73,7 @@ private:
 
     // Storage of the elements: blocks that never move once allocated, so
     // element pointers stay valid as the row grows. A row built to a known
-    // length (a copy, a matrix of the measures, an aggregate) is one block,
+    // length (a copy, a matrix of a Burton set, an aggregate) is one block,
     // its cells side by side.
     struct FreeBlock {
         void operator()(RowElement* cells) const { ::operator delete(cells); }
