@@ -44,8 +44,8 @@ std::unique_ptr<BurtonMatrixData> generateBurtonMatrices(const Matrix& pdf, Matr
 
         if (measure != burtonM1_c) {
             std::fill(categoriesCount.begin(), categoriesCount.end(), 0);
-            for (RowIterator it(*pdf.getRow(i)); it.more(); it.next()) {
-                int t = pileSlot(it.current()->value_m, p);
+            for (int a = 0; a < p; ++a) {
+                int t = pileSlot(categoryValues[a], p);
                 if (t >= 0) ++categoriesCount[static_cast<std::size_t>(t)];
             }
         }
