@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
         for (int k = 1; k <= n; ++k)
             check(data->pdf_array[which][k] >= 0 && data->pdf_array[which][k] <= data->no_sets[which]);
     }
-    check(partcmp::write_report(*data, "report"));
+    check(partcmp::write_report(*data, partcmp::compare_partitions(*data), "report"));
 
     // Pairs of objects placed in both files, together or apart in each.
     int together = 0, apart = 0, onlyA = 0, onlyB = 0;
