@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,8 +56,6 @@ bool toNumber(const std::string& cell, double& value) {
 template <typename NextLine>
 ReadResult readCells(Data& data, const char* path, int which, NextLine nextLine) {
     auto& matrix = data.input_matrices[which];
-    std::fill(&matrix[0][0], &matrix[0][0] + sizeof matrix / sizeof matrix[0][0], 0.0);
-
     std::string line;
     int lines = 0;
     int lastCells = -1;  // no line yet: an empty file is not square
@@ -71,6 +70,9 @@ ReadResult readCells(Data& data, const char* path, int which, NextLine nextLine)
             std::printf("%s is larger than 99 x 99\n", path);
             return tooLarge_c;
         }
+        // Each row is cleared as its line comes, so that a short line leaves
+        // 0 in its missing cells; rows past the last line are never used.
+        std::fill(std::begin(matrix[lines]), std::end(matrix[lines]), 0.0);
         int cells = 0;
         for (std::size_t pos = line.find_first_not_of(" \t"); pos != std::string::npos;
              pos = line.find_first_not_of(" \t", pos)) {
