@@ -1,10 +1,10 @@
 #include "partcmp/partcmp.h"
 
+#include "partcmp/decimal.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cctype>
-#include <cstdlib>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -43,14 +43,6 @@ LineStatus readLine(const std::string& text, std::size_t& pos, std::string& line
     return line_c;
 }
 
-// True when the whole cell text is one number.
-bool toNumber(const std::string& cell, double& value) {
-    if (cell.empty() || std::isspace(static_cast<unsigned char>(cell[0]))) return false;
-    char* end = nullptr;
-    value = std::strtod(cell.c_str(), &end);
-    return end == cell.c_str() + cell.size();
-}
-
 // Reads the matrix of file `which` line by line from nextLine, which fills
 // its argument and says whether it holds a line, the end or an error.
 template <typename NextLine>
@@ -84,7 +76,7 @@ ReadResult readCells(Data& data, const char* path, int which, NextLine nextLine)
                 return tooLarge_c;
             }
             double value = 0;
-            if (!toNumber(cell, value)) {
+            if (!read_decimal(cell, value)) {
                 std::printf("%s: line %d, cell %d is not a number\n", path, lines, cells);
                 return notANumber_c;
             }

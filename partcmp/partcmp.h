@@ -42,7 +42,7 @@ void print_usage();
 
 // Reads matrix file `which` (0 or 1) from `path` into `data` and sets its
 // size. Cells are separated by blanks or tabs, carriage returns are ignored
-// and each cell must be a whole number text as strtod reads it.
+// and each cell must be a decimal number (read_decimal).
 ReadResult read_matrix(Data& data, const char* path, int which);
 
 // The same for matrix text already in memory; `path` only names it in the

@@ -109,6 +109,8 @@ TEST(PartcmpReadMatrix, AcceptsAndRefusesFiles) {
         {"word", "1 0\n0 one\n", partcmp::notANumber_c, 0},
         {"number with a tail", "1 0\n0 1x\n", partcmp::notANumber_c, 0},
         {"decimal comma", "1,0 0\n0 1\n", partcmp::notANumber_c, 0},
+        {"hexadecimal", "1 0x0\n0 1\n", partcmp::notANumber_c, 0},
+        {"word strtod would read", "1 0\n0 inf\n", partcmp::notANumber_c, 0},
         {"form feed is not a separator", "1 0\n0\f1\n", partcmp::notANumber_c, 0},
         {"100 lines", repeat("1\n", 100), partcmp::tooLarge_c, 0},
         {"100 cells", "1\n" + repeat("0 ", 100) + "\n", partcmp::tooLarge_c, 0},
@@ -124,7 +126,7 @@ TEST(PartcmpReadMatrix, AcceptsAndRefusesFiles) {
 
 TEST(PartcmpReadMatrix, KeepsEachCellAsItsNumber) {
     auto data = std::make_unique<Data>();
-    ASSERT_EQ(readText(*data, "1.0 0.5 -1\n1e0 +1 0x1\n2 10 1.000\n", 0), partcmp::readOk_c);
+    ASSERT_EQ(readText(*data, "1.0 0.5 -1\n1e0 +1 10e-1\n2 10 1.000\n", 0), partcmp::readOk_c);
     const double expected[4][4] = {{}, {0, 1, 0.5, -1}, {0, 1, 1, 1}, {0, 2, 10, 1}};
     for (int i = 1; i <= 3; ++i)
         for (int j = 1; j <= 3; ++j) EXPECT_EQ(data->input_matrices[0][i][j], expected[i][j]) << i << "," << j;
