@@ -39,8 +39,10 @@ LineStatus readLine(const std::string& text, std::size_t& pos, std::string& line
     const std::size_t end = std::min(text.find('\n', pos), text.size());
     for (std::size_t i = pos; i < end; ++i)
         if (text[i] != '\r') line += text[i];
+    const bool lineFeed = end < text.size();
     pos = end + 1;
-    return line_c;
+    // Carriage returns after the last line feed are no line.
+    return lineFeed || !line.empty() ? line_c : end_c;
 }
 
 // Reads the matrix of file `which` line by line from nextLine, which fills

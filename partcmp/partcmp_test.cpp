@@ -149,7 +149,7 @@ TEST(PartcmpReadMatrix, MissingFileCannotBeOpened) {
 }
 
 TEST(PartcmpReadMatrix, FilesReadAsTheirText) {
-    const char* texts[] = {"1 0\r\n0 1\r\n", "1 0\n0 1", "1 0\n0 1\n\n", "1 0\n0 one\n", ""};
+    const char* texts[] = {"1 0\r\n0 1\r\n", "1 0\n0 1", "1 0\n0 1\n\r", "1 0\n0 1\n\n", "1 0\n0 one\n", "", "\r"};
     for (const char* text : texts) {
         const std::string path = tempPath("file");
         writeText(path, text);
