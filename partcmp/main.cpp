@@ -20,5 +20,6 @@ int main(int argc, char** argv) {
     if (!partcmp::check_matrices_sizes(*data)) return 1;
     partcmp::crt_pdf(*data, 0);
     partcmp::crt_pdf(*data, 1);
-    return partcmp::write_report(*data, argv[3]) ? 0 : 1;
+    const partcmp::Comparison comparison = partcmp::compare_partitions(*data);
+    return partcmp::write_report(*data, comparison, argv[3]) ? 0 : 1;
 }

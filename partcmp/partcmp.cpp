@@ -1,10 +1,11 @@
 #include "partcmp/partcmp.h"
 
+#include "partcmp/decimal.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cctype>
-#include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,40 +32,29 @@ LineStatus readLine(std::FILE* file, std::string& line) {
     return any ? line_c : end_c;
 }
 
-// True when the whole cell text is one number.
-bool toNumber(const std::string& cell, double& value) {
-    if (cell.empty() || std::isspace(static_cast<unsigned char>(cell[0]))) return false;
-    char* end = nullptr;
-    value = std::strtod(cell.c_str(), &end);
-    return end == cell.c_str() + cell.size();
+// The same over text in memory, from `pos` on.
+LineStatus readLine(const std::string& text, std::size_t& pos, std::string& line) {
+    line.clear();
+    if (pos >= text.size()) return end_c;
+    const std::size_t end = std::min(text.find('\n', pos), text.size());
+    for (std::size_t i = pos; i < end; ++i)
+        if (text[i] != '\r') line += text[i];
+    const bool lineFeed = end < text.size();
+    pos = end + 1;
+    // Carriage returns after the last line feed are no line.
+    return lineFeed || !line.empty() ? line_c : end_c;
 }
 
-void border(std::FILE* output, int columns) {
-    std::fputs("\n    *", output);
-    for (int c = 1; c <= columns; ++c) std::fputs("****", output);
-    std::fputs("\n", output);
-}
-
-}  // namespace
-
-void print_usage() {
-    std::fputs("USAGE : partcmp [matrix file A] [matrix file B] [output file]\n", stderr);
-}
-
-ReadResult read_matrix(Data& data, const char* path, int which) {
+// Reads the matrix of file `which` line by line from nextLine, which fills
+// its argument and says whether it holds a line, the end or an error.
+template <typename NextLine>
+ReadResult readCells(Data& data, const char* path, int which, NextLine nextLine) {
     auto& matrix = data.input_matrices[which];
-    std::fill(&matrix[0][0], &matrix[0][0] + sizeof matrix / sizeof matrix[0][0], 0.0);
-
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "r"), &std::fclose);
-    if (!file) {
-        std::fprintf(stderr, "Cannot open source file %s", path);
-        return cannotOpen_c;
-    }
     std::string line;
     int lines = 0;
     int lastCells = -1;  // no line yet: an empty file is not square
     for (;;) {
-        LineStatus status = readLine(file.get(), line);
+        LineStatus status = nextLine(line);
         if (status == end_c) break;
         if (status == error_c) {  // a directory, for one
             std::fprintf(stderr, "Cannot open source file %s", path);
@@ -74,6 +64,9 @@ ReadResult read_matrix(Data& data, const char* path, int which) {
             std::printf("%s is larger than 99 x 99\n", path);
             return tooLarge_c;
         }
+        // Each row is cleared as its line comes, so that a short line leaves
+        // 0 in its missing cells; rows past the last line are never used.
+        std::fill(std::begin(matrix[lines]), std::end(matrix[lines]), 0.0);
         int cells = 0;
         for (std::size_t pos = line.find_first_not_of(" \t"); pos != std::string::npos;
              pos = line.find_first_not_of(" \t", pos)) {
@@ -85,7 +78,7 @@ ReadResult read_matrix(Data& data, const char* path, int which) {
                 return tooLarge_c;
             }
             double value = 0;
-            if (!toNumber(cell, value)) {
+            if (!read_decimal(cell, value)) {
                 std::printf("%s: line %d, cell %d is not a number\n", path, lines, cells);
                 return notANumber_c;
             }
@@ -101,6 +94,70 @@ ReadResult read_matrix(Data& data, const char* path, int which) {
     }
     data.matrix_size[which] = lines;
     return readOk_c;
+}
+
+void border(std::FILE* output, int columns) {
+    std::fputs("\n    *", output);
+    for (int c = 1; c <= columns; ++c) std::fputs("****", output);
+    std::fputs("\n", output);
+}
+
+// The table of counts with its row and column totals.
+void out_counts(std::FILE* output, const Comparison& m) {
+    std::fputs("Dissimilarity Matrix with counts\n", output);
+    std::fputs("--------------------------------", output);
+    for (int r = 1; r <= m.rows; ++r) {
+        border(output, m.columns);
+        std::fputs("    ", output);
+        for (int c = 1; c <= m.columns; ++c)
+            std::fprintf(output, m.count[r][c] <= 9 ? "| %d " : "| %d", m.count[r][c]);
+        std::fprintf(output, "|  %d", m.rowTotal[r]);
+    }
+    border(output, m.columns);
+    std::fputs("     ", output);
+    for (int c = 1; c <= m.columns; ++c)
+        std::fprintf(output, m.columnTotal[c] <= 9 ? " %d  " : "%d  ", m.columnTotal[c]);
+    std::fputs("\n\n", output);
+}
+
+void out_measures(std::FILE* output, const Comparison& m) {
+    std::fputs("Rand Mesures of Similarity and dissimilarity\n", output);
+    std::fputs("--------------------------------------------", output);
+    std::fprintf(output, "\n I = %d   (Pairs in same class)\n", m.I);
+    std::fprintf(output, "\n II = %d  (Pairs in different class)\n", m.II);
+    std::fprintf(output,
+                 "\n III = %d (Pairs in same class in matrix 1 and in diffrent class in matrix 2)\n", m.III);
+    std::fprintf(output,
+                 "\n IV = %d  (Pairs in same class in matrix 2 and in diffrent class in matrix 1)\n", m.IV);
+    std::fprintf(output, "\n Rand Index = %f\n", m.rand);
+    std::fputs("\n", output);
+    std::fputs("Arabie and Boorman Mesures\n", output);
+    std::fputs("--------------------------\n", output);
+    std::fprintf(output, "1. PAIRBONDS = %f\n", m.pairbonds);
+    std::fprintf(output, "\n6. 1-NT1+2   = %f\n", m.nt12);
+    std::fprintf(output, "\n7. APPROX    = %f\n", m.approx);
+    std::fprintf(output, "\n9. T12MINUS  = %f\n", m.t12minus);
+    std::fprintf(output, "\n11. INVRHEIT = %f\n", m.invrheit);
+}
+
+}  // namespace
+
+void print_usage() {
+    std::fputs("USAGE : partcmp [matrix file A] [matrix file B] [output file]\n", stderr);
+}
+
+ReadResult read_matrix(Data& data, const char* path, int which) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "r"), &std::fclose);
+    if (!file) {
+        std::fprintf(stderr, "Cannot open source file %s", path);
+        return cannotOpen_c;
+    }
+    return readCells(data, path, which, [&file](std::string& line) { return readLine(file.get(), line); });
+}
+
+ReadResult read_matrix_text(Data& data, const std::string& text, const char* path, int which) {
+    std::size_t pos = 0;
+    return readCells(data, path, which, [&text, &pos](std::string& line) { return readLine(text, pos, line); });
 }
 
 bool check_matrices_sizes(const Data& data) {
@@ -131,6 +188,59 @@ void crt_pdf(Data& data, int which) {
     data.no_sets[which] = next - 1;
 }
 
+Comparison compare_partitions(const Data& data) {
+    Comparison m;
+    const int n = data.matrix_size[0];
+    m.columns = data.no_sets[0];
+    m.rows = data.no_sets[1];
+    m.count.assign(m.rows + 1, std::vector<int>(m.columns + 1, 0));
+    m.rowTotal.assign(m.rows + 1, 0);
+    m.columnTotal.assign(m.columns + 1, 0);
+    for (int k = 1; k <= n; ++k) {
+        const int c = data.pdf_array[0][k], r = data.pdf_array[1][k];
+        if (c == 0 || r == 0) continue;
+        ++m.count[r][c];
+        ++m.rowTotal[r];
+        ++m.columnTotal[c];
+    }
+
+    for (int r = 1; r <= m.rows; ++r) {
+        for (int c = 1; c <= m.columns; ++c) {
+            const int x = m.count[r][c];
+            m.N += x;
+            m.S += x * (x - 1);
+            m.Q += x * x;
+            m.P += x * (x - 1) / 2;
+            if (x != 0) ++m.Z;
+        }
+        const int t = m.rowTotal[r];
+        m.RQ += t * t;
+        m.PR += t * (t - 1) / 2;
+        if (t != 0) ++m.ZR;
+    }
+    for (int c = 1; c <= m.columns; ++c) {
+        const int t = m.columnTotal[c];
+        m.CQ += t * t;
+        m.PC += t * (t - 1) / 2;
+        if (t != 0) ++m.ZC;
+    }
+    m.I = m.S / 2;
+    m.II = (m.N * m.N + m.Q - m.RQ - m.CQ) / 2;
+    m.III = (m.CQ - m.Q) / 2;
+    m.IV = (m.RQ - m.Q) / 2;
+    const int pairs = m.N * (m.N - 1) / 2;
+
+    // Worked out wide, kept as float: the report prints the float.
+    using Wide = long double;
+    m.rand = static_cast<Wide>(m.I + m.II) / static_cast<Wide>(pairs);
+    m.pairbonds = static_cast<Wide>(m.PR + m.PC - 2 * m.P);
+    m.nt12 = static_cast<Wide>(m.pairbonds) / static_cast<Wide>(m.PR + m.PC);
+    m.approx = static_cast<Wide>(m.Z - std::min(m.ZR, m.ZC));
+    m.t12minus = static_cast<Wide>(2 * m.Z - m.ZR - m.ZC);
+    m.invrheit = static_cast<Wide>(m.pairbonds) / static_cast<Wide>(pairs - m.P);
+    return m;
+}
+
 void out_header(std::FILE* output) {
     std::fputs("                  Differences Between Two Matricies\n", output);
     std::fputs("                  =================================\n", output);
@@ -149,95 +259,19 @@ void out_pdf(std::FILE* output, const Data& data, int which) {
     std::fputs("\n\n", output);
 }
 
-void output_partcmp(std::FILE* output, const Data& data) {
-    const int n = data.matrix_size[0];
-    const int columns = data.no_sets[0];  // categories of file A
-    const int rows = data.no_sets[1];     // categories of file B
-
-    // count[r][c]: objects in category c of file A and r of file B. An
-    // object without a category in either file is in no cell.
-    std::vector<std::vector<int>> count(rows + 1, std::vector<int>(columns + 1, 0));
-    std::vector<int> rowTotal(rows + 1, 0), columnTotal(columns + 1, 0);
-    for (int k = 1; k <= n; ++k) {
-        const int c = data.pdf_array[0][k], r = data.pdf_array[1][k];
-        if (c == 0 || r == 0) continue;
-        ++count[r][c];
-        ++rowTotal[r];
-        ++columnTotal[c];
-    }
-
-    std::fputs("Dissimilarity Matrix with counts\n", output);
-    std::fputs("--------------------------------", output);
-    for (int r = 1; r <= rows; ++r) {
-        border(output, columns);
-        std::fputs("    ", output);
-        for (int c = 1; c <= columns; ++c)
-            std::fprintf(output, count[r][c] <= 9 ? "| %d " : "| %d", count[r][c]);
-        std::fprintf(output, "|  %d", rowTotal[r]);
-    }
-    border(output, columns);
-    std::fputs("     ", output);
-    for (int c = 1; c <= columns; ++c)
-        std::fprintf(output, columnTotal[c] <= 9 ? " %d  " : "%d  ", columnTotal[c]);
-    std::fputs("\n\n", output);
-
-    int N = 0, S = 0, Q = 0, RQ = 0, CQ = 0, P = 0, PR = 0, PC = 0, Z = 0, ZR = 0, ZC = 0;
-    for (int r = 1; r <= rows; ++r) {
-        for (int c = 1; c <= columns; ++c) {
-            const int x = count[r][c];
-            N += x;
-            S += x * (x - 1);
-            Q += x * x;
-            P += x * (x - 1) / 2;
-            if (x != 0) ++Z;
-        }
-        const int t = rowTotal[r];
-        RQ += t * t;
-        PR += t * (t - 1) / 2;
-        if (t != 0) ++ZR;
-    }
-    for (int c = 1; c <= columns; ++c) {
-        const int t = columnTotal[c];
-        CQ += t * t;
-        PC += t * (t - 1) / 2;
-        if (t != 0) ++ZC;
-    }
-    const int I = S / 2;
-    const int II = (N * N + Q - RQ - CQ) / 2;
-    const int III = (CQ - Q) / 2;
-    const int IV = (RQ - Q) / 2;
-    const int pairs = N * (N - 1) / 2;
-
-    // Denominators are not tested: a zero one gives what IEEE arithmetic
-    // gives, and the report shows it.
-    using Wide = long double;
-    const float rand = static_cast<Wide>(I + II) / static_cast<Wide>(pairs);
-    const float pairbonds = static_cast<Wide>(PR + PC - 2 * P);
-    const float nt12 = static_cast<Wide>(pairbonds) / static_cast<Wide>(PR + PC);
-    const float approx = static_cast<Wide>(Z - std::min(ZR, ZC));
-    const float t12minus = static_cast<Wide>(2 * Z - ZR - ZC);
-    const float invrheit = static_cast<Wide>(pairbonds) / static_cast<Wide>(pairs - P);
-
-    std::fputs("Rand Mesures of Similarity and dissimilarity\n", output);
-    std::fputs("--------------------------------------------", output);
-    std::fprintf(output, "\n I = %d   (Pairs in same class)\n", I);
-    std::fprintf(output, "\n II = %d  (Pairs in different class)\n", II);
-    std::fprintf(output,
-                 "\n III = %d (Pairs in same class in matrix 1 and in diffrent class in matrix 2)\n", III);
-    std::fprintf(output,
-                 "\n IV = %d  (Pairs in same class in matrix 2 and in diffrent class in matrix 1)\n", IV);
-    std::fprintf(output, "\n Rand Index = %f\n", rand);
-    std::fputs("\n", output);
-    std::fputs("Arabie and Boorman Mesures\n", output);
-    std::fputs("--------------------------\n", output);
-    std::fprintf(output, "1. PAIRBONDS = %f\n", pairbonds);
-    std::fprintf(output, "\n6. 1-NT1+2   = %f\n", nt12);
-    std::fprintf(output, "\n7. APPROX    = %f\n", approx);
-    std::fprintf(output, "\n9. T12MINUS  = %f\n", t12minus);
-    std::fprintf(output, "\n11. INVRHEIT = %f\n", invrheit);
+void output_partcmp(std::FILE* output, const Comparison& m) {
+    out_counts(output, m);
+    out_measures(output, m);
 }
 
-bool write_report(const Data& data, const char* path) {
+void out_report(std::FILE* output, const Data& data, const Comparison& comparison) {
+    out_header(output);
+    out_pdf(output, data, 0);
+    out_pdf(output, data, 1);
+    output_partcmp(output, comparison);
+}
+
+bool write_report(const Data& data, const Comparison& comparison, const char* path) {
     std::FILE* output = std::fopen(path, "w");
     if (!output) {
         std::fprintf(stderr, "Cannot open output file %s", path);
@@ -248,10 +282,7 @@ bool write_report(const Data& data, const char* path) {
     struct stat info;
     const bool regular = fstat(fileno(output), &info) == 0 && S_ISREG(info.st_mode);
 
-    out_header(output);
-    out_pdf(output, data, 0);
-    out_pdf(output, data, 1);
-    output_partcmp(output, data);
+    out_report(output, data, comparison);
     bool failed = std::ferror(output) != 0;
     if (std::fclose(output) != 0) failed = true;
     if (!failed) return true;

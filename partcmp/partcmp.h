@@ -2,6 +2,8 @@
 #define PARTCMP_PARTCMP_H
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 // partcmp compares two partitions of the same objects. Each partition comes
 // as a square co-occurrence matrix in a text file (cell i, j is 1 when
@@ -9,8 +11,10 @@
 // partitions, their table of counts, the Rand pair counts and index and five
 // Arabie-Boorman measures.
 //
-// Every function prints its own messages and returns its outcome; none ends
-// the process.
+// A run reads both inputs (read_matrix, check_matrices_sizes), computes
+// (crt_pdf, compare_partitions) and only then writes (write_report). Every
+// function prints its own messages and returns its outcome; none ends the
+// process.
 namespace partcmp {
 
 const int maxSize_c = 99;  // largest matrix, in lines and in cells per line
@@ -38,8 +42,12 @@ void print_usage();
 
 // Reads matrix file `which` (0 or 1) from `path` into `data` and sets its
 // size. Cells are separated by blanks or tabs, carriage returns are ignored
-// and each cell must be a whole number text as strtod reads it.
+// and each cell must be a decimal number (read_decimal).
 ReadResult read_matrix(Data& data, const char* path, int which);
+
+// The same for matrix text already in memory; `path` only names it in the
+// messages.
+ReadResult read_matrix_text(Data& data, const std::string& text, const char* path, int which);
 
 // False (after saying so) unless both matrices have the same size.
 bool check_matrices_sizes(const Data& data);
@@ -48,16 +56,46 @@ bool check_matrices_sizes(const Data& data);
 // no_sets. Only cells equal to 1 join two objects.
 void crt_pdf(Data& data, int which);
 
+// The cross-table of the two rebuilt partitions and every figure the report
+// gives, as it gives them.
+struct Comparison {
+    int columns = 0;  // C: categories of file A
+    int rows = 0;     // R: categories of file B
+    // count[r][c]: objects in category c of file A and r of file B; index 0
+    // is unused. An object without a category in either file is in no cell.
+    std::vector<std::vector<int>> count;
+    std::vector<int> rowTotal, columnTotal;
+
+    // Sums over the cells n: N of n, S of n(n - 1), Q of n squared, P of the
+    // pairs n(n - 1)/2; RQ, CQ the squared row and column totals, PR, PC
+    // their pairs; Z, ZR, ZC the non-zero cells, rows and columns.
+    int N = 0, S = 0, Q = 0, RQ = 0, CQ = 0, P = 0, PR = 0, PC = 0, Z = 0, ZR = 0, ZC = 0;
+
+    // Pairs of objects together in both, apart in both, together only in
+    // file A, together only in file B.
+    int I = 0, II = 0, III = 0, IV = 0;
+
+    // Zero denominators are not tested: they give what IEEE arithmetic
+    // gives, and the report shows it.
+    float rand = 0, pairbonds = 0, nt12 = 0, approx = 0, t12minus = 0, invrheit = 0;
+};
+
+// Cross-tabulates the partitions crt_pdf rebuilt. Reads `data` only.
+Comparison compare_partitions(const Data& data);
+
 // The parts of the report, in the order they are written. Write errors are
 // left in the stream's error indicator.
 void out_header(std::FILE* output);
 void out_pdf(std::FILE* output, const Data& data, int which);
-void output_partcmp(std::FILE* output, const Data& data);
+void output_partcmp(std::FILE* output, const Comparison& comparison);
+
+// The whole report, to an open stream.
+void out_report(std::FILE* output, const Data& data, const Comparison& comparison);
 
 // Creates the report file at `path` and writes the whole report. On any
 // failure to create, write or close it, says so on standard error, removes
 // what was written and returns false.
-bool write_report(const Data& data, const char* path);
+bool write_report(const Data& data, const Comparison& comparison, const char* path);
 
 }  // namespace partcmp
 

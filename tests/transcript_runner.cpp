@@ -19,7 +19,13 @@
 // exit status. With --via, the program is started through COMMAND (split at
 // blanks), a checker such as valgrind.
 //
-// Usage: transcript_runner [--via COMMAND] KORUVEX PARTCMP CASE_DIR
+// With --rewrite, the case's expected stdout, stderr, status and out/ are
+// written from what the program did instead of being compared, for review
+// with git diff. Files are written only where they differ: stderr and status
+// where they exist or are not empty (or 0), out/ with the files it lists and
+// every file the program made or changed.
+//
+// Usage: transcript_runner [--via COMMAND] [--rewrite] KORUVEX PARTCMP CASE_DIR...
 
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -27,6 +33,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -171,22 +178,33 @@ int runProgram(const std::vector<std::string>& via, const std::string& program, 
     return -1;
 }
 
-}  // namespace
+bool writeFile(const fs::path& path, const std::string& content) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+    return static_cast<bool>(out.flush());
+}
 
-int main(int argc, char** argv) {
+// Writes `content` to `path` unless it holds it already; true when it wrote.
+bool rewriteFile(const fs::path& path, const std::string& content, std::ostringstream& failures) {
+    std::string old;
+    if (readFile(path, old) && old == content) return false;
+    std::error_code ignored;
+    fs::create_directories(path.parent_path(), ignored);
+    if (!writeFile(path, content)) failures << "cannot write " << path.string() << "\n";
+    return true;
+}
+
+struct Programs {
     std::vector<std::string> via;
-    if (argc == 6 && std::string(argv[1]) == "--via") {
-        via = splitWords(argv[2]);
-        argc -= 2;
-        argv += 2;
-    }
-    if (argc != 4) {
-        std::cerr << "usage: transcript_runner [--via COMMAND] KORUVEX PARTCMP CASE_DIR\n";
-        return 2;
-    }
-    const fs::path caseDir = argv[3];
+    std::string koruvex, partcmp;
+};
+
+// Runs one case; returns 0 when it passed (or was rewritten), 1 when it
+// failed, 2 when it could not be run.
+int runCase(const Programs& programs, const fs::path& caseDir, bool rewrite) {
     const std::string which = readOr(caseDir / "program", "koruvex\n");
-    const std::string program = fs::absolute(which.rfind("partcmp", 0) == 0 ? argv[2] : argv[1]).string();
+    const std::string program =
+        fs::absolute(which.rfind("partcmp", 0) == 0 ? programs.partcmp : programs.koruvex).string();
 
     char pattern[] = "/tmp/koruvex-transcript-XXXXXX";
     if (!mkdtemp(pattern)) {
@@ -195,12 +213,18 @@ int main(int argc, char** argv) {
     }
     const fs::path scratch = pattern;
     const fs::path work = scratch / "work";
+    auto cleanUp = [&scratch] {
+        std::error_code ignored;
+        fs::permissions(scratch, fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(scratch, ignored);
+    };
     fs::create_directory(work);
     if (fs::exists(caseDir / "in")) fs::copy(caseDir / "in", work, fs::copy_options::recursive);
     if (fs::exists(caseDir / "setup")) {
         std::string command = "cd '" + work.string() + "' && /bin/sh '" + fs::absolute(caseDir / "setup").string() + "'";
         if (std::system(command.c_str()) != 0) {
             std::cerr << "setup failed\n";
+            cleanUp();
             return 2;
         }
     }
@@ -212,6 +236,7 @@ int main(int argc, char** argv) {
                               fs::absolute(caseDir / "stdin.sh").string() + "' > '" + stdinPath.string() + "'";
         if (std::system(command.c_str()) != 0) {
             std::cerr << "stdin.sh failed\n";
+            cleanUp();
             return 2;
         }
     }
@@ -222,7 +247,8 @@ int main(int argc, char** argv) {
     collectFiles(work, before);
     std::vector<std::string> args = splitLines(readOr(caseDir / "args", ""));
     bool timedOut = false;
-    int status = runProgram(via, program, args, work, fs::absolute(stdinPath), scratch / "stdout", scratch / "stderr", timedOut);
+    int status = runProgram(programs.via, program, args, work, fs::absolute(stdinPath), scratch / "stdout",
+                            scratch / "stderr", timedOut);
 
     std::ostringstream failures;
     if (timedOut) failures << "the program did not end within " << timeoutSeconds_c << " seconds\n";
@@ -230,44 +256,105 @@ int main(int argc, char** argv) {
     // names it "<work>".
     const std::string actualOut = replaceAll(readOr(scratch / "stdout", ""), fs::canonical(work).string(), "<work>");
     const std::string actualErr = readOr(scratch / "stderr", "");
-    std::string diff = firstDifference(readOr(caseDir / "stdout", ""), actualOut);
-    if (!diff.empty()) failures << "standard output: " << diff;
     if (actualErr.find("Sanitizer") != std::string::npos || actualErr.find("runtime error:") != std::string::npos)
         failures << "a sanitizer reported an error on standard error\n";
-    std::string expectedErr;
-    if (readFile(caseDir / "stderr", expectedErr)) {
-        diff = firstDifference(expectedErr, actualErr);
-        if (!diff.empty()) failures << "standard error: " << diff;
-    }
-    const int expectedStatus = std::atoi(readOr(caseDir / "status", "0").c_str());
-    if (status != expectedStatus)
-        failures << "exit status: expected " << expectedStatus << ", actual " << status << "\n";
-
     std::map<std::string, std::string> expected, actual;
     collectFiles(caseDir / "out", expected);
     collectFiles(work, actual);
-    for (const auto& [name, content] : actual) {
-        auto it = expected.find(name);
-        if (it == expected.end()) {
-            auto old = before.find(name);
-            if (old == before.end()) failures << "unexpected file: " << name << "\n";
-            else if (old->second != content) failures << "input file changed: " << name << "\n";
-            continue;
+
+    if (rewrite && failures.str().empty()) {
+        // What the program did becomes what the case expects.
+        bool changed = false;
+        changed |= rewriteFile(caseDir / "stdout", actualOut, failures);
+        if (fs::exists(caseDir / "stderr") || !actualErr.empty())
+            changed |= rewriteFile(caseDir / "stderr", actualErr, failures);
+        if (fs::exists(caseDir / "status") || status != 0)
+            changed |= rewriteFile(caseDir / "status", std::to_string(status) + "\n", failures);
+        for (const auto& [name, content] : expected) {
+            if (actual.count(name)) continue;
+            std::error_code ignored;
+            fs::remove(caseDir / "out" / name, ignored);
+            changed = true;
         }
-        diff = firstDifference(it->second, content);
-        if (!diff.empty()) failures << "file " << name << ": " << diff;
+        for (const auto& [name, content] : actual) {
+            auto old = before.find(name);
+            if (expected.count(name) || old == before.end() || old->second != content)
+                changed |= rewriteFile(caseDir / "out" / name, content, failures);
+        }
+        if (changed && failures.str().empty()) std::cout << "rewrote " << caseDir.string() << "\n";
+    } else if (!rewrite) {
+        std::string diff = firstDifference(readOr(caseDir / "stdout", ""), actualOut);
+        if (!diff.empty()) failures << "standard output: " << diff;
+        std::string expectedErr;
+        if (readFile(caseDir / "stderr", expectedErr)) {
+            diff = firstDifference(expectedErr, actualErr);
+            if (!diff.empty()) failures << "standard error: " << diff;
+        }
+        const int expectedStatus = std::atoi(readOr(caseDir / "status", "0").c_str());
+        if (status != expectedStatus)
+            failures << "exit status: expected " << expectedStatus << ", actual " << status << "\n";
+
+        for (const auto& [name, content] : actual) {
+            auto it = expected.find(name);
+            if (it == expected.end()) {
+                auto old = before.find(name);
+                if (old == before.end()) failures << "unexpected file: " << name << "\n";
+                else if (old->second != content) failures << "input file changed: " << name << "\n";
+                continue;
+            }
+            diff = firstDifference(it->second, content);
+            if (!diff.empty()) failures << "file " << name << ": " << diff;
+        }
+        for (const auto& [name, content] : expected)
+            if (!actual.count(name)) failures << "missing file: " << name << "\n";
     }
-    for (const auto& [name, content] : expected)
-        if (!actual.count(name)) failures << "missing file: " << name << "\n";
 
     std::string report = failures.str();
     if (!report.empty()) {
-        std::cout << "FAILED " << caseDir.string() << "\n" << report;
+        std::cout << "FAILED " << caseDir.string() << (rewrite ? " (not rewritten)" : "") << "\n" << report;
         if (!actualErr.empty() && !fs::exists(caseDir / "stderr"))
             std::cout << "standard error was:\n" << actualErr;
     }
-    std::error_code ignored;
-    fs::permissions(scratch, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(scratch, ignored);
+    cleanUp();
     return report.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Programs programs;
+    bool rewrite = false;
+    std::vector<std::string> rest;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--via" && i + 1 < argc) programs.via = splitWords(argv[++i]);
+        else if (arg == "--rewrite") rewrite = true;
+        else rest.push_back(arg);
+    }
+    if (rest.size() < 3) {
+        std::cerr << "usage: transcript_runner [--via COMMAND] [--rewrite] KORUVEX PARTCMP CASE_DIR...\n";
+        return 2;
+    }
+    programs.koruvex = rest[0];
+    programs.partcmp = rest[1];
+    int worst = 0;
+    for (std::size_t i = 2; i < rest.size(); ++i) {
+        // A folder of cases (a group, or all of them) runs each case in it.
+        std::vector<fs::path> cases;
+        const fs::path dir = rest[i];
+        const bool isCase = fs::exists(dir / "stdout") || fs::exists(dir / "program") || fs::exists(dir / "stdin") ||
+                            fs::exists(dir / "stdin.sh") || fs::exists(dir / "args");
+        if (isCase || !fs::is_directory(dir)) {
+            cases.push_back(dir);
+        } else {
+            for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator(); ++it)
+                if (it->is_directory() && fs::exists(it->path() / "stdout")) {
+                    cases.push_back(it->path());
+                    it.disable_recursion_pending();
+                }
+            std::sort(cases.begin(), cases.end());
+        }
+        for (const fs::path& c : cases) worst = std::max(worst, runCase(programs, c, rewrite));
+    }
+    return worst;
 }
