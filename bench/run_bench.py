@@ -4,16 +4,21 @@
 For each study size N x p it generates random PDF data, runs koruvex on one
 stdin script doing the whole job (read the file, m1 and m4, sum both,
 dissim, mini, hcs, spss of both sums, save both sums and the m1 set, exit),
-and reports the wall time (median of the runs), the peak resident memory,
-the bytes of memory per stored cell of the Burton sets, and, from the
-in-process stage timer, nanoseconds per stored cell for each stage. When a
+and reports the wall time (median of the runs), the peak resident memory
+and, from the in-process stage timer, the time of each stage. When a
 python3 with numpy is found, bench/peer_numpy.py does the same job on the
-same file; the report gives the time ratio koruvex/numpy and whether every
-file the two wrote is byte-identical.
+same file; the report gives the time ratio koruvex/numpy, taken in the same
+run, and whether every file the two wrote is byte-identical.
+
+Then the design-limit study (--study, 10000x500 by default): read the PDF
+file, m1, sum, dissim, mini, and the same with m4, each timed from outside
+by /usr/bin/time -v; and how time and memory of that job grow with N and
+with p (--growth: three sizes of each, from the study size down).
 
 Benchmarks report; this script never fails on a figure.
 
     run_bench.py --bin BUILD/bin [--work DIR] [--runs 3] [--sizes 100x50,...]
+                 [--study 10000x500] [--growth] [--no-peer]
 """
 import argparse
 import os
@@ -24,12 +29,17 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_SIZES = "100x50,300x100,500x200,1000x300"
+STUDY_SIZE = "10000x500"
 DATA = "sorts.txt"
 
 # Targets of the figures, shown beside them.
-MAX_BYTES_PER_CELL = 40
-MAX_MEASURE_AND_SUM_NS = 10
-MAX_SET_FILE_NS = 30
+MAX_RATIO = 0.25
+MAX_RSS_MIB = {"1000x300": 64}
+MAX_SET_FILE_NS = 10
+MAX_STUDY_SECONDS = 10
+MAX_STUDY_MIB = 1024
+# A bound on every run, so that a bench never hangs.
+RUN_TIMEOUT = 600
 
 
 def job_script():
@@ -46,7 +56,8 @@ def run_measured(measured, argv, cwd, stdin_path=None):
     """Runs argv through koruvex_measured; returns (wall seconds, peak RSS
     bytes, exit status, output)."""
     stdin = open(stdin_path, "rb") if stdin_path else subprocess.DEVNULL
-    proc = subprocess.run([measured] + argv, cwd=cwd, stdin=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    proc = subprocess.run([measured] + argv, cwd=cwd, stdin=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          timeout=RUN_TIMEOUT)
     if stdin_path:
         stdin.close()
     wall, rss, status = 0.0, 0, -1
@@ -99,7 +110,8 @@ def find_numpy_python():
 
 def stage_figures(binary, data_file, work):
     fresh_dir(work, data_file)
-    proc = subprocess.run([binary, DATA, "."], cwd=work, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    proc = subprocess.run([binary, DATA, "."], cwd=work, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          timeout=RUN_TIMEOUT)
     figures = {}
     for line in proc.stdout.decode().splitlines():
         key, _, value = line.partition(" ")
@@ -123,6 +135,108 @@ def fmt(value, pattern="%.2f"):
     return "-" if value is None else pattern % value
 
 
+def study_script(measure):
+    lines = ["input", "1", "1", DATA, DATA + "->" + measure, DATA + "." + measure + "->sum",
+             DATA + "." + measure + ".agg->dissim", DATA + "." + measure + ".agg->mini", "exit", "n"]
+    return "".join(line + "\n" for line in lines)
+
+
+def parse_size(size):
+    n, p = (int(x) for x in size.lower().split("x"))
+    return n, p
+
+
+def make_data(binary, n, p, seed, path):
+    if not os.path.exists(path):
+        with open(path, "wb") as f:
+            subprocess.run([os.path.join(binary, "koruvex_pdfgen"), str(n), str(p), str(seed)], stdout=f, check=True,
+                           timeout=RUN_TIMEOUT)
+
+
+def timed_from_outside(koruvex, work, data_file, measure):
+    """The study job of one measure under /usr/bin/time -v: (elapsed seconds,
+    peak RSS bytes, problem or None)."""
+    fresh_dir(work, data_file)
+    script = os.path.join(work, "job.stdin")
+    with open(script, "w") as f:
+        f.write(study_script(measure))
+    with open(script, "rb") as stdin:
+        proc = subprocess.run(["/usr/bin/time", "-v", koruvex], cwd=work, stdin=stdin, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, timeout=RUN_TIMEOUT)
+    elapsed, rss = None, None
+    for line in proc.stderr.decode(errors="replace").splitlines():
+        line = line.strip()
+        if line.startswith("Elapsed (wall clock) time"):
+            clock = line.rsplit(" ", 1)[1].split(":")
+            elapsed = sum(float(part) * 60 ** k for k, part in enumerate(reversed(clock)))
+        elif line.startswith("Maximum resident set size (kbytes):"):
+            rss = int(line.rsplit(" ", 1)[1]) * 1024
+    problem = None
+    if proc.returncode != 0:
+        problem = "exit status %d" % proc.returncode
+    elif not os.path.exists(os.path.join(work, DATA + "." + measure + ".agg.mini")):
+        problem = "no MINISSA file written"
+    shutil.rmtree(work, ignore_errors=True)
+    return elapsed, rss, problem
+
+
+def run_study(binary, work, size, seed):
+    """The design-limit study, timed from outside with /usr/bin/time -v."""
+    koruvex = os.path.join(binary, "koruvex")
+    n, p = parse_size(size)
+    print()
+    print("design-limit study %s, timed by /usr/bin/time -v: read the PDF file, mK, sum, dissim, mini, exit" % size)
+    if not os.path.exists("/usr/bin/time"):
+        print("  skipped: /usr/bin/time is missing (Debian: apt-get install time)")
+        return
+    sized = os.path.join(work, size)
+    os.makedirs(sized, exist_ok=True)
+    data_file = os.path.join(sized, DATA)
+    make_data(binary, n, p, seed, data_file)
+    print("%-8s %10s %10s" % ("measure", "elapsed s", "peak MiB"))
+    for measure in ("m1", "m4"):
+        elapsed, rss, problem = timed_from_outside(koruvex, os.path.join(sized, "study"), data_file, measure)
+        print("%-8s %6s %-3s %6s %-3s %s" % (
+            measure, fmt(elapsed), mark(elapsed, MAX_STUDY_SECONDS), fmt(rss and rss / 2**20, "%.0f"),
+            mark(rss and rss / 2**20, MAX_STUDY_MIB), problem or ""))
+        sys.stdout.flush()
+    print("targets: under %d s and under %d MiB each" % (MAX_STUDY_SECONDS, MAX_STUDY_MIB))
+
+
+def run_growth(binary, measured, work, size, seed, runs):
+    """The study job (m1 and m4) at three values of N with p fixed and three
+    values of p with N fixed."""
+    koruvex = os.path.join(binary, "koruvex")
+    n, p = parse_size(size)
+    sizes = [(n // 4, p), (n // 2, p), (n, p), (n, p // 4), (n, p // 2)]
+    print()
+    print("growth of the study job with N and with p (median of %d runs; time and peak resident memory)" % runs)
+    print("%-10s %9s %9s %9s %9s %12s" % ("N x p", "m1 s", "m1 MiB", "m4 s", "m4 MiB", "N p^2 cells"))
+    order = sorted(sizes, key=lambda s: (s[1], s[0]))
+    for size_n, size_p in order:
+        name = "%dx%d" % (size_n, size_p)
+        sized = os.path.join(work, name)
+        os.makedirs(sized, exist_ok=True)
+        data_file = os.path.join(sized, DATA)
+        make_data(binary, size_n, size_p, seed, data_file)
+        cells = []
+        for measure in ("m1", "m4"):
+            script = os.path.join(sized, measure + ".stdin")
+            with open(script, "w") as f:
+                f.write(study_script(measure))
+            times, peaks = [], []
+            for _ in range(runs):
+                ours = os.path.join(sized, "growth")
+                fresh_dir(ours, data_file)
+                wall, peak, _, _ = run_measured(measured, [koruvex], ours, script)
+                times.append(wall)
+                peaks.append(peak)
+                shutil.rmtree(ours, ignore_errors=True)
+            cells += ["%9.3f" % statistics.median(times), "%9.1f" % (max(peaks) / 2**20)]
+        print("%-10s %s %12d" % (name, " ".join(cells), size_n * size_p * size_p))
+        sys.stdout.flush()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--bin", required=True, help="folder holding koruvex, koruvex_pdfgen, koruvex_stages")
@@ -131,6 +245,8 @@ def main():
     parser.add_argument("--sizes", default=DEFAULT_SIZES)
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--no-peer", action="store_true")
+    parser.add_argument("--study", default=STUDY_SIZE, help="design-limit study size; 'none' skips it")
+    parser.add_argument("--no-growth", action="store_true", help="skip the growth table")
     args = parser.parse_args()
 
     binary = os.path.abspath(args.bin)
@@ -147,27 +263,17 @@ def main():
     if not args.no_peer and python is None:
         print("note: no python3 with numpy found (Debian: apt-get install python3-numpy); the numpy peer is skipped")
 
-    rest = os.path.join(work, "rest")
-    os.makedirs(rest, exist_ok=True)
-    exit_script = os.path.join(work, "exit.stdin")
-    with open(exit_script, "w") as f:
-        f.write("exit\n")
-    _, rest_rss, _, _ = run_measured(measured, [koruvex], rest, exit_script)
-
     print("koruvex end-to-end benchmark: %d runs per size, wall time is the median" % args.runs)
     print("job: read the PDF file, m1, m4, sum both, dissim both, mini+hcs+spss+save of both sums, save the m1 set, exit")
-    print("cells: stored cells of the two Burton sets (2 N p^2); B/cell: peak RSS / cells;")
-    print("net B/cell: (peak RSS - %.1f MiB, koruvex at rest) / cells" % (rest_rss / 2**20))
+    print("ratio: koruvex / numpy wall time, both taken in this run; RSS: peak resident memory of the job")
     print()
     rows = []
     for size in args.sizes.split(","):
-        n, p = (int(x) for x in size.lower().split("x"))
+        n, p = parse_size(size)
         sized = os.path.join(work, size)
         os.makedirs(sized, exist_ok=True)
         data_file = os.path.join(sized, DATA)
-        with open(data_file, "wb") as f:
-            subprocess.run([os.path.join(binary, "koruvex_pdfgen"), str(n), str(p), str(args.seed)], stdout=f, check=True)
-        cells = 2.0 * n * p * p
+        make_data(binary, n, p, args.seed, data_file)
 
         ours = os.path.join(sized, "koruvex")
         times, peaks, problems = [], [], []
@@ -180,8 +286,8 @@ def main():
                 problems.append("exit status %d" % status)
             if b"Failed" in out or b"not in PDF format" in out:
                 problems.append("koruvex reported a failure")
-        row = {"size": size, "n": n, "p": p, "cells": cells, "wall": statistics.median(times),
-               "rss": max(peaks), "rest_rss": rest_rss, "problems": sorted(set(problems))}
+        row = {"size": size, "n": n, "p": p, "wall": statistics.median(times), "rss": max(peaks),
+               "problems": sorted(set(problems))}
 
         if python:
             theirs = os.path.join(sized, "numpy")
@@ -196,6 +302,8 @@ def main():
             row["peer_wall"] = statistics.median(peer_times)
             row["peer_rss"] = max(peer_peaks)
             row["files"] = compare_dirs(ours, theirs)
+            shutil.rmtree(theirs, ignore_errors=True)
+        shutil.rmtree(ours, ignore_errors=True)
         row["stages"] = stage_figures(os.path.join(binary, "koruvex_stages"), data_file, os.path.join(sized, "stages"))
         rows.append(row)
         print_row(row)
@@ -203,53 +311,53 @@ def main():
 
     print()
     print_stages(rows)
+    if args.study.lower() != "none":
+        run_study(binary, work, args.study, args.seed)
+        if not args.no_growth:
+            run_growth(binary, measured, work, args.study, args.seed, args.runs)
     return 0
 
 
 def print_row(row):
     if "header" not in print_row.__dict__:
         print_row.header = True
-        print("%-9s %10s %8s %8s %6s %9s %8s %7s %9s  %s" % (
-            "N x p", "cells", "wall s", "RSS MiB", "B/cell", "net B/cell", "numpy s", "np MiB", "ratio",
-            "files (koruvex vs numpy)"))
-    bytes_per_cell = row["rss"] / row["cells"]
-    net = (row["rss"] - row["rest_rss"]) / row["cells"]
+        print("%-9s %8s %8s %8s %7s %9s  %s" % (
+            "N x p", "wall s", "RSS MiB", "numpy s", "np MiB", "ratio", "files (koruvex vs numpy)"))
+    rss_mib = row["rss"] / 2**20
+    limit = MAX_RSS_MIB.get(row["size"])
     peer = row.get("peer_wall")
     ratio = row["wall"] / peer if peer else None
-    print("%-9s %10d %8.3f %8.1f %6.1f %6.1f %-3s %8s %7s %9s  %s" % (
-        row["size"], row["cells"], row["wall"], row["rss"] / 2**20, bytes_per_cell, net,
-        mark(net, MAX_BYTES_PER_CELL), fmt(peer, "%.3f"),
-        fmt(row.get("peer_rss") and row["peer_rss"] / 2**20, "%.1f"),
-        fmt(ratio, "%.3f") + ("" if ratio is None else (" ok" if ratio < 1 else " MISS")),
+    print("%-9s %8.3f %8.1f%-3s %8s %7s %9s  %s" % (
+        row["size"], row["wall"], rss_mib, "" if limit is None else " " + mark(rss_mib, limit),
+        fmt(peer, "%.3f"), fmt(row.get("peer_rss") and row["peer_rss"] / 2**20, "%.1f"),
+        fmt(ratio, "%.3f") + ("" if ratio is None else " " + mark(ratio, MAX_RATIO)),
         row.get("files", "peer not run")))
     for problem in row["problems"]:
         print("          problem: %s" % problem)
 
 
 def print_stages(rows):
-    print("stages, in process (koruvex_stages): ns per stored cell of one set; file: ns per value written")
-    print("m1, m4 and m2 are built in fresh memory; m3 in memory that m2 has just given back (warm)")
+    print("stages, in process (koruvex_stages): a measure in ns per PDF value (N p), a sum and show in ns per")
+    print("cell of the set (N p^2), a set file in ns per value written, the m1 set's resident memory per PDF value")
     columns = [
-        ("m1", "m1_ns_per_cell"), ("m1 sum", "m1_sum_ns_per_cell"),
-        ("m1+sum", "m1_measure_and_sum_ns_per_cell"), ("m4", "m4_ns_per_cell"),
-        ("m4 sum", "m4_sum_ns_per_cell"), ("m4+sum", "m4_measure_and_sum_ns_per_cell"),
-        ("m2", "m2_ns_per_cell"), ("m3 warm", "m3_ns_per_cell"), ("m3+sum", "m3_measure_and_sum_ns_per_cell"),
+        ("read", "read_ns_per_value"), ("m1", "m1_ns_per_value"), ("m4", "m4_ns_per_value"),
+        ("m2", "m2_ns_per_value"), ("m3", "m3_ns_per_value"), ("m1 sum", "m1_sum_ns_per_cell"),
+        ("m3 sum", "m3_sum_ns_per_cell"), ("m4 sum", "m4_sum_ns_per_cell"),
         ("m1 file", "m1_set_file_ns_per_value"), ("m4 file", "m4_set_file_ns_per_value"),
-        ("show", "m1_show_ns_per_cell"), ("m1 B/cell", "m1_set_bytes_per_cell"),
-        ("m1 GiB", "m1_rss_bytes"), ("read", "read_ns_per_value")]
+        ("show", "m1_show_ns_per_cell"), ("m1 B/val", "m1_set_bytes_per_value")]
     print("%-9s" % "N x p" + "".join("%10s" % title for title, _ in columns))
     for row in rows:
         s = row["stages"]
         cells = []
         for title, key in columns:
             value = s.get(key)
-            if key == "m1_rss_bytes" and value is not None:
-                value /= 2**30
-            cells.append("%10s" % fmt(value))
+            text = fmt(value)
+            if key.endswith("set_file_ns_per_value") and value is not None:
+                text += " " + mark(value, MAX_SET_FILE_NS)
+            cells.append("%10s" % text)
         print("%-9s" % row["size"] + "".join(cells))
-    print("targets: measure+sum <= %d ns/cell, set file <= %d ns/value, <= %d bytes/cell (net), "
-          "1000x300 with its m1 set < 4 GiB (m1 GiB: resident after m1), koruvex/numpy < 1"
-          % (MAX_MEASURE_AND_SUM_NS, MAX_SET_FILE_NS, MAX_BYTES_PER_CELL))
+    print("targets: koruvex/numpy <= %.2f at every size, peak RSS at 1000x300 < %d MiB, set file <= %d ns/value"
+          % (MAX_RATIO, MAX_RSS_MIB["1000x300"], MAX_SET_FILE_NS))
 
 
 if __name__ == "__main__":

@@ -1,9 +1,10 @@
 // Times each stage of an analysis inside one process, on a PDF file:
-// reading, the measures, aggregation, dissimilarities, the set file, the
-// display of a set and the export files. m1 and m4 are built in fresh
-// memory, m3 in memory just given back by m2. Prints one "key value" line per
+// reading, the measures, the sums, dissimilarities, the set file, the
+// display of a set and the export files. Prints one "key value" line per
 // figure on standard output, for the benchmark driver to read; the
-// program's own messages go to /dev/null.
+// program's own messages go to /dev/null. A set is its sortings, so making
+// one is timed per PDF value; a sum, a set file and a display per cell of
+// the set's N p x p matrices.
 //
 //   koruvex_stages FILE [DIRECTORY]
 //
@@ -21,6 +22,7 @@
 
 #include "burton/aggregate_matrix.h"
 #include "burton/burton_matrix_data.h"
+#include "burton/measures.h"
 #include "matrix/matrix.h"
 #include "matrix/row.h"
 
@@ -99,35 +101,35 @@ int main(int argc, char** argv) {
     put("set_cells", cells);
     put("read_ns_per_value", readTime * 1e9 / values);
 
+    const double pdfValues = n * p;
     long before = residentBytes();
     std::unique_ptr<BurtonMatrixData> m1;
-    double m1Time = seconds([&] { m1.reset(pdf.generateM1Matrices()); });
+    double m1Time = seconds([&] { m1 = generateM1Matrices(pdf); });
     long after = residentBytes();
-    put("m1_ns_per_cell", m1Time * 1e9 / cells);
-    put("m1_set_bytes_per_cell", (after - before) / cells);
-    put("m1_rss_bytes", static_cast<double>(after));
+    put("m1_ns_per_value", m1Time * 1e9 / pdfValues);
+    put("m1_set_bytes_per_value", (after - before) / pdfValues);
 
     std::unique_ptr<AggregateMatrix> m1agg;
     double aggTime = seconds([&] { m1agg.reset(new AggregateMatrix(m1.get())); });
     put("m1_sum_ns_per_cell", aggTime * 1e9 / cells);
-    put("m1_measure_and_sum_ns_per_cell", (m1Time + aggTime) * 1e9 / cells);
 
     bool saved = true;
     double saveTime = seconds([&] { quietly([&] { saved = m1->save("stages.m1"); }); });
     put("m1_set_file_ns_per_value", saveTime * 1e9 / cells);
     if (!saved) std::fprintf(stderr, "koruvex_stages: the set file could not be written\n");
-    double showTime = seconds([&] { quietly([&] { m1->show(); }); });
+    double showTime = seconds([&] { quietly([&] { m1->show(stdout); }); });
     put("m1_show_ns_per_cell", showTime * 1e9 / cells);
 
     std::unique_ptr<BurtonMatrixData> m4;
-    double m4Time = seconds([&] { m4.reset(pdf.generateM4Matrices()); });
-    put("m4_ns_per_cell", m4Time * 1e9 / cells);
+    double m4Time = seconds([&] { m4 = generateM4Matrices(pdf); });
+    put("m4_ns_per_value", m4Time * 1e9 / pdfValues);
     std::unique_ptr<AggregateMatrix> m4agg;
     double agg4Time = seconds([&] { m4agg.reset(new AggregateMatrix(m4.get())); });
     put("m4_sum_ns_per_cell", agg4Time * 1e9 / cells);
-    put("m4_measure_and_sum_ns_per_cell", (m4Time + agg4Time) * 1e9 / cells);
     double save4Time = seconds([&] { quietly([&] { m4->save("stages.m4"); }); });
     put("m4_set_file_ns_per_value", save4Time * 1e9 / cells);
+    std::remove("stages.m1");
+    std::remove("stages.m4");
 
     double dissimTime = seconds([&] {
         m1agg->convertToDissimilarityMatrix();
@@ -144,22 +146,16 @@ int main(int argc, char** argv) {
     });
     put("export_ms", exportTime * 1e3);
 
-    // m3 is built in the memory that m2 has just given back: the same work
-    // as m1 and m4 without fresh pages from the system, which on a virtual
-    // machine can cost more than the work itself.
     std::unique_ptr<BurtonMatrixData> m2, m3;
-    double m2Time = seconds([&] { m2.reset(pdf.generateM2Matrices()); });
-    put("m2_ns_per_cell", m2Time * 1e9 / cells);
-    m2.reset();
-    double m3Time = seconds([&] { m3.reset(pdf.generateM3Matrices()); });
-    put("m3_ns_per_cell", m3Time * 1e9 / cells);
+    double m2Time = seconds([&] { m2 = generateM2Matrices(pdf); });
+    put("m2_ns_per_value", m2Time * 1e9 / pdfValues);
+    double m3Time = seconds([&] { m3 = generateM3Matrices(pdf); });
+    put("m3_ns_per_value", m3Time * 1e9 / pdfValues);
     std::unique_ptr<AggregateMatrix> m3agg;
     double agg3Time = seconds([&] { m3agg.reset(new AggregateMatrix(m3.get())); });
     put("m3_sum_ns_per_cell", agg3Time * 1e9 / cells);
-    put("m3_measure_and_sum_ns_per_cell", (m3Time + agg3Time) * 1e9 / cells);
 
     put("peak_rss_bytes", static_cast<double>(peakBytes()));
     std::fflush(report);
-    // The sets are large; the process ends without releasing them.
-    _exit(0);
+    return 0;
 }

@@ -1,6 +1,7 @@
 #include "burton/aggregate_matrix.h"
 
 #include <cassert>
+#include <vector>
 
 namespace {
 
@@ -19,29 +20,23 @@ AggregateMatrix::AggregateMatrix(const BurtonMatrixData* bmd_p) {
     assert(bmd_p != 0);
     aggregated_m = true;
     numberOfAggregations_m = bmd_p->getNumberOfMatrices();
-    const Matrix* first_p = bmd_p->getMatrix(1);
     // A set without matrices has no shape or measure to take: it sums to
     // an empty matrix (the shell refuses to aggregate such a set).
-    if (!first_p) return;
-    const Dimentions d = first_p->getDimentions();
-    matrixDescription_m = first_p->getDescription();
-    rows_ppm.reserve(static_cast<std::size_t>(d.rows));
-    for (int r = 0; r < d.rows; ++r) {
+    if (numberOfAggregations_m == 0) return;
+    const int p = bmd_p->getNumberOfObjects();
+    matrixDescription_m = bmd_p->getDescription();
+    // Summed straight from the set's sortings, the same additions in the
+    // same order as adding its matrices one after another.
+    const std::vector<double> sum = bmd_p->sumOfMatrices();
+    rows_ppm.reserve(static_cast<std::size_t>(p));
+    for (int r = 0; r < p; ++r) {
         Row* row = new Row;
         rows_ppm.emplace_back(row);
-        row->reserve(d.columns);
-        for (int c = 0; c < d.columns; ++c) row->addItem(0.0);
+        row->reserve(p);
+        const double* cells = sum.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(p);
+        for (int c = 0; c < p; ++c) row->addItem(cells[c]);
     }
-    dim_m = d;
-    // Row by row, so each aggregate row stays in cache while every matrix
-    // adds to it; each cell still receives the matrices in set order.
-    for (int r = 1; r <= dim_m.rows; ++r) {
-        const Row& into = *rows_ppm[static_cast<std::size_t>(r - 1)];
-        for (int n = 1; n <= numberOfAggregations_m; ++n) {
-            const Matrix* m_p = bmd_p->getMatrix(n);
-            if (r <= m_p->getDimentions().rows) addRowCells(into, *m_p->getRow(r));
-        }
-    }
+    dim_m = Dimentions(p, p);
 }
 
 AggregateMatrix::~AggregateMatrix() = default;

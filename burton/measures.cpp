@@ -1,64 +1,53 @@
+#include "burton/measures.h"
+
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <memory>
+#include <utility>
 #include <vector>
 
-#include "burton/burton_matrix_data.h"
-#include "matrix/matrix.h"
-
 namespace {
-
-// The tally slot of a category value: the value truncated toward zero, or
-// -1 when the value has none (NaN, -1 or less, above p). The PDF check and
-// findUnusableCategory keep such values away from the measures; the test
-// here only keeps a stray one from indexing outside the tally.
-int slotOf(double categoryValue, int p) {
-    if (!(categoryValue > -1.0 && categoryValue < p + 1.0)) return -1;
-    return static_cast<int>(categoryValue);
-}
 
 // -log2(x) as log10(x) / log10(2). Adding to +0.0 keeps a weight of
 // exactly zero from coming out as -0, which would print as "-0".
 double minusLog2(double x) { return 0.0 - std::log10(x) / std::log10(2.0); }
 
-}  // namespace
-
-BurtonMatrixData* Matrix::generateM1Matrices() const { return generateBurtonMatrices(burtonM1_c); }
-BurtonMatrixData* Matrix::generateM2Matrices() const { return generateBurtonMatrices(burtonM2_c); }
-BurtonMatrixData* Matrix::generateM3Matrices() const { return generateBurtonMatrices(burtonM3_c); }
-BurtonMatrixData* Matrix::generateM4Matrices() const { return generateBurtonMatrices(burtonM4_c); }
-
 // Every measure writes, for objects a and b of one individual, a value that
 // depends only on a when both share a pile (their values are exactly equal)
-// and one value for every split pair. So the values of object a's pile are
-// worked out once per individual, and each cell is one comparison.
-BurtonMatrixData* Matrix::generateBurtonMatrices(MatrixDescription measure) const {
-    const int numberOfSortings = dim_m.rows;
-    const int p = dim_m.columns;
+// and one value for every split pair. So the set keeps, per individual, its
+// sorting, the value of each object's pile and the split value: all its
+// matrices follow from these.
+std::unique_ptr<BurtonMatrixData> generateBurtonMatrices(const Matrix& pdf, MatrixDescription measure) {
+    const int numberOfSortings = pdf.getDimentions().rows;
+    const int p = pdf.getDimentions().columns;
+    const std::size_t width = static_cast<std::size_t>(p);
 
-    std::unique_ptr<BurtonMatrixData> md_p(new BurtonMatrixData);
-    md_p->coocurrenceMatrices_ppm.reserve(static_cast<std::size_t>(numberOfSortings));
+    std::vector<double> values(static_cast<std::size_t>(numberOfSortings) * width);
+    std::vector<double> samePile(values.size());
+    std::vector<double> split(static_cast<std::size_t>(numberOfSortings));
 
     // Working storage for one individual, reused for the next.
-    std::vector<double> categoryValues(static_cast<std::size_t>(p));
-    std::vector<int> categoriesCount(static_cast<std::size_t>(p) + 1);
-    std::vector<double> categoriesLog2(static_cast<std::size_t>(p) + 1);
-    std::vector<double> samePile(static_cast<std::size_t>(p));
+    std::vector<int> categoriesCount(width + 1);
+    std::vector<double> categoriesLog2(width + 1);
 
     const double denominator = static_cast<double>(static_cast<int64_t>(p - 1) * p);
 
     for (int i = 1; i <= numberOfSortings; ++i) {
-        const Row& pdfRow = *getRow(i);
-        RowIterator it(pdfRow);
+        double* categoryValues = values.data() + static_cast<std::size_t>(i - 1) * width;
+        double* same = samePile.data() + static_cast<std::size_t>(i - 1) * width;
+        // The sorting, by position: a position the row lacks reads as
+        // DBL_MAX, as a look-up gives it (the PDF check rules that out).
+        int k = 0;
+        for (RowIterator it(*pdf.getRow(i)); it.more() && k < p; it.next()) categoryValues[k++] = it.current()->value_m;
+        std::fill(categoryValues + k, categoryValues + p, DBL_MAX);
 
         if (measure != burtonM1_c) {
             std::fill(categoriesCount.begin(), categoriesCount.end(), 0);
-            for (; it.more(); it.next()) {
-                int t = slotOf(it.current()->value_m, p);
+            for (int a = 0; a < p; ++a) {
+                int t = pileSlot(categoryValues[a], p);
                 if (t >= 0) ++categoriesCount[static_cast<std::size_t>(t)];
             }
-            it.rewind();
         }
 
         // With fewer than two objects there is no pair of different objects,
@@ -76,51 +65,49 @@ BurtonMatrixData* Matrix::generateBurtonMatrices(MatrixDescription measure) cons
             qVal = minusLog2(1 - catsum);
         }
 
-        for (int k = 1; k <= p; ++k) {
-            double value = it.getElement(k);
-            categoryValues[static_cast<std::size_t>(k - 1)] = value;
-            int t = slotOf(value, p);
-            double same = 0.0;
+        for (int a = 0; a < p; ++a) {
+            int t = pileSlot(categoryValues[a], p);
+            const std::size_t slot = static_cast<std::size_t>(t);
             switch (measure) {
-                case burtonM1_c: same = 1.0; break;
-                case burtonM2_c: same = t < 0 ? 0.0 : categoriesCount[static_cast<std::size_t>(t)]; break;
-                case burtonM3_c: same = t < 0 ? 0.0 : 1.0 / categoriesCount[static_cast<std::size_t>(t)]; break;
-                default: same = t < 0 ? 0.0 : categoriesLog2[static_cast<std::size_t>(t)]; break;
+                case burtonM1_c: same[a] = 1.0; break;
+                case burtonM2_c: same[a] = t < 0 ? 0.0 : categoriesCount[slot]; break;
+                case burtonM3_c: same[a] = t < 0 ? 0.0 : 1.0 / categoriesCount[slot]; break;
+                default: same[a] = t < 0 ? 0.0 : categoriesLog2[slot]; break;
             }
-            samePile[static_cast<std::size_t>(k - 1)] = same;
         }
-        const double split = measure == burtonM4_c ? qVal : 0.0;
-
-        std::unique_ptr<Matrix> m(new Matrix);
-        m->rows_ppm.reserve(static_cast<std::size_t>(p));
-        const double* values = categoryValues.data();
-        for (int coocrow = 1; coocrow <= p; ++coocrow) {
-            const double rowValue = values[coocrow - 1];
-            const double same = samePile[static_cast<std::size_t>(coocrow - 1)];
-            // M4 writes 1 on the diagonal whatever the values; the others
-            // apply their same-pile rule there too.
-            const double diagonal = measure == burtonM4_c ? 1.0 : (rowValue == rowValue ? same : split);
-            Row* row = new Row;
-            m->rows_ppm.emplace_back(row);
-            row->reserve(p);
-            for (int cooccol = 1; cooccol < coocrow; ++cooccol)
-                row->addItem(values[cooccol - 1] == rowValue ? same : split);
-            row->addItem(diagonal);
-            for (int cooccol = coocrow + 1; cooccol <= p; ++cooccol)
-                row->addItem(values[cooccol - 1] == rowValue ? same : split);
-        }
-        m->dim_m = Dimentions(p, p);
-        m->matrixDescription_m = measure;
-        md_p->coocurrenceMatrices_ppm.push_back(std::move(m));
+        split[static_cast<std::size_t>(i - 1)] = measure == burtonM4_c ? qVal : 0.0;
     }
-    md_p->numberOfMatrices_m = numberOfSortings;
-    return md_p.release();
+    return std::unique_ptr<BurtonMatrixData>(
+        new BurtonMatrixData(measure, p, std::move(values), std::move(samePile), std::move(split)));
 }
 
-bool Matrix::findUnusableCategory(int methodId, Dimentions& location) const {
-    for (int r = 1; r <= dim_m.rows; ++r) {
+}  // namespace
+
+int pileSlot(double categoryValue, int p) {
+    // The PDF check and findUnusableCategory keep values without a slot
+    // away from the measures; the test here keeps a stray one from indexing
+    // outside the tally.
+    if (!(categoryValue > -1.0 && categoryValue < p + 1.0)) return -1;
+    return static_cast<int>(categoryValue);
+}
+
+std::unique_ptr<BurtonMatrixData> generateM1Matrices(const Matrix& pdf) {
+    return generateBurtonMatrices(pdf, burtonM1_c);
+}
+std::unique_ptr<BurtonMatrixData> generateM2Matrices(const Matrix& pdf) {
+    return generateBurtonMatrices(pdf, burtonM2_c);
+}
+std::unique_ptr<BurtonMatrixData> generateM3Matrices(const Matrix& pdf) {
+    return generateBurtonMatrices(pdf, burtonM3_c);
+}
+std::unique_ptr<BurtonMatrixData> generateM4Matrices(const Matrix& pdf) {
+    return generateBurtonMatrices(pdf, burtonM4_c);
+}
+
+bool findUnusableCategory(const Matrix& pdf, int methodId, Dimentions& location) {
+    for (int r = 1; r <= pdf.getDimentions().rows; ++r) {
         int c = 1;
-        for (RowIterator it(*getRow(r)); it.more(); it.next(), ++c) {
+        for (RowIterator it(*pdf.getRow(r)); it.more(); it.next(), ++c) {
             double value = it.current()->value_m;
             if (std::isnan(value) || (methodId != 1 && value <= -1.0)) {
                 location = Dimentions(r, c);

@@ -4,6 +4,8 @@
 // Small builders and views shared by the tests of the measures, the
 // aggregates and the export files.
 
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,31 @@ typedef std::vector<std::vector<double>> Cells;
 inline Matrix pdf(const std::vector<const char*>& rows) {
     Matrix m;
     for (const char* text : rows) m.addRow(Row(text));
+    return m;
+}
+
+// n random sortings of p objects (p >= 3) that every measure accepts, with
+// ties, pile 0 (also as -0 and -0.5), fractional values, values that are
+// apart but share a tally slot, rows of one pile, and rows that give M4 a
+// split weight of 0 (each object alone) and of +inf (every value truncating
+// to slot 1).
+inline Matrix randomSortings(int n, int p, uint64_t seed) {
+    static const char* const values[] = {"0", "-0", "-0.5", "1", "2", "3", "1.5", "1.25", "2.5", "2.75", "0.5"};
+    std::mt19937_64 random(seed);
+    Matrix m;
+    for (int i = 0; i < n; ++i) {
+        std::string row;
+        for (int k = 1; k <= p; ++k) {
+            switch (i % 7) {
+                case 4: row += "2"; break;                                           // one pile
+                case 5: row += std::to_string(k); break;                             // each alone
+                case 6: row += k % 3 == 0 ? "1" : k % 3 == 1 ? "1.5" : "1.75"; break;  // one slot
+                default: row += values[random() % (sizeof values / sizeof *values)]; break;
+            }
+            row += ' ';
+        }
+        m.addRow(Row(row.c_str()));
+    }
     return m;
 }
 

@@ -14,6 +14,7 @@
 
 #include "burton/aggregate_matrix.h"
 #include "burton/burton_matrix_data.h"
+#include "burton/measures.h"
 #include "burton/test_matrices.h"
 #include "fuzz/fuzz_scratch.h"
 #include "matrix/matrix.h"
@@ -70,17 +71,16 @@ void checkRow(const Row& row, const std::vector<double>& values) {
 // that passed the PDF check.
 void analyse(const Matrix& data) {
     const Dimentions d = data.getDimentions();
-    typedef BurtonMatrixData* (Matrix::*Measure)() const;
-    const Measure measures[] = {&Matrix::generateM1Matrices, &Matrix::generateM2Matrices,
-                                &Matrix::generateM3Matrices, &Matrix::generateM4Matrices};
+    typedef std::unique_ptr<BurtonMatrixData> (*Measure)(const Matrix& pdf);
+    const Measure measures[] = {&generateM1Matrices, &generateM2Matrices, &generateM3Matrices, &generateM4Matrices};
     for (int methodId = 1; methodId <= 4; ++methodId) {
         Dimentions location;
-        if (data.findUnusableCategory(methodId, location)) {
+        if (findUnusableCategory(data, methodId, location)) {
             check(location.rows >= 1 && location.rows <= d.rows && location.columns >= 1 &&
                   location.columns <= d.columns);
             continue;
         }
-        std::unique_ptr<BurtonMatrixData> set((data.*measures[methodId - 1])());
+        std::unique_ptr<BurtonMatrixData> set = measures[methodId - 1](data);
         check(set->getNumberOfMatrices() == d.rows);
         for (int i = 1; i <= d.rows; ++i) {
             const Matrix& m = *set->getMatrix(i);
@@ -91,7 +91,7 @@ void analyse(const Matrix& data) {
                 for (std::size_t b = 0; b < cells.size(); ++b) check(same(cells[a][b], cells[b][a]));
         }
         set->save("data.set");
-        set->show();
+        set->show(stdout);
         if (d.rows == 0) continue;
         AggregateMatrix aggregate(set.get());
         check(aggregate.isAggregated() && aggregate.getNumberOfAggregations() == d.rows);

@@ -74,17 +74,6 @@ public:
     // the whole file was written; otherwise prints the two failure lines.
     bool save(const char* name) const;
 
-    // Burton measures (defined in burton/). The caller owns the result and
-    // has checked the matrix with hasPDFMatrixSanity first.
-    BurtonMatrixData* generateM1Matrices() const;
-    BurtonMatrixData* generateM2Matrices() const;
-    BurtonMatrixData* generateM3Matrices() const;
-    BurtonMatrixData* generateM4Matrices() const;
-    // Finds the first cell (rows, then columns) whose category value has no
-    // pile slot under measure methodId: NaN for every measure, and -1 or
-    // less for M2 to M4. Returns true and its location when there is one.
-    bool findUnusableCategory(int methodId, Dimentions& location) const;
-
     ErrorCode convertToDissimilarityMatrix();
 
     // Export files (defined in export/).
@@ -106,11 +95,8 @@ protected:
     int32_t rowInError_m;
     int32_t columnInError_m;
 
+    // A set hands out its matrices made on demand in storage it reuses.
     friend class BurtonMatrixData;
-
-private:
-    // The frame shared by the four measures (defined in burton/).
-    BurtonMatrixData* generateBurtonMatrices(MatrixDescription measure) const;
 };
 
 // Writes the matrix text file called name through body. When the file

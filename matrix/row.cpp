@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <new>
 
-#include "matrix/cell_pool.h"
 #include "matrix/characters.h"
 #include "matrix/number_format.h"
 
@@ -22,7 +21,6 @@ Row::Row()
     : front_pm(nullptr),
       end_pm(nullptr),
       numberOfElements_m(0),
-      firstBlock_m{nullptr, 0},
       block_pm(nullptr),
       blockUsed_m(0),
       blockCapacity_m(0) {}
@@ -44,20 +42,13 @@ Row::Row(const Row& copyfrom) : Row() {
     for (const RowElement* e = copyfrom.front_pm; e; e = e->next_pm) addItem(e->value_m);
 }
 
-Row::~Row() {
-    // Elements need no destruction; their blocks go back to the pool, the
-    // latest first, so that a row dropped at once leaves no gap behind.
-    CellPool& pool = CellPool::instance();
-    for (auto block = moreBlocks_m.rbegin(); block != moreBlocks_m.rend(); ++block)
-        pool.release(block->cells, block->count);
-    pool.release(firstBlock_m.cells, firstBlock_m.count);
-}
+// Elements need no destruction: their blocks are freed with the row.
+Row::~Row() = default;
 
 void Row::addBlock(int32_t count) {
-    CellBlock block{CellPool::instance().allocate(count), count};
-    if (!firstBlock_m.cells) firstBlock_m = block;
-    else moreBlocks_m.push_back(block);
-    block_pm = block.cells;
+    // Raw room: each element is constructed when it is appended.
+    block_pm = static_cast<RowElement*>(::operator new(static_cast<std::size_t>(count) * sizeof(RowElement)));
+    blocks_m.emplace_back(block_pm);
     blockCapacity_m = count;
     blockUsed_m = 0;
 }

@@ -37,8 +37,8 @@ public:
     ~Row();
 
     void addItem(double value) {
-        // The measures append hundreds of millions of cells: the common case
-        // inline, room in the last block of a row that has cells.
+        // Rows are built a cell at a time: the common case inline, room in
+        // the last block of a row that has cells.
         if (blockUsed_m < blockCapacity_m && end_pm) {
             RowElement* e = new (&block_pm[blockUsed_m++]) RowElement(value);
             e->rowIndex_m = ++numberOfElements_m;
@@ -71,17 +71,16 @@ private:
     RowElement* end_pm;
     int32_t numberOfElements_m;
 
-    // Storage of the elements: blocks from the cell pool that never move
-    // once allocated. Most rows have one block, held here; further blocks
-    // are in moreBlocks_m.
-    struct CellBlock {
-        RowElement* cells;
-        int32_t count;
+    // Storage of the elements: blocks that never move once allocated, so
+    // element pointers stay valid as the row grows. A row built to a known
+    // length (a copy, a matrix of a Burton set, an aggregate) is one block,
+    // its cells side by side.
+    struct FreeBlock {
+        void operator()(RowElement* cells) const { ::operator delete(cells); }
     };
     void addBlock(int32_t count);
 
-    CellBlock firstBlock_m;
-    std::vector<CellBlock> moreBlocks_m;
+    std::vector<std::unique_ptr<RowElement, FreeBlock>> blocks_m;
     RowElement* block_pm;     // the last block
     int32_t blockUsed_m;      // elements used in the last block
     int32_t blockCapacity_m;  // size of the last block

@@ -77,7 +77,7 @@ void Koruvex::showCommand() {
     } else if (entry->which() == matrix_c) {
         entry->matrix()->show(3);
     } else {
-        entry->bmd()->show();
+        entry->bmd()->show(stdout);
     }
 }
 

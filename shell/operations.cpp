@@ -1,21 +1,19 @@
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "burton/aggregate_matrix.h"
 #include "burton/burton_matrix_data.h"
+#include "burton/measures.h"
 #include "shell/koruvex.h"
 
 namespace {
 
-typedef BurtonMatrixData* (Matrix::*Measure)() const;
+typedef std::unique_ptr<BurtonMatrixData> (*Measure)(const Matrix& pdf);
 
 // Indexed by the measure's number.
-const Measure measures[] = {nullptr, &Matrix::generateM1Matrices, &Matrix::generateM2Matrices,
-                            &Matrix::generateM3Matrices, &Matrix::generateM4Matrices};
+const Measure measures[] = {nullptr, &generateM1Matrices, &generateM2Matrices, &generateM3Matrices,
+                            &generateM4Matrices};
 
 const char* const setArithmeticMessage_c =
     "You can only add values to single matrices, not whole\nburton matric sets\n";
@@ -67,23 +65,6 @@ bool derivedNameTaken(SymbolTable& registry, std::string& newName_p) {
     return true;
 }
 
-// A set holds N matrices of p x p cells, each cell a row element: a PDF
-// matrix of one long row already asks for more than any computer has. The
-// system lends memory that it may not have and ends the program once that
-// is used, so a set that cannot fit into the computer's memory (or the
-// process's limit) is refused before anything is made.
-bool setFitsInMemory(Dimentions d) {
-    const double bytes = static_cast<double>(d.rows) * d.columns * d.columns * sizeof(RowElement);
-    const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0) return true;
-    double limit = static_cast<double>(pages) * static_cast<double>(pageSize);
-    struct rlimit space;
-    if (getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY &&
-        static_cast<double>(space.rlim_cur) < limit)
-        limit = static_cast<double>(space.rlim_cur);
-    return bytes <= limit;
-}
-
 // Hands a new entry to the registry; the name was checked to be free.
 template <typename Payload>
 void insertEntry(SymbolTable& registry, std::string& newName_p, Payload* payload_p) {
@@ -106,20 +87,15 @@ void Koruvex::applyBurton(std::string& name_p, int methodId) {
         return;
     }
     Dimentions location;
-    if (m_p->findUnusableCategory(methodId, location)) {
+    if (findUnusableCategory(*m_p, methodId, location)) {
         std::printf("Matrix '%s' has a category value at row %d, column %d that cannot be used by measure M%d\n",
                     name_p.c_str(), location.rows, location.columns, methodId);
         return;
     }
     std::string newName_p = name_p + ".m" + std::to_string(methodId);
     if (derivedNameTaken(*symbolTable_pm, newName_p)) return;
-    if (!setFitsInMemory(m_p->getDimentions())) {
-        std::printf("Matrix '%s' is too large: measure M%d would need more memory than this computer has\n",
-                    name_p.c_str(), methodId);
-        return;
-    }
     const Measure generate = measures[methodId];
-    insertEntry(*symbolTable_pm, newName_p, (m_p->*generate)());
+    insertEntry(*symbolTable_pm, newName_p, generate(*m_p).release());
     std::printf("Generated Burton matrix set: %s\n", newName_p.c_str());
 }
 
