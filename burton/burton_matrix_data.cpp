@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "matrix/output_file.h"
+#include "text/output_file.h"
 
 BurtonMatrixData::BurtonMatrixData() : numberOfMatrices_m(0) {}
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "matrix/matrix.h"
-#include "matrix/output_file.h"
+#include "text/output_file.h"
 
 namespace {
 

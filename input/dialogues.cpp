@@ -9,7 +9,7 @@
 #include "input/scan.h"
 #include "input/handle_input.h"
 #include "shell/console.h"
-#include "shell/line_reader.h"
+#include "text/line_reader.h"
 #include "shell/koruvex.h"
 
 namespace {

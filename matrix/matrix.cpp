@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "matrix/output_file.h"
+#include "text/output_file.h"
 
 Matrix::Matrix()
     : aggregated_m(false),

@@ -7,8 +7,8 @@
 #include <new>
 
 #include "matrix/cell_pool.h"
-#include "matrix/characters.h"
-#include "matrix/number_format.h"
+#include "text/characters.h"
+#include "text/number_format.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "matrix/characters.h"
+#include "text/characters.h"
 #include "shell/koruvex.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "shell/line_editor.h"
-#include "shell/line_reader.h"
+#include "text/line_reader.h"
 
 Console& Console::instance() {
     static Console console;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "burton/burton_matrix_data.h"
-#include "matrix/characters.h"
+#include "text/characters.h"
 #include "shell/console.h"
 #include "shell/koruvex.h"
 

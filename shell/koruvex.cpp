@@ -5,7 +5,7 @@
 #include <vector>
 
 #include <cstdlib>
-#include "matrix/characters.h"
+#include "text/characters.h"
 #include "shell/console.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "matrix/characters.h"
+#include "text/characters.h"
 
 MatrixPointer::~MatrixPointer() {
     delete matrix_pm;
