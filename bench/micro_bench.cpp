@@ -11,6 +11,9 @@
 
 #include "burton/aggregate_matrix.h"
 #include "burton/burton_matrix_data.h"
+#include "burton/dissimilarity.h"
+#include "burton/measures.h"
+#include "export/export.h"
 #include "matrix/matrix.h"
 #include "text/number_format.h"
 #include "text/output_file.h"
@@ -54,12 +57,12 @@ void BM_RowParse(benchmark::State& state) {
 }
 BENCHMARK(BM_RowParse)->Arg(50)->Arg(300);
 
-template <BurtonMatrixData* (Matrix::*measure)() const>
+template <std::unique_ptr<BurtonMatrixData> (*measure)(const Matrix& pdf)>
 void BM_Measure(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0)), p = static_cast<int>(state.range(1));
     std::unique_ptr<Matrix> pdf = pdfMatrix(n, p);
     for (auto _ : state) {
-        std::unique_ptr<BurtonMatrixData> set((pdf.get()->*measure)());
+        std::unique_ptr<BurtonMatrixData> set(measure(*pdf));
         benchmark::DoNotOptimize(set.get());
         state.PauseTiming();
         set.reset();
@@ -67,15 +70,15 @@ void BM_Measure(benchmark::State& state) {
     }
     perCell(state, static_cast<double>(n) * p * p);
 }
-BENCHMARK_TEMPLATE(BM_Measure, &Matrix::generateM1Matrices)->Args({100, 50})->Args({50, 300})->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Measure, &Matrix::generateM2Matrices)->Args({100, 50})->Args({50, 300})->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Measure, &Matrix::generateM3Matrices)->Args({100, 50})->Args({50, 300})->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Measure, &Matrix::generateM4Matrices)->Args({100, 50})->Args({50, 300})->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Measure, generateM1Matrices)->Args({100, 50})->Args({50, 300})->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Measure, generateM2Matrices)->Args({100, 50})->Args({50, 300})->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Measure, generateM3Matrices)->Args({100, 50})->Args({50, 300})->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Measure, generateM4Matrices)->Args({100, 50})->Args({50, 300})->Unit(benchmark::kMillisecond);
 
 void BM_Aggregate(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0)), p = static_cast<int>(state.range(1));
     std::unique_ptr<Matrix> pdf = pdfMatrix(n, p);
-    std::unique_ptr<BurtonMatrixData> set(pdf->generateM4Matrices());
+    std::unique_ptr<BurtonMatrixData> set(generateM4Matrices(*pdf));
     for (auto _ : state) {
         AggregateMatrix sum(set.get());
         benchmark::DoNotOptimize(sum.getDimentions());
@@ -139,8 +142,8 @@ BENCHMARK(BM_OutputFilePutGeneral)->ArgName("whole")->Arg(1)->Arg(0);
 void BM_SetFile(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0)), p = static_cast<int>(state.range(1));
     std::unique_ptr<Matrix> pdf = pdfMatrix(n, p);
-    std::unique_ptr<BurtonMatrixData> set(state.range(2) == 1 ? pdf->generateM1Matrices()
-                                                               : pdf->generateM4Matrices());
+    std::unique_ptr<BurtonMatrixData> set(state.range(2) == 1 ? generateM1Matrices(*pdf)
+                                                               : generateM4Matrices(*pdf));
     for (auto _ : state) benchmark::DoNotOptimize(set->save("/dev/null"));
     perCell(state, static_cast<double>(n) * p * p);
 }
@@ -149,7 +152,7 @@ BENCHMARK(BM_SetFile)->ArgNames({"N", "p", "measure"})->Args({50, 300, 1})->Args
 void BM_MatrixFile(benchmark::State& state) {
     const int p = static_cast<int>(state.range(0));
     std::unique_ptr<Matrix> pdf = pdfMatrix(20, p);
-    std::unique_ptr<BurtonMatrixData> set(pdf->generateM4Matrices());
+    std::unique_ptr<BurtonMatrixData> set(generateM4Matrices(*pdf));
     AggregateMatrix sum(set.get());
     for (auto _ : state) benchmark::DoNotOptimize(sum.save("/dev/null"));
     perCell(state, static_cast<double>(p) * p);

@@ -21,6 +21,9 @@
 
 #include "burton/aggregate_matrix.h"
 #include "burton/burton_matrix_data.h"
+#include "burton/dissimilarity.h"
+#include "burton/measures.h"
+#include "export/export.h"
 #include "matrix/matrix.h"
 #include "matrix/row.h"
 
@@ -101,7 +104,7 @@ int main(int argc, char** argv) {
 
     long before = residentBytes();
     std::unique_ptr<BurtonMatrixData> m1;
-    double m1Time = seconds([&] { m1.reset(pdf.generateM1Matrices()); });
+    double m1Time = seconds([&] { m1.reset(generateM1Matrices(pdf).release()); });
     long after = residentBytes();
     put("m1_ns_per_cell", m1Time * 1e9 / cells);
     put("m1_set_bytes_per_cell", (after - before) / cells);
@@ -116,11 +119,11 @@ int main(int argc, char** argv) {
     double saveTime = seconds([&] { quietly([&] { saved = m1->save("stages.m1"); }); });
     put("m1_set_file_ns_per_value", saveTime * 1e9 / cells);
     if (!saved) std::fprintf(stderr, "koruvex_stages: the set file could not be written\n");
-    double showTime = seconds([&] { quietly([&] { m1->show(); }); });
+    double showTime = seconds([&] { quietly([&] { m1->show(stdout); }); });
     put("m1_show_ns_per_cell", showTime * 1e9 / cells);
 
     std::unique_ptr<BurtonMatrixData> m4;
-    double m4Time = seconds([&] { m4.reset(pdf.generateM4Matrices()); });
+    double m4Time = seconds([&] { m4.reset(generateM4Matrices(pdf).release()); });
     put("m4_ns_per_cell", m4Time * 1e9 / cells);
     std::unique_ptr<AggregateMatrix> m4agg;
     double agg4Time = seconds([&] { m4agg.reset(new AggregateMatrix(m4.get())); });
@@ -130,15 +133,15 @@ int main(int argc, char** argv) {
     put("m4_set_file_ns_per_value", save4Time * 1e9 / cells);
 
     double dissimTime = seconds([&] {
-        m1agg->convertToDissimilarityMatrix();
-        m4agg->convertToDissimilarityMatrix();
+        convertToDissimilarityMatrix(*m1agg);
+        convertToDissimilarityMatrix(*m4agg);
     });
     put("dissim_ms", dissimTime * 1e3);
     double exportTime = seconds([&] {
         quietly([&] {
-            m4agg->saveAsMinissa("stages.m4.agg");
-            m4agg->saveAsHcs("stages.m4.agg");
-            m4agg->saveAsSpss("stages.m4.agg");
+            saveAsMinissa(*m4agg, "stages.m4.agg");
+            saveAsHcs(*m4agg, "stages.m4.agg");
+            saveAsSpss(*m4agg, "stages.m4.agg");
             m4agg->save("stages.m4.agg");
         });
     });
@@ -148,10 +151,10 @@ int main(int argc, char** argv) {
     // as m1 and m4 without fresh pages from the system, which on a virtual
     // machine can cost more than the work itself.
     std::unique_ptr<BurtonMatrixData> m2, m3;
-    double m2Time = seconds([&] { m2.reset(pdf.generateM2Matrices()); });
+    double m2Time = seconds([&] { m2.reset(generateM2Matrices(pdf).release()); });
     put("m2_ns_per_cell", m2Time * 1e9 / cells);
     m2.reset();
-    double m3Time = seconds([&] { m3.reset(pdf.generateM3Matrices()); });
+    double m3Time = seconds([&] { m3.reset(generateM3Matrices(pdf).release()); });
     put("m3_ns_per_cell", m3Time * 1e9 / cells);
     std::unique_ptr<AggregateMatrix> m3agg;
     double agg3Time = seconds([&] { m3agg.reset(new AggregateMatrix(m3.get())); });

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "burton/dissimilarity.h"
+#include "burton/measures.h"
 #include "burton/test_matrices.h"
 
 namespace {
@@ -16,7 +18,7 @@ using testmatrices::cells;
 using testmatrices::generalText;
 using testmatrices::pdf;
 
-typedef BurtonMatrixData* (Matrix::*Measure)() const;
+typedef std::unique_ptr<BurtonMatrixData> (*Measure)(const Matrix& pdf);
 
 struct WorkedAggregate {
     Measure measure;
@@ -26,18 +28,18 @@ struct WorkedAggregate {
 };
 
 const WorkedAggregate workedAggregates[] = {
-    {&Matrix::generateM1Matrices, burtonM1_c,
+    {generateM1Matrices, burtonM1_c,
      "2 2 1 0 0 \n2 2 1 0 0 \n1 1 2 0 0 \n0 0 0 2 2 \n0 0 0 2 2 \n",
      "0 0 1 2 2 \n0 0 1 2 2 \n1 1 0 2 2 \n2 2 2 0 0 \n2 2 2 0 0 \n"},
-    {&Matrix::generateM2Matrices, burtonM2_c,
+    {generateM2Matrices, burtonM2_c,
      "5 5 3 0 0 \n5 5 3 0 0 \n3 3 4 0 0 \n0 0 0 4 4 \n0 0 0 4 4 \n",
      "5 5 7 10 10 \n5 5 7 10 10 \n7 7 6 10 10 \n10 10 10 6 6 \n10 10 10 6 6 \n"},
-    {&Matrix::generateM3Matrices, burtonM3_c,
+    {generateM3Matrices, burtonM3_c,
      "0.833333 0.833333 0.333333 0 0 \n0.833333 0.833333 0.333333 0 0 \n0.333333 0.333333 1.33333 0 0 \n"
      "0 0 0 1 1 \n0 0 0 1 1 \n",
      "1.16667 1.16667 1.66667 2 2 \n1.16667 1.16667 1.66667 2 2 \n1.66667 1.66667 0.666667 2 2 \n"
      "2 2 2 1 1 \n2 2 2 1 1 \n"},
-    {&Matrix::generateM4Matrices, burtonM4_c,
+    {generateM4Matrices, burtonM4_c,
      "2 5.05889 2.05889 1.05889 1.05889 \n5.05889 2 2.05889 1.05889 1.05889 \n"
      "2.05889 2.05889 2 1.05889 1.05889 \n1.05889 1.05889 1.05889 2 6.64386 \n"
      "1.05889 1.05889 1.05889 6.64386 2 \n",
@@ -49,7 +51,7 @@ const WorkedAggregate workedAggregates[] = {
 TEST(AggregateMatrixTest, WorkedExampleAndItsDissimilarities) {
     const Matrix data = pdf({"1 1 2 3 3", "1 1 1 2 2"});
     for (const WorkedAggregate& w : workedAggregates) {
-        std::unique_ptr<BurtonMatrixData> set((data.*w.measure)());
+        std::unique_ptr<BurtonMatrixData> set(w.measure(data));
         AggregateMatrix aggregate(set.get());
         EXPECT_EQ(generalText(aggregate), w.aggregate) << "M" << w.description;
         EXPECT_TRUE(aggregate.isAggregated());
@@ -57,7 +59,7 @@ TEST(AggregateMatrixTest, WorkedExampleAndItsDissimilarities) {
         EXPECT_EQ(aggregate.getDescription(), w.description);
         EXPECT_EQ(aggregate.getDimentions().rows, 5);
         EXPECT_EQ(aggregate.getDimentions().columns, 5);
-        EXPECT_EQ(aggregate.convertToDissimilarityMatrix(), noError_c);
+        EXPECT_EQ(convertToDissimilarityMatrix(aggregate), noError_c);
         EXPECT_EQ(generalText(aggregate), w.dissimilarities) << "M" << w.description;
         EXPECT_TRUE(aggregate.isAggregated());
         EXPECT_EQ(aggregate.getNumberOfAggregations(), 2);
@@ -69,7 +71,7 @@ TEST(AggregateMatrixTest, SumsInSetOrder) {
     // 0.1 + 0.2 + 0.3 differs from 0.3 + 0.2 + 0.1 in double: the cells
     // must be added individual 1 first, starting from 0.
     const Matrix data = pdf({"1 1 2 2 3 3 4 4 5 5", "1 1 1 1 1 2 2 2 2 2", "1 1 1 2 2 2 3 3 3 3"});
-    std::unique_ptr<BurtonMatrixData> set(data.generateM3Matrices());
+    std::unique_ptr<BurtonMatrixData> set(generateM3Matrices(data));
     AggregateMatrix aggregate(set.get());
     const double expected = 0.0 + 1.0 / 2 + 1.0 / 5 + 1.0 / 3;
     EXPECT_EQ(cells(aggregate)[0][1], expected);
@@ -79,7 +81,7 @@ TEST(AggregateMatrixTest, SumsInSetOrder) {
 }
 
 TEST(AggregateMatrixTest, OneMatrixSetEqualsItsMatrix) {
-    std::unique_ptr<BurtonMatrixData> set(pdf({"1 2 1"}).generateM2Matrices());
+    std::unique_ptr<BurtonMatrixData> set(generateM2Matrices(pdf({"1 2 1"})));
     AggregateMatrix aggregate(set.get());
     EXPECT_EQ(cells(aggregate), cells(*set->getMatrix(1)));
     EXPECT_EQ(aggregate.getNumberOfAggregations(), 1);
@@ -90,7 +92,7 @@ TEST(AggregateMatrixTest, OneMatrixSetEqualsItsMatrix) {
 }
 
 TEST(AggregateMatrixTest, EmptySetSumsToEmptyMatrix) {
-    std::unique_ptr<BurtonMatrixData> set(Matrix().generateM1Matrices());
+    std::unique_ptr<BurtonMatrixData> set(generateM1Matrices(Matrix()));
     AggregateMatrix aggregate(set.get());
     EXPECT_EQ(aggregate.getDimentions().rows, 0);
     EXPECT_EQ(aggregate.getDimentions().columns, 0);
@@ -99,7 +101,7 @@ TEST(AggregateMatrixTest, EmptySetSumsToEmptyMatrix) {
 }
 
 TEST(AggregateMatrixTest, AddMatrixIgnoresCellsBeyondTheShape) {
-    std::unique_ptr<BurtonMatrixData> set(pdf({"1 1"}).generateM1Matrices());
+    std::unique_ptr<BurtonMatrixData> set(generateM1Matrices(pdf({"1 1"})));
     AggregateMatrix aggregate(set.get());
     aggregate.addMatrix(pdf({"5 6 7", "1 2 3", "9 9 9"}));
     EXPECT_EQ(cells(aggregate), (Cells{{6, 7}, {2, 3}}));
@@ -109,38 +111,38 @@ TEST(AggregateMatrixTest, AddMatrixIgnoresCellsBeyondTheShape) {
 
 TEST(DissimilarityTest, SecondConversionOfM1M2M3RestoresTheCells) {
     const Matrix data = pdf({"1 1 2 3 3", "1 1 1 2 2"});
-    for (Measure measure : {&Matrix::generateM1Matrices, &Matrix::generateM2Matrices, &Matrix::generateM3Matrices}) {
-        std::unique_ptr<BurtonMatrixData> set((data.*measure)());
+    for (Measure measure : {generateM1Matrices, generateM2Matrices, generateM3Matrices}) {
+        std::unique_ptr<BurtonMatrixData> set(measure(data));
         AggregateMatrix aggregate(set.get());
         const Cells before = cells(aggregate);
-        aggregate.convertToDissimilarityMatrix();
-        aggregate.convertToDissimilarityMatrix();
+        convertToDissimilarityMatrix(aggregate);
+        convertToDissimilarityMatrix(aggregate);
         const Cells after = cells(aggregate);
         for (std::size_t r = 0; r < before.size(); ++r)
             for (std::size_t c = 0; c < before[r].size(); ++c) EXPECT_DOUBLE_EQ(after[r][c], before[r][c]);
-        if (measure != &Matrix::generateM3Matrices) {
+        if (measure != generateM3Matrices) {
             EXPECT_EQ(after, before);
         }
     }
 }
 
 TEST(DissimilarityTest, BoundOfAnAggregateSurvivesCellArithmetic) {
-    std::unique_ptr<BurtonMatrixData> set(pdf({"1 1 2", "1 2 2"}).generateM2Matrices());
+    std::unique_ptr<BurtonMatrixData> set(generateM2Matrices(pdf({"1 1 2", "1 2 2"})));
     AggregateMatrix aggregate(set.get());  // 3 2 0 / 2 4 2 / 0 2 3
     aggregate += 1;
-    aggregate.convertToDissimilarityMatrix();  // bound N * p = 6
+    convertToDissimilarityMatrix(aggregate);  // bound N * p = 6
     EXPECT_EQ(cells(aggregate), (Cells{{2, 3, 5}, {3, 1, 3}, {5, 3, 2}}));
 }
 
 TEST(DissimilarityTest, M4AndPlainMatricesUseTheirLargestCell) {
-    std::unique_ptr<BurtonMatrixData> set(pdf({"1 1 2 3 3", "1 1 1 2 2"}).generateM4Matrices());
+    std::unique_ptr<BurtonMatrixData> set(generateM4Matrices(pdf({"1 1 2 3 3", "1 1 1 2 2"})));
     AggregateMatrix aggregate(set.get());
     const Cells before = cells(aggregate);
-    aggregate.convertToDissimilarityMatrix();
+    convertToDissimilarityMatrix(aggregate);
     EXPECT_EQ(cells(aggregate)[3][4], 0.0);
     EXPECT_EQ(cells(aggregate)[0][0], 6.643856189774724 - 2);
     // Again: each cell's first value minus the smallest of them.
-    aggregate.convertToDissimilarityMatrix();
+    convertToDissimilarityMatrix(aggregate);
     double smallest = before[0][0];
     for (const std::vector<double>& row : before) smallest = std::min(smallest, *std::min_element(row.begin(), row.end()));
     const Cells after = cells(aggregate);
@@ -148,16 +150,16 @@ TEST(DissimilarityTest, M4AndPlainMatricesUseTheirLargestCell) {
         for (std::size_t c = 0; c < before[r].size(); ++c) EXPECT_DOUBLE_EQ(after[r][c], before[r][c] - smallest);
 
     Matrix square = pdf({"1 2", "3 -1"});
-    square.convertToDissimilarityMatrix();
+    convertToDissimilarityMatrix(square);
     EXPECT_EQ(cells(square), (Cells{{2, 1}, {0, 4}}));
     Matrix empty;
-    EXPECT_EQ(empty.convertToDissimilarityMatrix(), noError_c);
+    EXPECT_EQ(convertToDissimilarityMatrix(empty), noError_c);
     EXPECT_EQ(empty.getDimentions().rows, 0);
 }
 
 TEST(DissimilarityTest, NoNegativeZeroFromEqualCells) {
     Matrix m = pdf({"0 0", "0 -0"});
-    m.convertToDissimilarityMatrix();
+    convertToDissimilarityMatrix(m);
     for (const std::vector<double>& row : cells(m))
         for (double v : row) EXPECT_FALSE(std::signbit(v));
 }

@@ -1,6 +1,7 @@
 #ifndef KORUVEX_BURTON_BURTON_MATRIX_DATA_H
 #define KORUVEX_BURTON_BURTON_MATRIX_DATA_H
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -19,15 +20,15 @@ public:
     Matrix* getMatrix(int i) const;
     int getNumberOfMatrices() const { return numberOfMatrices_m; }
     // Each matrix as Matrix::show(3) does, followed by one more empty line.
-    void show() const;
+    void show(std::FILE* out) const;
     // The set as one matrix text file, one empty line between matrices.
     // True when the whole file was written; otherwise prints the two
     // failure lines of Matrix::save.
-    bool save(const char* name) const;
+    bool save(const char* name, std::FILE* out = stdout) const;
+    // Appends matrix as matrix N + 1.
+    void addMatrix(std::unique_ptr<Matrix> matrix);
 
 private:
-    friend class Matrix;  // the measures fill the set directly
-
     std::vector<std::unique_ptr<Matrix>> coocurrenceMatrices_ppm;
     int numberOfMatrices_m;
 };

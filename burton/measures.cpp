@@ -4,8 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "burton/burton_matrix_data.h"
-#include "matrix/matrix.h"
+#include "burton/measures.h"
 
 namespace {
 
@@ -22,23 +21,15 @@ int slotOf(double categoryValue, int p) {
 // exactly zero from coming out as -0, which would print as "-0".
 double minusLog2(double x) { return 0.0 - std::log10(x) / std::log10(2.0); }
 
-}  // namespace
-
-BurtonMatrixData* Matrix::generateM1Matrices() const { return generateBurtonMatrices(burtonM1_c); }
-BurtonMatrixData* Matrix::generateM2Matrices() const { return generateBurtonMatrices(burtonM2_c); }
-BurtonMatrixData* Matrix::generateM3Matrices() const { return generateBurtonMatrices(burtonM3_c); }
-BurtonMatrixData* Matrix::generateM4Matrices() const { return generateBurtonMatrices(burtonM4_c); }
-
 // Every measure writes, for objects a and b of one individual, a value that
 // depends only on a when both share a pile (their values are exactly equal)
 // and one value for every split pair. So the values of object a's pile are
 // worked out once per individual, and each cell is one comparison.
-BurtonMatrixData* Matrix::generateBurtonMatrices(MatrixDescription measure) const {
-    const int numberOfSortings = dim_m.rows;
-    const int p = dim_m.columns;
+std::unique_ptr<BurtonMatrixData> generateBurtonMatrices(const Matrix& pdf, MatrixDescription measure) {
+    const int numberOfSortings = pdf.getDimentions().rows;
+    const int p = pdf.getDimentions().columns;
 
     std::unique_ptr<BurtonMatrixData> md_p(new BurtonMatrixData);
-    md_p->coocurrenceMatrices_ppm.reserve(static_cast<std::size_t>(numberOfSortings));
 
     // Working storage for one individual, reused for the next.
     std::vector<double> categoryValues(static_cast<std::size_t>(p));
@@ -49,7 +40,7 @@ BurtonMatrixData* Matrix::generateBurtonMatrices(MatrixDescription measure) cons
     const double denominator = static_cast<double>(static_cast<int64_t>(p - 1) * p);
 
     for (int i = 1; i <= numberOfSortings; ++i) {
-        const Row& pdfRow = *getRow(i);
+        const Row& pdfRow = *pdf.getRow(i);
         RowIterator it(pdfRow);
 
         if (measure != burtonM1_c) {
@@ -92,7 +83,7 @@ BurtonMatrixData* Matrix::generateBurtonMatrices(MatrixDescription measure) cons
         const double split = measure == burtonM4_c ? qVal : 0.0;
 
         std::unique_ptr<Matrix> m(new Matrix);
-        m->rows_ppm.reserve(static_cast<std::size_t>(p));
+        m->reserveRows(p);
         const double* values = categoryValues.data();
         for (int coocrow = 1; coocrow <= p; ++coocrow) {
             const double rowValue = values[coocrow - 1];
@@ -100,27 +91,32 @@ BurtonMatrixData* Matrix::generateBurtonMatrices(MatrixDescription measure) cons
             // M4 writes 1 on the diagonal whatever the values; the others
             // apply their same-pile rule there too.
             const double diagonal = measure == burtonM4_c ? 1.0 : (rowValue == rowValue ? same : split);
-            Row* row = new Row;
-            m->rows_ppm.emplace_back(row);
+            std::unique_ptr<Row> row(new Row);
             row->reserve(p);
             for (int cooccol = 1; cooccol < coocrow; ++cooccol)
                 row->addItem(values[cooccol - 1] == rowValue ? same : split);
             row->addItem(diagonal);
             for (int cooccol = coocrow + 1; cooccol <= p; ++cooccol)
                 row->addItem(values[cooccol - 1] == rowValue ? same : split);
+            m->addRow(std::move(row));
         }
-        m->dim_m = Dimentions(p, p);
-        m->matrixDescription_m = measure;
-        md_p->coocurrenceMatrices_ppm.push_back(std::move(m));
+        m->setDescription(measure);
+        md_p->addMatrix(std::move(m));
     }
-    md_p->numberOfMatrices_m = numberOfSortings;
-    return md_p.release();
+    return md_p;
 }
 
-bool Matrix::findUnusableCategory(int methodId, Dimentions& location) const {
-    for (int r = 1; r <= dim_m.rows; ++r) {
+}  // namespace
+
+std::unique_ptr<BurtonMatrixData> generateM1Matrices(const Matrix& pdf) { return generateBurtonMatrices(pdf, burtonM1_c); }
+std::unique_ptr<BurtonMatrixData> generateM2Matrices(const Matrix& pdf) { return generateBurtonMatrices(pdf, burtonM2_c); }
+std::unique_ptr<BurtonMatrixData> generateM3Matrices(const Matrix& pdf) { return generateBurtonMatrices(pdf, burtonM3_c); }
+std::unique_ptr<BurtonMatrixData> generateM4Matrices(const Matrix& pdf) { return generateBurtonMatrices(pdf, burtonM4_c); }
+
+bool findUnusableCategory(const Matrix& pdf, int methodId, Dimentions& location) {
+    for (int r = 1; r <= pdf.getDimentions().rows; ++r) {
         int c = 1;
-        for (RowIterator it(*getRow(r)); it.more(); it.next(), ++c) {
+        for (RowIterator it(*pdf.getRow(r)); it.more(); it.next(), ++c) {
             double value = it.current()->value_m;
             if (std::isnan(value) || (methodId != 1 && value <= -1.0)) {
                 location = Dimentions(r, c);

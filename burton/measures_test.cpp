@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "burton/burton_matrix_data.h"
+#include "burton/measures.h"
 #include "burton/test_matrices.h"
 #include "matrix/matrix.h"
 
@@ -14,10 +15,10 @@ namespace {
 using testmatrices::Cells;
 using testmatrices::cells;
 using testmatrices::pdf;
-typedef BurtonMatrixData* (Matrix::*Measure)() const;
+typedef std::unique_ptr<BurtonMatrixData> (*Measure)(const Matrix& pdf);
 
-const Measure measures[] = {&Matrix::generateM1Matrices, &Matrix::generateM2Matrices,
-                            &Matrix::generateM3Matrices, &Matrix::generateM4Matrices};
+const Measure measures[] = {generateM1Matrices, generateM2Matrices,
+                            generateM3Matrices, generateM4Matrices};
 
 // -log2 of the shares in the two worked individuals.
 const double w01 = 3.321928094887362;   // pile of 2 among 5 objects
@@ -34,7 +35,7 @@ double minusLog2(double share) {
 
 std::unique_ptr<BurtonMatrixData> measure(const Matrix& m, int k) {
     const Measure generate = measures[k - 1];
-    return std::unique_ptr<BurtonMatrixData>((m.*generate)());
+    return generate(m);
 }
 
 TEST(MeasuresTest, WorkedExampleCellForCell) {
@@ -184,7 +185,7 @@ TEST(MeasuresTest, FindsFirstCategoryWithoutPileSlot) {
     };
     for (const UnusableCase& c : cases) {
         Dimentions at;
-        EXPECT_EQ(pdf(c.rows).findUnusableCategory(c.methodId, at), c.found) << "M" << c.methodId;
+        EXPECT_EQ(findUnusableCategory(pdf(c.rows), c.methodId, at), c.found) << "M" << c.methodId;
         EXPECT_EQ(at.rows, c.row);
         EXPECT_EQ(at.columns, c.column);
     }

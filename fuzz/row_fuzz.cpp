@@ -14,7 +14,10 @@
 
 #include "burton/aggregate_matrix.h"
 #include "burton/burton_matrix_data.h"
+#include "burton/dissimilarity.h"
+#include "burton/measures.h"
 #include "burton/test_matrices.h"
+#include "export/export.h"
 #include "fuzz/fuzz_scratch.h"
 #include "matrix/matrix.h"
 
@@ -70,17 +73,16 @@ void checkRow(const Row& row, const std::vector<double>& values) {
 // that passed the PDF check.
 void analyse(const Matrix& data) {
     const Dimentions d = data.getDimentions();
-    typedef BurtonMatrixData* (Matrix::*Measure)() const;
-    const Measure measures[] = {&Matrix::generateM1Matrices, &Matrix::generateM2Matrices,
-                                &Matrix::generateM3Matrices, &Matrix::generateM4Matrices};
+    typedef std::unique_ptr<BurtonMatrixData> (*Measure)(const Matrix& pdf);
+    const Measure measures[] = {generateM1Matrices, generateM2Matrices, generateM3Matrices, generateM4Matrices};
     for (int methodId = 1; methodId <= 4; ++methodId) {
         Dimentions location;
-        if (data.findUnusableCategory(methodId, location)) {
+        if (findUnusableCategory(data, methodId, location)) {
             check(location.rows >= 1 && location.rows <= d.rows && location.columns >= 1 &&
                   location.columns <= d.columns);
             continue;
         }
-        std::unique_ptr<BurtonMatrixData> set((data.*measures[methodId - 1])());
+        std::unique_ptr<BurtonMatrixData> set = measures[methodId - 1](data);
         check(set->getNumberOfMatrices() == d.rows);
         for (int i = 1; i <= d.rows; ++i) {
             const Matrix& m = *set->getMatrix(i);
@@ -91,16 +93,16 @@ void analyse(const Matrix& data) {
                 for (std::size_t b = 0; b < cells.size(); ++b) check(same(cells[a][b], cells[b][a]));
         }
         set->save("data.set");
-        set->show();
+        set->show(stdout);
         if (d.rows == 0) continue;
         AggregateMatrix aggregate(set.get());
         check(aggregate.isAggregated() && aggregate.getNumberOfAggregations() == d.rows);
         aggregate.save("data.agg");
-        aggregate.saveAsMinissa("data.agg");
-        aggregate.convertToDissimilarityMatrix();
-        aggregate.saveAsHcs("data.agg");
+        saveAsMinissa(aggregate, "data.agg");
+        convertToDissimilarityMatrix(aggregate);
+        saveAsHcs(aggregate, "data.agg");
         aggregate /= 3;
-        aggregate.saveAsSpss("data.agg");
+        saveAsSpss(aggregate, "data.agg");
     }
 }
 
@@ -141,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
         if (static_cast<int64_t>(d.rows) * d.columns * d.columns <= 100000) analyse(matrix);
     }
 
-    matrix.show(3);
+    matrix.show(3, stdout);
     matrix.save("data");
     Matrix copy(matrix);
     copy += 0.5;
@@ -149,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
     copy.scale(1e300);
     copy -= 1;
     copy.findMax();
-    copy.convertToDissimilarityMatrix();
-    copy.saveAsSpss("copy");
+    convertToDissimilarityMatrix(copy);
+    saveAsSpss(copy, "copy");
     return 0;
 }

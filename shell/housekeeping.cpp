@@ -75,9 +75,9 @@ void Koruvex::showCommand() {
     if (!entry) {
         std::printf("Could not find a matrix called '%s'\n", name.c_str());
     } else if (entry->which() == matrix_c) {
-        entry->matrix()->show(3);
+        entry->matrix()->show(3, stdout);
     } else {
-        entry->bmd()->show();
+        entry->bmd()->show(stdout);
     }
 }
 

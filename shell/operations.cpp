@@ -7,45 +7,21 @@
 
 #include "burton/aggregate_matrix.h"
 #include "burton/burton_matrix_data.h"
+#include "burton/dissimilarity.h"
+#include "burton/measures.h"
+#include "export/export.h"
 #include "shell/koruvex.h"
 
 namespace {
 
-typedef BurtonMatrixData* (Matrix::*Measure)() const;
+typedef std::unique_ptr<BurtonMatrixData> (*Measure)(const Matrix& pdf);
 
 // Indexed by the measure's number.
-const Measure measures[] = {nullptr, &Matrix::generateM1Matrices, &Matrix::generateM2Matrices,
-                            &Matrix::generateM3Matrices, &Matrix::generateM4Matrices};
+const Measure measures[] = {nullptr, generateM1Matrices, generateM2Matrices, generateM3Matrices,
+                            generateM4Matrices};
 
 const char* const setArithmeticMessage_c =
     "You can only add values to single matrices, not whole\nburton matric sets\n";
-
-// The three export operations differ only in their writer and their words.
-struct Export {
-    ErrorCode (Matrix::*writer)(const char*) const;
-    const char* setMessage;
-    const char* notSquareMessage;
-    const char* notAggregatedMessage;
-};
-
-const Export hcsExport_c = {
-    &Matrix::saveAsHcs,
-    "'%s' is a set a burton matrices - you can only generate a HICLUS file\n"
-    "if the matrix is a single matrix and is square\n",
-    "Matrix '%s' is not square - cannot generate HCS file\n",
-    "Matrix '%s' is not an aggregation of burton matrices no HCS file made\n"};
-const Export minissaExport_c = {
-    &Matrix::saveAsMinissa,
-    "'%s' is a set a burton matrices - you can only generate a MINISSA file\n"
-    "if the matrix is a single matrix and is square\n",
-    "Matrix '%s' is not square - cannot generate MINISSA file\n",
-    "Matrix '%s' is not an aggregation of burton matrices no MINISSA file made\n"};
-const Export spssExport_c = {
-    &Matrix::saveAsSpss,
-    "'%s' is a set a burton matrices - you can only generate an SPSS file\n"
-    "if the matrix is a single matrix and is square\n",
-    "Matrix '%s' is not square - cannot generate SPSS file\n",
-    "Matrix '%s' is not an aggregation of burton matrices no SPSS file made\n"};
 
 void applyExport(SymbolTable& registry, std::string& name_p, const Export& kind) {
     MatrixPointer* mp_p = registry.lookup(name_p);
@@ -54,9 +30,7 @@ void applyExport(SymbolTable& registry, std::string& name_p, const Export& kind)
         std::printf(kind.setMessage, name_p.c_str());
         return;
     }
-    ErrorCode result = (mp_p->matrix()->*kind.writer)(name_p.c_str());
-    if (result == matrixNotSquare_c) std::printf(kind.notSquareMessage, name_p.c_str());
-    else if (result == matrixNotAggregated_c) std::printf(kind.notAggregatedMessage, name_p.c_str());
+    runExport(kind, *mp_p->matrix(), name_p.c_str(), stdout);
 }
 
 // A derived entry is made only under a free name, so that an earlier entry
@@ -106,7 +80,7 @@ void Koruvex::applyBurton(std::string& name_p, int methodId) {
         return;
     }
     Dimentions location;
-    if (m_p->findUnusableCategory(methodId, location)) {
+    if (findUnusableCategory(*m_p, methodId, location)) {
         std::printf("Matrix '%s' has a category value at row %d, column %d that cannot be used by measure M%d\n",
                     name_p.c_str(), location.rows, location.columns, methodId);
         return;
@@ -119,7 +93,7 @@ void Koruvex::applyBurton(std::string& name_p, int methodId) {
         return;
     }
     const Measure generate = measures[methodId];
-    insertEntry(*symbolTable_pm, newName_p, (m_p->*generate)());
+    insertEntry(*symbolTable_pm, newName_p, generate(*m_p).release());
     std::printf("Generated Burton matrix set: %s\n", newName_p.c_str());
 }
 
@@ -140,11 +114,11 @@ void Koruvex::applySum(std::string& name_p) {
     std::printf("Aggregated '%s' into matrix '%s'\n", name_p.c_str(), newName_p.c_str());
 }
 
-void Koruvex::applyHcs(std::string& name_p) { applyExport(*symbolTable_pm, name_p, hcsExport_c); }
+void Koruvex::applyHcs(std::string& name_p) { applyExport(*symbolTable_pm, name_p, exports_c[1]); }
 
-void Koruvex::applyMinissa(std::string& name_p) { applyExport(*symbolTable_pm, name_p, minissaExport_c); }
+void Koruvex::applyMinissa(std::string& name_p) { applyExport(*symbolTable_pm, name_p, exports_c[0]); }
 
-void Koruvex::applySpss(std::string& name_p) { applyExport(*symbolTable_pm, name_p, spssExport_c); }
+void Koruvex::applySpss(std::string& name_p) { applyExport(*symbolTable_pm, name_p, exports_c[2]); }
 
 void Koruvex::applyDissim(std::string& name_p) {
     MatrixPointer* mp_p = symbolTable_pm->lookup(name_p);
@@ -166,7 +140,7 @@ void Koruvex::applyDissim(std::string& name_p) {
             name_p.c_str());
         return;
     }
-    m_p->convertToDissimilarityMatrix();
+    convertToDissimilarityMatrix(*m_p);
     std::printf("The proximity matrix '%s' has been converted to a dissimilarity matrix\n", name_p.c_str());
 }
 
