@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
     check(shell.finished() && (status == 0 || status == 1));
     check(status == 0 || Console::instance().ended());
     std::vector<std::string> names;
-    shell.registry().getAllNames(shell.registry().root(), names);
+    shell.registry().getAllNames(names);
     check(names.size() == shell.registry().getTotal());
     return 0;
 }

@@ -265,8 +265,7 @@ void readFromFile(Koruvex& shell, const DialogueTexts* texts) {
     if (converted && matrix->hasPDFMatrixSanity() == noError_c) {
         std::printf("Matrix file '%s' sucessfully read into memory\nThe version in memory is called '%s'\n",
                     name.c_str(), newname.c_str());
-        std::unique_ptr<MatrixPointer> entry(new MatrixPointer(matrix.release()));
-        if (registry.insert(newname, entry.get())) entry.release();
+        registry.insert(newname, MatrixPointer(std::move(matrix)));
     } else {
         std::printf(texts->refusal, name.c_str());
     }
@@ -284,11 +283,10 @@ void enterNewMatrix(Koruvex& shell, const DialogueTexts* texts) {
     std::printf("%s", texts->dataPrompt);
 
     HandleInput handler;
-    std::unique_ptr<MatrixPointer> entry(new MatrixPointer(handler.getMatrix()));
+    std::unique_ptr<Matrix> matrix(handler.getMatrix());
     (handler.*texts->typedInput)();
-    if (!passesPdfCheck(*handler.getMatrix(), texts->rectangle, texts->value)) return;
-    if (registry.insert(name, entry.get())) entry.release();
-    else std::printf("Error: Insertion of new matrix failed - matrix name already used\n");
+    if (!passesPdfCheck(*matrix, texts->rectangle, texts->value)) return;
+    if (!registry.insert(name, MatrixPointer(std::move(matrix)))) std::printf("Error: Insertion of new matrix failed - matrix name already used\n");
 }
 
 void addToExistingMatrix(Koruvex& shell, const DialogueTexts* texts) {

@@ -40,7 +40,7 @@ TEST(DialoguesTest, NoReplicationsAreAddedToABurtonSet) {
     for (const auto& c : cases) {
         Koruvex shell;
         std::string name = "data.m1";
-        shell.registry().insert(name, new MatrixPointer(new BurtonMatrixData));
+        shell.registry().insert(name, MatrixPointer(std::make_unique<BurtonMatrixData>()));
         TypedInput typed("3\nData.M1\n1 2\n");
         testing::internal::CaptureStdout();
         (shell.*c.dialogue)();

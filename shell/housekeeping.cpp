@@ -63,7 +63,7 @@ void Koruvex::exitCommand() {
 
 void Koruvex::helpCommand() { std::printf("%s", helpText_c); }
 
-void Koruvex::listCommand() { symbolTable_pm->show(); }
+void Koruvex::listCommand() { symbolTable_pm->show(stdout); }
 
 void Koruvex::showCommand() {
     if (*argPointer_pm == '\0') {
@@ -74,10 +74,8 @@ void Koruvex::showCommand() {
     MatrixPointer* entry = symbolTable_pm->lookup(name);
     if (!entry) {
         std::printf("Could not find a matrix called '%s'\n", name.c_str());
-    } else if (entry->which() == matrix_c) {
-        entry->matrix()->show(3, stdout);
     } else {
-        entry->bmd()->show(stdout);
+        entry->show(stdout);
     }
 }
 
@@ -91,12 +89,12 @@ void Koruvex::removeCommand() {
         std::printf("Could not find a matrix called '%s'\n", name.c_str());
         return;
     }
-    symbolTable_pm.reset(symbolTable_pm->removeNode(name));
+    symbolTable_pm->removeNode(name);
 }
 
 bool Koruvex::saveAll() {
     std::vector<std::string> names_ap;
-    symbolTable_pm->getAllNames(symbolTable_pm->root(), names_ap);
+    symbolTable_pm->getAllNames(names_ap);
     bool allSaved = true;
     for (std::string& name : names_ap)
         if (!applySave(name)) allSaved = false;
@@ -121,8 +119,7 @@ void Koruvex::dosCommand() {
 
 bool Koruvex::applySave(std::string& name_p) {
     MatrixPointer* entry = symbolTable_pm->lookup(name_p);
-    bool saved = entry->which() == matrix_c ? entry->matrix()->save(name_p.c_str())
-                                            : entry->bmd()->save(name_p.c_str());
+    bool saved = entry->save(name_p.c_str(), stdout);
     if (saved) std::printf("Saved '%s' to disk (Hint: to see listing, try 'dos dir')\n", name_p.c_str());
     return saved;
 }

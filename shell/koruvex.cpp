@@ -83,7 +83,7 @@ Koruvex::Koruvex()
     // Tab at the prompt offers the names in memory.
     Console::instance().setNameSource([this] {
         std::vector<std::string> names;
-        symbolTable_pm->getAllNames(symbolTable_pm->root(), names);
+        symbolTable_pm->getAllNames(names);
         return names;
     });
 }

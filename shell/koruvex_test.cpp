@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,13 +22,13 @@ class KoruvexTest : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const char* name : {"Data", "data.m1.agg", "li"}) {
-            Matrix* m = new Matrix;
+            std::unique_ptr<Matrix> m(new Matrix);
             m->addRow(Row("1 2"));
             std::string buffer = name;
-            ASSERT_TRUE(shell.registry().insert(buffer, new MatrixPointer(m)));
+            ASSERT_TRUE(shell.registry().insert(buffer, MatrixPointer(std::move(m))));
         }
         std::string set = "set";
-        ASSERT_TRUE(shell.registry().insert(set, new MatrixPointer(new BurtonMatrixData)));
+        ASSERT_TRUE(shell.registry().insert(set, MatrixPointer(std::make_unique<BurtonMatrixData>())));
     }
 
     std::string printed(const std::string& line) {
@@ -147,7 +148,7 @@ TEST(KoruvexExitTest, ReplyNoSaysGoodbyeAndSavesNothing) {
     for (const char* line : {"exit", "EXIT now", "e", "ex->m1"}) {
         Koruvex shell;
         std::string name = "data";
-        shell.registry().insert(name, new MatrixPointer(new Matrix));
+        shell.registry().insert(name, MatrixPointer(std::make_unique<Matrix>()));
         testing::internal::CaptureStdout();
         shell.handleLine(line);
         EXPECT_EQ(testing::internal::GetCapturedStdout(),

@@ -60,9 +60,8 @@ bool setFitsInMemory(Dimentions d) {
 
 // Hands a new entry to the registry; the name was checked to be free.
 template <typename Payload>
-void insertEntry(SymbolTable& registry, std::string& newName_p, Payload* payload_p) {
-    std::unique_ptr<MatrixPointer> newMatrix_p(new MatrixPointer(payload_p));
-    if (registry.insert(newName_p, newMatrix_p.get())) newMatrix_p.release();
+void insertEntry(SymbolTable& registry, std::string& newName_p, std::unique_ptr<Payload> payload_p) {
+    registry.insert(newName_p, MatrixPointer(std::move(payload_p)));
 }
 
 }  // namespace
@@ -93,7 +92,7 @@ void Koruvex::applyBurton(std::string& name_p, int methodId) {
         return;
     }
     const Measure generate = measures[methodId];
-    insertEntry(*symbolTable_pm, newName_p, generate(*m_p).release());
+    insertEntry(*symbolTable_pm, newName_p, generate(*m_p));
     std::printf("Generated Burton matrix set: %s\n", newName_p.c_str());
 }
 
@@ -110,7 +109,7 @@ void Koruvex::applySum(std::string& name_p) {
     }
     std::string newName_p = name_p + ".agg";
     if (derivedNameTaken(*symbolTable_pm, newName_p)) return;
-    insertEntry<Matrix>(*symbolTable_pm, newName_p, new AggregateMatrix(mp_p->bmd()));
+    insertEntry(*symbolTable_pm, newName_p, std::unique_ptr<Matrix>(new AggregateMatrix(mp_p->bmd())));
     std::printf("Aggregated '%s' into matrix '%s'\n", name_p.c_str(), newName_p.c_str());
 }
 

@@ -31,8 +31,8 @@ protected:
 
     void add(const char* name, const std::vector<const char*>& rows) {
         std::string key(name);
-        Matrix* m = new Matrix(testmatrices::pdf(rows));
-        ASSERT_TRUE(shell_m.registry().insert(key, new MatrixPointer(m)));
+        std::unique_ptr<Matrix> m(new Matrix(testmatrices::pdf(rows)));
+        ASSERT_TRUE(shell_m.registry().insert(key, MatrixPointer(std::move(m))));
     }
 
     // What the lines print, one after the other.
