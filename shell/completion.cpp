@@ -99,6 +99,15 @@ PromptCandidates promptCandidates(const std::string& before, const std::string& 
     return result;
 }
 
+Completer shellCompleter(std::function<std::vector<std::string>()> names) {
+    return [names](Completion completion, const std::string& before, const std::string& word) {
+        if (completion == Completion::commands) return promptCandidates(before, word, names());
+        Candidates found;
+        if (completion == Completion::names) found.words = nameCandidates(before, word, names());
+        return found;
+    };
+}
+
 std::vector<std::string> nameCandidates(const std::string& before, const std::string& word,
                                         const std::vector<std::string>& names) {
     const std::string typed = before + word;

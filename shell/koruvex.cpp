@@ -6,7 +6,8 @@
 
 #include <cstdlib>
 #include "text/characters.h"
-#include "shell/console.h"
+#include "input/dialogues.h"
+#include "shell/completion.h"
 
 namespace {
 
@@ -78,17 +79,61 @@ bool isIdentifier(char ch) {
     return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '.';
 }
 
-Koruvex::Koruvex()
-    : symbolTable_pm(new SymbolTable), argPointer_pm(""), finished_m(false), exitStatus_m(0) {
-    // Tab at the prompt offers the names in memory.
-    Console::instance().setNameSource([this] {
+Koruvex::Koruvex(Console& console)
+    : console_m(console),
+      out_m(console.out()),
+      symbolTable_pm(new SymbolTable),
+      argPointer_pm(""),
+      finished_m(false),
+      exitStatus_m(0) {}
+
+Koruvex::~Koruvex() = default;
+
+Completer Koruvex::completer() {
+    SymbolTable& registry = *symbolTable_pm;
+    return shellCompleter([&registry] {
         std::vector<std::string> names;
-        symbolTable_pm->getAllNames(names);
+        registry.getAllNames(names);
         return names;
     });
 }
 
-Koruvex::~Koruvex() { Console::instance().setNameSource(nullptr); }
+namespace {
+
+// The registry as the input dialogues see it.
+class DialogueRegistry : public InputRegistry {
+public:
+    explicit DialogueRegistry(SymbolTable& table) : table_m(table) {}
+    bool contains(std::string& name) override { return table_m.lookup(name) != nullptr; }
+    Matrix* findMatrix(std::string& name, bool& isSet) override {
+        MatrixPointer* entry = table_m.lookup(name);
+        isSet = entry && entry->which() == burtonMatrices_c;
+        return entry ? entry->matrix() : nullptr;
+    }
+    bool insert(std::string& name, std::unique_ptr<Matrix> matrix) override {
+        return table_m.insert(name, MatrixPointer(std::move(matrix)));
+    }
+
+private:
+    SymbolTable& table_m;
+};
+
+}  // namespace
+
+void Koruvex::inputCommand() {
+    DialogueRegistry registry(*symbolTable_pm);
+    if (::inputCommand(console_m, registry) == DialogueEnd::exitAsked) exitCommand();
+}
+
+void Koruvex::inputPdfCommand() {
+    DialogueRegistry registry(*symbolTable_pm);
+    if (::inputPdfCommand(console_m, registry) == DialogueEnd::exitAsked) exitCommand();
+}
+
+void Koruvex::inputAnthropacCommand() {
+    DialogueRegistry registry(*symbolTable_pm);
+    if (::inputAnthropacCommand(console_m, registry) == DialogueEnd::exitAsked) exitCommand();
+}
 
 void Koruvex::finish(int status) {
     finished_m = true;
@@ -96,12 +141,12 @@ void Koruvex::finish(int status) {
 }
 
 int Koruvex::start() {
-    std::printf("*****************  Welcome to KORUVEX v3.0 *******************************\n");
-    std::printf("\n");
+    std::fprintf(out_m, "*****************  Welcome to KORUVEX v3.0 *******************************\n");
+    std::fprintf(out_m, "\n");
     std::string line;
     while (!finished_m) {
-        std::printf("koruvex> ");
-        if (Console::instance().readLine(line, "koruvex> ", Completion::commands)) {
+        std::fprintf(out_m, "koruvex> ");
+        if (console_m.readLine(line, "koruvex> ", Completion::commands)) {
             handleLine(line);
             continue;
         }
@@ -109,7 +154,7 @@ int Koruvex::start() {
         exitCommand();
         if (!finished_m) finish(1);
     }
-    std::fflush(stdout);
+    std::fflush(out_m);
     return exitStatus_m;
 }
 
@@ -134,7 +179,7 @@ void Koruvex::handleLine(const std::string& line) {
     std::string name_p(ptr, wordLength);
     MatrixPointer* entry = symbolTable_pm->lookup(name_p);
     if (!entry) {
-        std::printf("Unrecognised matrix name or action '%s'\n", ptr);
+        std::fprintf(out_m, "Unrecognised matrix name or action '%s'\n", ptr);
         return;
     }
     const char* rest = skipWhite(tmp);
@@ -142,7 +187,7 @@ void Koruvex::handleLine(const std::string& line) {
         applyAdd(entry->matrix(), std::atof(rest + 1));
     } else if (*rest == '/') {
         double value = std::atof(rest + 1);
-        if (value == 0.0) std::printf("You cannot divide matrices through by zero\n");
+        if (value == 0.0) std::fprintf(out_m, "You cannot divide matrices through by zero\n");
         else applyDivide(entry->matrix(), value);
     } else if (rest[0] == '-' && rest[1] == '>') {
         const char* opStart = skipWhite(rest + 2);
@@ -150,7 +195,7 @@ void Koruvex::handleLine(const std::string& line) {
         while (*opEnd != '\0' && !isWhiteSpace(*opEnd)) ++opEnd;
         std::string op(opStart, opEnd);
         if (op.empty()) {
-            std::printf("You must supply an operation after '->'\n");
+            std::fprintf(out_m, "You must supply an operation after '->'\n");
             return;
         }
         for (const Operation& operation : operations) {
@@ -159,8 +204,8 @@ void Koruvex::handleLine(const std::string& line) {
                 return;
             }
         }
-        std::printf("Operation '%s' not recognised\n", op.c_str());
+        std::fprintf(out_m, "Operation '%s' not recognised\n", op.c_str());
     } else {
-        std::printf("If a matrix is being operated on, you must write '->'\nafter it's name, followed by the operation\n");
+        std::fprintf(out_m, "If a matrix is being operated on, you must write '->'\nafter it's name, followed by the operation\n");
     }
 }

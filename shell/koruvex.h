@@ -1,19 +1,23 @@
 #ifndef KORUVEX_SHELL_KORUVEX_H
 #define KORUVEX_SHELL_KORUVEX_H
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "matrix/matrix.h"
 #include "shell/symbol_table.h"
+#include "terminal/line_editor.h"
+#include "text/console.h"
 
 // The interactive shell: the prompt loop, its commands and the operations
 // on named matrices. Handlers take no arguments; a command finds the rest of
-// its line through argPointer_pm.
+// its line through argPointer_pm. Every line is read and every message
+// printed through the console it is given.
 class Koruvex {
 public:
-    Koruvex();
+    explicit Koruvex(Console& console);
     Koruvex(const Koruvex&) = delete;
     Koruvex& operator=(const Koruvex&) = delete;
     ~Koruvex();
@@ -37,7 +41,6 @@ public:
     // Input dialogues.
     void inputPdfCommand();
     void inputAnthropacCommand();
-    static bool twoNewlinesInARow(const std::string& str);
 
     // Operations on a named entry.
     void applyBurton(std::string& name_p, int methodId);
@@ -53,9 +56,9 @@ public:
 
     SymbolTable& registry() { return *symbolTable_pm; }
 
-    // Runs a command line for dos and returns its status; std::system
-    // unless a harness (a fuzzer, say) puts something harmless in its place.
-    static int (*runCommandLine_pm)(const char* line);
+    // What Tab offers at the shell's prompts: the grammar's words and the
+    // names in memory. For the terminal's line editor.
+    Completer completer();
 
     // True once exit has decided to end the program.
     bool finished() const { return finished_m; }
@@ -67,6 +70,8 @@ private:
     // Saves every entry under its own name; false when any save failed.
     bool saveAll();
 
+    Console& console_m;
+    std::FILE* out_m;
     std::unique_ptr<SymbolTable> symbolTable_pm;
     const char* argPointer_pm;
     bool finished_m;

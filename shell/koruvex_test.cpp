@@ -11,8 +11,16 @@
 #include <vector>
 
 #include "tests/scratch_dir.h"
+#include "tests/string_console.h"
 
 namespace {
+
+std::vector<std::string> commandLines;
+
+int recordCommandLine(const char* line) {
+    commandLines.push_back(line);
+    return 0;
+}
 
 const char* const needArrow_c =
     "If a matrix is being operated on, you must write '->'\nafter it's name, followed by the operation\n";
@@ -32,12 +40,12 @@ protected:
     }
 
     std::string printed(const std::string& line) {
-        testing::internal::CaptureStdout();
         shell.handleLine(line);
-        return testing::internal::GetCapturedStdout();
+        return io.printed();
     }
 
-    Koruvex shell;
+    StringConsole io{"", recordCommandLine};
+    Koruvex shell{io.console()};
 };
 
 TEST_F(KoruvexTest, GrammarMessages) {
@@ -110,28 +118,18 @@ TEST_F(KoruvexTest, LoneSRunsShowThenSaveall) {
     ASSERT_EQ(chdir(here), 0);
 }
 
-std::vector<std::string> commandLines;
-
-int recordCommandLine(const char* line) {
-    commandLines.push_back(line);
-    return 0;
-}
-
 TEST_F(KoruvexTest, DosHandsOverTheRestOfTheLineAsTyped) {
-    int (*const system)(const char*) = Koruvex::runCommandLine_pm;
-    Koruvex::runCommandLine_pm = recordCommandLine;
     commandLines.clear();
     for (const char* line : {"dos dir/w", "  DOS Dir  ", "d", "do rm -r *"}) EXPECT_EQ(printed(line), "") << line;
-    Koruvex::runCommandLine_pm = system;
     EXPECT_EQ(commandLines, (std::vector<std::string>{"dir/w", "Dir  ", "", "rm -r *"}));
 }
 
 TEST(KoruvexExitTest, ExitWithAnEmptyRegistryEndsAtOnce) {
     for (const char* line : {"exit", "E", "eXiT now", "e->m1"}) {
-        Koruvex shell;
-        testing::internal::CaptureStdout();
+        StringConsole io;
+        Koruvex shell(io.console());
         shell.handleLine(line);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << line;
+        EXPECT_EQ(io.printed(), "") << line;
         EXPECT_TRUE(shell.finished()) << line;
         EXPECT_EQ(shell.exitStatus(), 0) << line;
     }
@@ -140,24 +138,27 @@ TEST(KoruvexExitTest, ExitWithAnEmptyRegistryEndsAtOnce) {
 TEST(KoruvexExitTest, ReplyNoSaysGoodbyeAndSavesNothing) {
     ScratchDir dir;
     ASSERT_TRUE(dir.ok());
-    dir.write("replies", "  no\nN\nnope\n\tn\n");
-    ASSERT_NE(std::freopen(dir.file("replies").c_str(), "r", stdin), nullptr);
     char here[4096];
     ASSERT_NE(getcwd(here, sizeof here), nullptr);
     ASSERT_EQ(chdir(dir.file("").c_str()), 0);
-    for (const char* line : {"exit", "EXIT now", "e", "ex->m1"}) {
-        Koruvex shell;
+    const struct {
+        const char* line;
+        const char* reply;
+    } cases[] = {{"exit", "  no\n"}, {"EXIT now", "N\n"}, {"e", "nope\n"}, {"ex->m1", "\tn\n"}};
+    for (const auto& c : cases) {
+        const char* line = c.line;
+        StringConsole io(c.reply);
+        Koruvex shell(io.console());
         std::string name = "data";
         shell.registry().insert(name, MatrixPointer(std::make_unique<Matrix>()));
-        testing::internal::CaptureStdout();
         shell.handleLine(line);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+        EXPECT_EQ(io.printed(),
                   "Would you like to save all data into files before you exit [y/n]? Goodbye\n")
             << line;
         EXPECT_TRUE(shell.finished());
         EXPECT_EQ(shell.exitStatus(), 0);
     }
-    EXPECT_EQ(dir.names(), std::set<std::string>{"replies"});
+    EXPECT_EQ(dir.names(), std::set<std::string>{});
     ASSERT_EQ(chdir(here), 0);
 }
 

@@ -23,21 +23,21 @@ const Measure measures[] = {nullptr, generateM1Matrices, generateM2Matrices, gen
 const char* const setArithmeticMessage_c =
     "You can only add values to single matrices, not whole\nburton matric sets\n";
 
-void applyExport(SymbolTable& registry, std::string& name_p, const Export& kind) {
+void applyExport(std::FILE* out_m, SymbolTable& registry, std::string& name_p, const Export& kind) {
     MatrixPointer* mp_p = registry.lookup(name_p);
     if (!mp_p) return;
     if (mp_p->which() == burtonMatrices_c) {
-        std::printf(kind.setMessage, name_p.c_str());
+        std::fprintf(out_m, kind.setMessage, name_p.c_str());
         return;
     }
-    runExport(kind, *mp_p->matrix(), name_p.c_str(), stdout);
+    runExport(kind, *mp_p->matrix(), name_p.c_str(), out_m);
 }
 
 // A derived entry is made only under a free name, so that an earlier entry
 // of that name is never silently kept in place of a new result.
-bool derivedNameTaken(SymbolTable& registry, std::string& newName_p) {
+bool derivedNameTaken(std::FILE* out_m, SymbolTable& registry, std::string& newName_p) {
     if (!registry.lookup(newName_p)) return false;
-    std::printf("Matrix '%s' already exists - remove it first to make it again\n", newName_p.c_str());
+    std::fprintf(out_m, "Matrix '%s' already exists - remove it first to make it again\n", newName_p.c_str());
     return true;
 }
 
@@ -70,60 +70,60 @@ void Koruvex::applyBurton(std::string& name_p, int methodId) {
     MatrixPointer* mp_p = symbolTable_pm->lookup(name_p);
     if (!mp_p || methodId < 1 || methodId > 4) return;
     if (mp_p->which() == burtonMatrices_c) {
-        std::printf("Matrix '%s' is already a set of burton co-occurrences\n", name_p.c_str());
+        std::fprintf(out_m, "Matrix '%s' is already a set of burton co-occurrences\n", name_p.c_str());
         return;
     }
     Matrix* m_p = mp_p->matrix();
     if (m_p->hasPDFMatrixSanity() != noError_c) {
-        std::printf("Matrix '%s' is not in PDF format\n", name_p.c_str());
+        std::fprintf(out_m, "Matrix '%s' is not in PDF format\n", name_p.c_str());
         return;
     }
     Dimentions location;
     if (findUnusableCategory(*m_p, methodId, location)) {
-        std::printf("Matrix '%s' has a category value at row %d, column %d that cannot be used by measure M%d\n",
+        std::fprintf(out_m, "Matrix '%s' has a category value at row %d, column %d that cannot be used by measure M%d\n",
                     name_p.c_str(), location.rows, location.columns, methodId);
         return;
     }
     std::string newName_p = name_p + ".m" + std::to_string(methodId);
-    if (derivedNameTaken(*symbolTable_pm, newName_p)) return;
+    if (derivedNameTaken(out_m, *symbolTable_pm, newName_p)) return;
     if (!setFitsInMemory(m_p->getDimentions())) {
-        std::printf("Matrix '%s' is too large: measure M%d would need more memory than this computer has\n",
+        std::fprintf(out_m, "Matrix '%s' is too large: measure M%d would need more memory than this computer has\n",
                     name_p.c_str(), methodId);
         return;
     }
     const Measure generate = measures[methodId];
     insertEntry(*symbolTable_pm, newName_p, generate(*m_p));
-    std::printf("Generated Burton matrix set: %s\n", newName_p.c_str());
+    std::fprintf(out_m, "Generated Burton matrix set: %s\n", newName_p.c_str());
 }
 
 void Koruvex::applySum(std::string& name_p) {
     MatrixPointer* mp_p = symbolTable_pm->lookup(name_p);
     if (!mp_p) return;
     if (mp_p->which() != burtonMatrices_c) {
-        std::printf("Matrix '%s' is not a set of burton matrices so cannot aggregate them\n", name_p.c_str());
+        std::fprintf(out_m, "Matrix '%s' is not a set of burton matrices so cannot aggregate them\n", name_p.c_str());
         return;
     }
     if (mp_p->bmd()->getNumberOfMatrices() == 0) {
-        std::printf("Matrix '%s' holds no matrices so cannot aggregate them\n", name_p.c_str());
+        std::fprintf(out_m, "Matrix '%s' holds no matrices so cannot aggregate them\n", name_p.c_str());
         return;
     }
     std::string newName_p = name_p + ".agg";
-    if (derivedNameTaken(*symbolTable_pm, newName_p)) return;
+    if (derivedNameTaken(out_m, *symbolTable_pm, newName_p)) return;
     insertEntry(*symbolTable_pm, newName_p, std::unique_ptr<Matrix>(new AggregateMatrix(mp_p->bmd())));
-    std::printf("Aggregated '%s' into matrix '%s'\n", name_p.c_str(), newName_p.c_str());
+    std::fprintf(out_m, "Aggregated '%s' into matrix '%s'\n", name_p.c_str(), newName_p.c_str());
 }
 
-void Koruvex::applyHcs(std::string& name_p) { applyExport(*symbolTable_pm, name_p, exports_c[1]); }
+void Koruvex::applyHcs(std::string& name_p) { applyExport(out_m, *symbolTable_pm, name_p, exports_c[1]); }
 
-void Koruvex::applyMinissa(std::string& name_p) { applyExport(*symbolTable_pm, name_p, exports_c[0]); }
+void Koruvex::applyMinissa(std::string& name_p) { applyExport(out_m, *symbolTable_pm, name_p, exports_c[0]); }
 
-void Koruvex::applySpss(std::string& name_p) { applyExport(*symbolTable_pm, name_p, exports_c[2]); }
+void Koruvex::applySpss(std::string& name_p) { applyExport(out_m, *symbolTable_pm, name_p, exports_c[2]); }
 
 void Koruvex::applyDissim(std::string& name_p) {
     MatrixPointer* mp_p = symbolTable_pm->lookup(name_p);
     if (!mp_p) return;
     if (mp_p->which() == burtonMatrices_c) {
-        std::printf(
+        std::fprintf(out_m, 
             "'%s' is a set of burton matrices - you need a single matrix to apply\n"
             "the dissimilarity operation, which inverts a proximity matrix\n",
             name_p.c_str());
@@ -132,7 +132,7 @@ void Koruvex::applyDissim(std::string& name_p) {
     Matrix* m_p = mp_p->matrix();
     Dimentions d = m_p->getDimentions();
     if (d.rows != d.columns) {
-        std::printf(
+        std::fprintf(out_m, 
             "'%s' is not a square matrix. To apply the dissimilarity operation to\n"
             "the matrix, it must be square and have been aggregated from burton\n"
             "matrices\n",
@@ -140,12 +140,12 @@ void Koruvex::applyDissim(std::string& name_p) {
         return;
     }
     convertToDissimilarityMatrix(*m_p);
-    std::printf("The proximity matrix '%s' has been converted to a dissimilarity matrix\n", name_p.c_str());
+    std::fprintf(out_m, "The proximity matrix '%s' has been converted to a dissimilarity matrix\n", name_p.c_str());
 }
 
 void Koruvex::applyAdd(Matrix* mp_p, double value) {
     if (!mp_p) {
-        std::printf("%s", setArithmeticMessage_c);
+        std::fprintf(out_m, "%s", setArithmeticMessage_c);
         return;
     }
     *mp_p += value;
@@ -153,7 +153,7 @@ void Koruvex::applyAdd(Matrix* mp_p, double value) {
 
 void Koruvex::applyDivide(Matrix* mp_p, double value) {
     if (!mp_p) {
-        std::printf("%s", setArithmeticMessage_c);
+        std::fprintf(out_m, "%s", setArithmeticMessage_c);
         return;
     }
     *mp_p /= value;
