@@ -97,7 +97,7 @@ bool Koruvex::saveAll() {
     symbolTable_pm->getAllNames(names_ap);
     bool allSaved = true;
     for (std::string& name : names_ap)
-        if (!applySave(name)) allSaved = false;
+        if (!applySave(name, *symbolTable_pm->lookup(name))) allSaved = false;
     return allSaved;
 }
 
@@ -114,9 +114,8 @@ void Koruvex::dosCommand() {
     std::signal(SIGXFSZ, fileSizeSignal);
 }
 
-bool Koruvex::applySave(std::string& name_p) {
-    MatrixPointer* entry = symbolTable_pm->lookup(name_p);
-    bool saved = entry->save(name_p.c_str(), out_m);
+bool Koruvex::applySave(std::string& name_p, MatrixPointer& entry) {
+    bool saved = entry.save(name_p.c_str(), out_m);
     if (saved) std::fprintf(out_m, "Saved '%s' to disk (Hint: to see listing, try 'dos dir')\n", name_p.c_str());
     return saved;
 }

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "export/export.h"
 #include "matrix/matrix.h"
+#include "shell/grammar.h"
 #include "shell/symbol_table.h"
 #include "terminal/line_editor.h"
 #include "text/console.h"
@@ -42,15 +44,16 @@ public:
     void inputPdfCommand();
     void inputAnthropacCommand();
 
-    // Operations on a named entry.
-    void applyBurton(std::string& name_p, int methodId);
-    void applySum(std::string& name_p);
-    void applyHcs(std::string& name_p);
-    void applyMinissa(std::string& name_p);
-    void applySpss(std::string& name_p);
-    void applyDissim(std::string& name_p);
+    // Operations on the entry called name_p (in lower case), which the
+    // prompt line looked up.
+    void applyBurton(std::string& name_p, MatrixPointer& entry, int methodId);
+    void applySum(std::string& name_p, MatrixPointer& entry);
+    // The export of the given row of the export table.
+    void applyExport(std::string& name_p, MatrixPointer& entry, const Export& kind);
+    void applyDissim(std::string& name_p, MatrixPointer& entry);
     // True when the file was written.
-    bool applySave(std::string& name_p);
+    bool applySave(std::string& name_p, MatrixPointer& entry);
+    // Null when the entry is a Burton set.
     void applyAdd(Matrix* mp_p, double value);
     void applyDivide(Matrix* mp_p, double value);
 
@@ -78,12 +81,5 @@ private:
     int exitStatus_m;
 };
 
-// The command keywords in table order, and the operation words after "->".
-const std::vector<const char*>& commandKeywords();
-const std::vector<const char*>& operationWords();
-
-// True for the characters of a command word or a matrix name on the command
-// line: ASCII letters, digits and ".".
-bool isIdentifier(char ch);
 
 #endif

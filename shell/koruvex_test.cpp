@@ -96,6 +96,12 @@ TEST_F(KoruvexTest, GrammarMessages) {
     EXPECT_EQ(shell.registry().getTotal(), 4u);
 }
 
+TEST_F(KoruvexTest, HelpNamesEveryCommand) {
+    const std::string help = printed("help");
+    for (const Action& row : actions)
+        EXPECT_NE(help.find(std::string("\n") + row.actionName_p + " "), std::string::npos) << row.actionName_p;
+}
+
 TEST_F(KoruvexTest, LoneSRunsShowThenSaveall) {
     ScratchDir dir;
     ASSERT_TRUE(dir.ok());

@@ -3,7 +3,10 @@
 
 #include <cstdio>
 #include <memory>
+#include <iterator>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "burton/aggregate_matrix.h"
 #include "burton/burton_matrix_data.h"
@@ -11,6 +14,7 @@
 #include "burton/measures.h"
 #include "export/export.h"
 #include "shell/koruvex.h"
+#include "text/characters.h"
 
 namespace {
 
@@ -22,16 +26,6 @@ const Measure measures[] = {nullptr, generateM1Matrices, generateM2Matrices, gen
 
 const char* const setArithmeticMessage_c =
     "You can only add values to single matrices, not whole\nburton matric sets\n";
-
-void applyExport(std::FILE* out_m, SymbolTable& registry, std::string& name_p, const Export& kind) {
-    MatrixPointer* mp_p = registry.lookup(name_p);
-    if (!mp_p) return;
-    if (mp_p->which() == burtonMatrices_c) {
-        std::fprintf(out_m, kind.setMessage, name_p.c_str());
-        return;
-    }
-    runExport(kind, *mp_p->matrix(), name_p.c_str(), out_m);
-}
 
 // A derived entry is made only under a free name, so that an earlier entry
 // of that name is never silently kept in place of a new result.
@@ -66,9 +60,9 @@ void insertEntry(SymbolTable& registry, std::string& newName_p, std::unique_ptr<
 
 }  // namespace
 
-void Koruvex::applyBurton(std::string& name_p, int methodId) {
-    MatrixPointer* mp_p = symbolTable_pm->lookup(name_p);
-    if (!mp_p || methodId < 1 || methodId > 4) return;
+void Koruvex::applyBurton(std::string& name_p, MatrixPointer& entry, int methodId) {
+    MatrixPointer* mp_p = &entry;
+    if (methodId < 1 || methodId > 4) return;
     if (mp_p->which() == burtonMatrices_c) {
         std::fprintf(out_m, "Matrix '%s' is already a set of burton co-occurrences\n", name_p.c_str());
         return;
@@ -96,9 +90,8 @@ void Koruvex::applyBurton(std::string& name_p, int methodId) {
     std::fprintf(out_m, "Generated Burton matrix set: %s\n", newName_p.c_str());
 }
 
-void Koruvex::applySum(std::string& name_p) {
-    MatrixPointer* mp_p = symbolTable_pm->lookup(name_p);
-    if (!mp_p) return;
+void Koruvex::applySum(std::string& name_p, MatrixPointer& entry) {
+    MatrixPointer* mp_p = &entry;
     if (mp_p->which() != burtonMatrices_c) {
         std::fprintf(out_m, "Matrix '%s' is not a set of burton matrices so cannot aggregate them\n", name_p.c_str());
         return;
@@ -113,15 +106,16 @@ void Koruvex::applySum(std::string& name_p) {
     std::fprintf(out_m, "Aggregated '%s' into matrix '%s'\n", name_p.c_str(), newName_p.c_str());
 }
 
-void Koruvex::applyHcs(std::string& name_p) { applyExport(out_m, *symbolTable_pm, name_p, exports_c[1]); }
+void Koruvex::applyExport(std::string& name_p, MatrixPointer& entry, const Export& kind) {
+    if (entry.which() == burtonMatrices_c) {
+        std::fprintf(out_m, kind.setMessage, name_p.c_str());
+        return;
+    }
+    runExport(kind, *entry.matrix(), name_p.c_str(), out_m);
+}
 
-void Koruvex::applyMinissa(std::string& name_p) { applyExport(out_m, *symbolTable_pm, name_p, exports_c[0]); }
-
-void Koruvex::applySpss(std::string& name_p) { applyExport(out_m, *symbolTable_pm, name_p, exports_c[2]); }
-
-void Koruvex::applyDissim(std::string& name_p) {
-    MatrixPointer* mp_p = symbolTable_pm->lookup(name_p);
-    if (!mp_p) return;
+void Koruvex::applyDissim(std::string& name_p, MatrixPointer& entry) {
+    MatrixPointer* mp_p = &entry;
     if (mp_p->which() == burtonMatrices_c) {
         std::fprintf(out_m, 
             "'%s' is a set of burton matrices - you need a single matrix to apply\n"
@@ -157,4 +151,43 @@ void Koruvex::applyDivide(Matrix* mp_p, double value) {
         return;
     }
     *mp_p /= value;
+}
+
+namespace {
+
+// One row per operation of the shell's own; every export adds its row.
+const Operation shellOperations_c[] = {
+    {"m1", [](Koruvex& k, std::string& n, MatrixPointer& e) { k.applyBurton(n, e, 1); }},
+    {"m2", [](Koruvex& k, std::string& n, MatrixPointer& e) { k.applyBurton(n, e, 2); }},
+    {"m3", [](Koruvex& k, std::string& n, MatrixPointer& e) { k.applyBurton(n, e, 3); }},
+    {"m4", [](Koruvex& k, std::string& n, MatrixPointer& e) { k.applyBurton(n, e, 4); }},
+    {"sum", [](Koruvex& k, std::string& n, MatrixPointer& e) { k.applySum(n, e); }},
+    {"dissim", [](Koruvex& k, std::string& n, MatrixPointer& e) { k.applyDissim(n, e); }},
+    {"save", [](Koruvex& k, std::string& n, MatrixPointer& e) { k.applySave(n, e); }},
+};
+
+const std::vector<Operation>& operationTable() {
+    static const std::vector<Operation> table = [] {
+        std::vector<Operation> rows(std::begin(shellOperations_c), std::end(shellOperations_c));
+        for (const Export& kind : exports_c) {
+            const Export* row = &kind;
+            rows.push_back({kind.word, [row](Koruvex& k, std::string& n, MatrixPointer& e) { k.applyExport(n, e, *row); }});
+        }
+        return rows;
+    }();
+    return table;
+}
+
+}  // namespace
+
+const Operation* findOperation(std::string_view word) {
+    for (const Operation& operation : operationTable())
+        if (equalIgnoringCase(word, operation.word)) return &operation;
+    return nullptr;
+}
+
+std::vector<std::string> operationWords() {
+    std::vector<std::string> words;
+    for (const Operation& operation : operationTable()) words.push_back(operation.word);
+    return words;
 }
