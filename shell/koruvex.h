@@ -81,5 +81,4 @@ private:
     int exitStatus_m;
 };
 
-
 #endif
