@@ -115,8 +115,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
 
     // The input as a file of sortings, read as such and as PDF rows; the
     // measures only where each individual's p x p set stays small. Matrix
-    // files are left to the session target: each costs more than the rest.
+    // files are left to the session target, and the exports go to
+    // /dev/null: making a file costs more than the rest.
     const std::vector<std::pair<std::string, std::string>> files = {{"sortings", data}, {"rows", data}};
+    static const bool linked = [] {
+        for (const char* name : {"sortings.m4.agg.mini", "sortings.m4.agg.hcs", "sortings.m4.agg.spss"})
+            FuzzScratch::instance().linkToDevNull(name);
+        return true;
+    }();
+    (void)linked;
     FuzzScratch::Visit inside(files);
     std::string session = "input\n2\n1\nsortings\ninput\n1\n1\nrows\nlist\nshow sortings\nshow rows\n";
     if (static_cast<int64_t>(d.rows) * d.columns * d.columns <= 20000)

@@ -7,9 +7,11 @@
 // folder; it goes when the process ends normally. Standard output goes to
 // /dev/null from then on.
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +19,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 class FuzzScratch {
 public:
@@ -48,26 +51,29 @@ public:
         }
     };
 
-    // Makes the folder hold exactly files: whatever else is there goes, and
+    // Keeps name in the folder as a link to /dev/null from now on: a writer
+    // of that file then makes and writes its whole text without the cost of
+    // making a file.
+    void linkToDevNull(const std::string& name) {
+        links_m.push_back(name);
+        relink();
+    }
+
+    // Makes the folder hold exactly files (and the links to /dev/null): whatever else is there goes, and
     // a file is written again only when it is not as it was last written,
     // so that an input that changes nothing costs a listing and a few stats.
     template <typename Files>
     void restore(const Files& files) {
-        std::map<std::string, const std::string*> wanted;
-        for (const auto& file : files) wanted[file.first] = &file.second;
-        std::error_code ignored;
-        for (const auto& entry : std::filesystem::directory_iterator(folder_m, ignored)) {
-            std::string name = entry.path().filename().string();
-            if (entry.is_directory(ignored)) name += "/";
-            if (wanted.count(name) == 0 && !holdsWanted(name, wanted)) std::filesystem::remove_all(entry.path(), ignored);
-        }
+        wanted_m.clear();
+        for (const auto& file : files) wanted_m.push_back(file.first);
+        sweep("");
+        relink();
         for (const auto& file : files) {
             const std::string& name = file.first;
             if (!name.empty() && name.back() == '/') {
-                clearFolder(name, wanted);
-                std::filesystem::create_directories(path(name), ignored);
+                mkdir(path(name).c_str(), 0777);
             } else if (!unchanged(name, file.second)) {
-                std::filesystem::remove_all(path(name), ignored);
+                removeAll(path(name));
                 std::ofstream(path(name), std::ios::binary) << file.second;
                 written_m[name] = {file.second, stamp(name)};
             }
@@ -123,28 +129,54 @@ private:
                last->second.second == stamp(name);
     }
 
-    // True when name is a folder that a wanted file lies in.
-    template <typename Wanted>
-    static bool holdsWanted(const std::string& name, const Wanted& wanted) {
-        for (const auto& w : wanted)
-            if (w.first.compare(0, name.size(), name) == 0) return true;
+    void relink() {
+        for (const std::string& name : links_m) {
+            struct stat st;
+            if (lstat(path(name).c_str(), &st) == 0 && S_ISLNK(st.st_mode)) continue;
+            removeAll(path(name));
+            if (symlink("/dev/null", path(name).c_str()) != 0) std::abort();
+        }
+    }
+
+    // True when name is wanted, or a folder that a wanted file lies in.
+    bool isWanted(const std::string& name) const {
+        for (const std::string& link : links_m)
+            if (link == name) return true;
+        for (const std::string& w : wanted_m)
+            if (w.compare(0, name.size(), name) == 0 && (w.size() == name.size() || name.back() == '/')) return true;
         return false;
     }
 
-    // Removes from folder (a name ending in "/") what no wanted file is.
-    template <typename Wanted>
-    void clearFolder(const std::string& folder, const Wanted& wanted) {
-        std::error_code ignored;
-        for (const auto& entry : std::filesystem::directory_iterator(path(folder), ignored)) {
-            std::string name = folder + entry.path().filename().string();
-            if (entry.is_directory(ignored)) name += "/";
-            if (wanted.count(name) == 0 && !holdsWanted(name, wanted)) std::filesystem::remove_all(entry.path(), ignored);
+    // Removes what is not wanted from the folder rel (empty, or a name
+    // ending in "/"), and from the wanted folders in it.
+    void sweep(const std::string& rel) {
+        DIR* dir = opendir(path(rel).c_str());
+        if (dir == nullptr) return;
+        std::vector<std::string> stray, folders;
+        while (const dirent* entry = readdir(dir)) {
+            const std::string base = entry->d_name;
+            if (base == "." || base == "..") continue;
+            std::string name = rel + base;
+            if (entry->d_type == DT_DIR) name += "/";
+            if (!isWanted(name)) stray.push_back(name);
+            else if (entry->d_type == DT_DIR) folders.push_back(name);
         }
+        closedir(dir);
+        for (const std::string& name : stray) removeAll(path(name));
+        for (const std::string& name : folders) sweep(name);
+    }
+
+    static void removeAll(const std::string& file) {
+        if (unlink(file.c_str()) == 0 || errno == ENOENT) return;
+        std::error_code ignored;
+        std::filesystem::remove_all(file, ignored);
     }
 
     std::string base_m;
     std::string folder_m;
     std::map<std::string, std::pair<std::string, Stamp>> written_m;
+    std::vector<std::string> wanted_m;
+    std::vector<std::string> links_m;
 };
 
 #endif

@@ -2,8 +2,6 @@
 // files make of the rows it gives. Each line of the input is one row, as a
 // line of a PDF file is.
 
-#include <unistd.h>
-
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
@@ -124,11 +122,11 @@ void analyse(const Matrix& data, int written, std::FILE* out) {
 // cost of making a file for each of them (the session target writes real
 // files).
 const FuzzScratch& devNullFiles() {
-    static const FuzzScratch& scratch = [] () -> const FuzzScratch& {
-        const FuzzScratch& s = FuzzScratch::instance();
+    static const FuzzScratch& scratch = []() -> const FuzzScratch& {
+        FuzzScratch& s = FuzzScratch::instance();
         for (const char* name : {"data", "data.set", "data.agg", "data.agg.mini", "data.agg.hcs", "data.agg.spss",
                                  "copy.spss"})
-            if (symlink("/dev/null", s.path(name).c_str()) != 0) std::abort();
+            s.linkToDevNull(name);
         return s;
     }();
     return scratch;
