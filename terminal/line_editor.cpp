@@ -143,6 +143,8 @@ bool LineEditor::available() { return true; }
 
 void LineEditor::start() {
     started_m = true;
+    rl_instream = in_m;
+    rl_outstream = out_m;
     rl_readline_name = "koruvex";
     rl_attempted_completion_function = complete;
     using_history();
@@ -186,15 +188,15 @@ bool LineEditor::readLine(std::string& line, const std::string& prompt, Completi
     const std::string shown = lineStart == std::string::npos ? prompt : prompt.substr(lineStart + 1);
 #if defined(KORUVEX_LIBEDIT)
     // libedit always prints the prompt: let it print over the one shown.
-    if (!shown.empty()) std::fputs("\r", stdout);
+    if (!shown.empty()) std::fputs("\r", out_m);
 #endif
-    std::fflush(stdout);
+    std::fflush(out_m);
     rl_already_prompted = 1;
     char* typed = readline(shown.c_str());
     active.completer = nullptr;
     if (typed == nullptr) {
         // Leave the cursor on a fresh line for whatever is printed next.
-        std::fputs("\n", stdout);
+        std::fputs("\n", out_m);
         return false;
     }
     for (const char* c = typed; *c != '\0'; ++c)

@@ -32,7 +32,8 @@ public:
     // reports the end of input at once.
     static bool available();
 
-    LineEditor() = default;
+    // Reads the terminal in and echoes to the terminal out.
+    LineEditor(std::FILE* in = stdin, std::FILE* out = stdout) : in_m(in), out_m(out) {}
     LineEditor(const LineEditor&) = delete;
     LineEditor& operator=(const LineEditor&) = delete;
 
@@ -51,6 +52,8 @@ private:
     void start();
     void remember(const std::string& line);
 
+    [[maybe_unused]] std::FILE* in_m;  // unread in a build without a line editor
+    [[maybe_unused]] std::FILE* out_m;
     Completer completer_m;
     std::string promptBreaks_m = " \t\n";
     [[maybe_unused]] bool started_m = false;  // unread in a build without a line editor
@@ -64,7 +67,7 @@ private:
 // as plain text.
 class TerminalLineSource : public LineSource {
 public:
-    TerminalLineSource(std::FILE* in, std::FILE* out) : in_m(in), out_m(out), plain_m(in) {}
+    TerminalLineSource(std::FILE* in, std::FILE* out) : in_m(in), out_m(out), editor_m(in, out), plain_m(in) {}
 
     void setCompleter(Completer completer, const std::string& promptBreaks) {
         editor_m.setCompleter(std::move(completer), promptBreaks);
