@@ -52,7 +52,8 @@ bench:
 
 $(FUZZ)/CMakeCache.txt: | tools
 	$(if $(shell command -v clang++),,$(error clang++ is missing: install the Debian package clang))
-	CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=Debug -DKORUVEX_FUZZ=ON \
+	CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g" -DKORUVEX_FUZZ=ON \
 	    -DKORUVEX_TESTS=OFF -DKORUVEX_LINE_EDITOR=none
 
 # Each libFuzzer target for FUZZ_SECONDS (default 60) under ASan and UBSan,

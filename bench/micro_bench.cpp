@@ -13,10 +13,12 @@
 
 #include "burton/aggregate_matrix.h"
 #include "burton/burton_matrix_data.h"
+#include "burton/dissimilarity.h"
 #include "burton/measures.h"
+#include "export/export.h"
 #include "matrix/matrix.h"
-#include "matrix/number_format.h"
-#include "matrix/output_file.h"
+#include "text/number_format.h"
+#include "text/output_file.h"
 #include "matrix/row.h"
 
 namespace {

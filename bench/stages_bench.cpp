@@ -22,7 +22,9 @@
 
 #include "burton/aggregate_matrix.h"
 #include "burton/burton_matrix_data.h"
+#include "burton/dissimilarity.h"
 #include "burton/measures.h"
+#include "export/export.h"
 #include "matrix/matrix.h"
 #include "matrix/row.h"
 
@@ -132,15 +134,15 @@ int main(int argc, char** argv) {
     std::remove("stages.m4");
 
     double dissimTime = seconds([&] {
-        m1agg->convertToDissimilarityMatrix();
-        m4agg->convertToDissimilarityMatrix();
+        convertToDissimilarityMatrix(*m1agg);
+        convertToDissimilarityMatrix(*m4agg);
     });
     put("dissim_ms", dissimTime * 1e3);
     double exportTime = seconds([&] {
         quietly([&] {
-            m4agg->saveAsMinissa("stages.m4.agg");
-            m4agg->saveAsHcs("stages.m4.agg");
-            m4agg->saveAsSpss("stages.m4.agg");
+            saveAsMinissa(*m4agg, "stages.m4.agg");
+            saveAsHcs(*m4agg, "stages.m4.agg");
+            saveAsSpss(*m4agg, "stages.m4.agg");
             m4agg->save("stages.m4.agg");
         });
     });

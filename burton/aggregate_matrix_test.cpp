@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "burton/dissimilarity.h"
 #include "burton/measures.h"
 #include "burton/test_matrices.h"
 
@@ -60,7 +61,7 @@ TEST(AggregateMatrixTest, WorkedExampleAndItsDissimilarities) {
         EXPECT_EQ(aggregate.getDescription(), w.description);
         EXPECT_EQ(aggregate.getDimentions().rows, 5);
         EXPECT_EQ(aggregate.getDimentions().columns, 5);
-        EXPECT_EQ(aggregate.convertToDissimilarityMatrix(), noError_c);
+        EXPECT_EQ(convertToDissimilarityMatrix(aggregate), noError_c);
         EXPECT_EQ(generalText(aggregate), w.dissimilarities) << "M" << w.description;
         EXPECT_TRUE(aggregate.isAggregated());
         EXPECT_EQ(aggregate.getNumberOfAggregations(), 2);
@@ -153,8 +154,8 @@ TEST(DissimilarityTest, SecondConversionOfM1M2M3RestoresTheCells) {
         std::unique_ptr<BurtonMatrixData> set(measure(data));
         AggregateMatrix aggregate(set.get());
         const Cells before = cells(aggregate);
-        aggregate.convertToDissimilarityMatrix();
-        aggregate.convertToDissimilarityMatrix();
+        convertToDissimilarityMatrix(aggregate);
+        convertToDissimilarityMatrix(aggregate);
         const Cells after = cells(aggregate);
         for (std::size_t r = 0; r < before.size(); ++r)
             for (std::size_t c = 0; c < before[r].size(); ++c) EXPECT_DOUBLE_EQ(after[r][c], before[r][c]);
@@ -168,7 +169,7 @@ TEST(DissimilarityTest, BoundOfAnAggregateSurvivesCellArithmetic) {
     std::unique_ptr<BurtonMatrixData> set = generateM2Matrices(pdf({"1 1 2", "1 2 2"}));
     AggregateMatrix aggregate(set.get());  // 3 2 0 / 2 4 2 / 0 2 3
     aggregate += 1;
-    aggregate.convertToDissimilarityMatrix();  // bound N * p = 6
+    convertToDissimilarityMatrix(aggregate);  // bound N * p = 6
     EXPECT_EQ(cells(aggregate), (Cells{{2, 3, 5}, {3, 1, 3}, {5, 3, 2}}));
 }
 
@@ -176,11 +177,11 @@ TEST(DissimilarityTest, M4AndPlainMatricesUseTheirLargestCell) {
     std::unique_ptr<BurtonMatrixData> set = generateM4Matrices(pdf({"1 1 2 3 3", "1 1 1 2 2"}));
     AggregateMatrix aggregate(set.get());
     const Cells before = cells(aggregate);
-    aggregate.convertToDissimilarityMatrix();
+    convertToDissimilarityMatrix(aggregate);
     EXPECT_EQ(cells(aggregate)[3][4], 0.0);
     EXPECT_EQ(cells(aggregate)[0][0], 6.643856189774724 - 2);
     // Again: each cell's first value minus the smallest of them.
-    aggregate.convertToDissimilarityMatrix();
+    convertToDissimilarityMatrix(aggregate);
     double smallest = before[0][0];
     for (const std::vector<double>& row : before) smallest = std::min(smallest, *std::min_element(row.begin(), row.end()));
     const Cells after = cells(aggregate);
@@ -188,16 +189,16 @@ TEST(DissimilarityTest, M4AndPlainMatricesUseTheirLargestCell) {
         for (std::size_t c = 0; c < before[r].size(); ++c) EXPECT_DOUBLE_EQ(after[r][c], before[r][c] - smallest);
 
     Matrix square = pdf({"1 2", "3 -1"});
-    square.convertToDissimilarityMatrix();
+    convertToDissimilarityMatrix(square);
     EXPECT_EQ(cells(square), (Cells{{2, 1}, {0, 4}}));
     Matrix empty;
-    EXPECT_EQ(empty.convertToDissimilarityMatrix(), noError_c);
+    EXPECT_EQ(convertToDissimilarityMatrix(empty), noError_c);
     EXPECT_EQ(empty.getDimentions().rows, 0);
 }
 
 TEST(DissimilarityTest, NoNegativeZeroFromEqualCells) {
     Matrix m = pdf({"0 0", "0 -0"});
-    m.convertToDissimilarityMatrix();
+    convertToDissimilarityMatrix(m);
     for (const std::vector<double>& row : cells(m))
         for (double v : row) EXPECT_FALSE(std::signbit(v));
 }

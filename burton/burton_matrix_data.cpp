@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "burton/measures.h"
-#include "matrix/number_format.h"
-#include "matrix/output_file.h"
+#include "text/number_format.h"
+#include "text/output_file.h"
 
 namespace {
 
@@ -234,21 +234,20 @@ Matrix* BurtonMatrixData::getMatrix(int i) const {
     if (!made_pm) {
         // Made once, p rows of p cells; later matrices overwrite the cells.
         made_pm.reset(new Matrix);
-        made_pm->rows_ppm.reserve(static_cast<std::size_t>(p));
+        made_pm->reserveRows(p);
         for (int r = 0; r < p; ++r) {
-            Row* row = new Row;
-            made_pm->rows_ppm.emplace_back(row);
+            std::unique_ptr<Row> row(new Row);
             row->reserve(p);
             for (int c = 0; c < p; ++c) row->addItem(0.0);
+            made_pm->addRow(std::move(row));
         }
-        made_pm->dim_m = Dimentions(p, p);
-        made_pm->matrixDescription_m = measure_m;
+        made_pm->setDescription(measure_m);
     }
     const Sorting s = sorting(i);
     for (int a = 0; a < p; ++a) {
         const double rowValue = s.values[a];
         int b = 0;
-        for (RowIterator it(*made_pm->rows_ppm[static_cast<std::size_t>(a)]); it.more(); it.next(), ++b) {
+        for (RowIterator it(*made_pm->getRow(a + 1)); it.more(); it.next(), ++b) {
             double cell = s.values[b] == rowValue ? s.same[a] : s.split;
             if (a == b && measure_m == burtonM4_c) cell = 1.0;
             it.current()->value_m = cell;
@@ -284,11 +283,14 @@ void BurtonMatrixData::show(std::FILE* out) const {
     writeMatrices(writer);
 }
 
-bool BurtonMatrixData::save(const char* name) const {
-    return writeMatrixTextFile(name, [this](OutputFile& file) {
-        FileWriter writer(file, numberOfMatrices_m);
-        writeMatrices(writer);
-    });
+bool BurtonMatrixData::save(const char* name, std::FILE* out) const {
+    return writeMatrixTextFile(
+        name,
+        [this](OutputFile& file) {
+            FileWriter writer(file, numberOfMatrices_m);
+            writeMatrices(writer);
+        },
+        out);
 }
 
 namespace {

@@ -70,13 +70,17 @@ const Measure measures[] = {&generateM1Matrices, &generateM2Matrices, &generateM
 
 // The set written as its matrices write themselves, cell by cell.
 std::string shownMatrixByMatrix(const BurtonMatrixData& set) {
-    testing::internal::CaptureStdout();
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = open_memstream(&text, &size);
     for (int i = 1; i <= set.getNumberOfMatrices(); ++i) {
-        set.getMatrix(i)->show(3);
-        std::printf("\n");
+        set.getMatrix(i)->show(3, out);
+        std::fputc('\n', out);
     }
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
+    std::fclose(out);
+    std::string result(text, size);
+    std::free(text);
+    return result;
 }
 
 std::string savedMatrixByMatrix(const BurtonMatrixData& set, const ScratchDir& folder) {

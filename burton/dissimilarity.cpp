@@ -1,25 +1,25 @@
 #include <cstdint>
 
-#include "matrix/matrix.h"
+#include "burton/dissimilarity.h"
 
-ErrorCode Matrix::convertToDissimilarityMatrix() {
+ErrorCode convertToDissimilarityMatrix(Matrix& matrix) {
     ErrorCode result = noError_c;
     // The largest value a cell of an M1, M2 or M3 aggregate can take; any
     // other matrix uses its own largest cell.
     double maxval;
-    if (!aggregated_m) {
-        maxval = findMax();
+    if (!matrix.isAggregated()) {
+        maxval = matrix.findMax();
     } else {
-        switch (matrixDescription_m) {
+        switch (matrix.getDescription()) {
             case burtonM1_c:
-            case burtonM3_c: maxval = static_cast<double>(numberOfAggregations_m); break;
+            case burtonM3_c: maxval = static_cast<double>(matrix.getNumberOfAggregations()); break;
             case burtonM2_c:
-                maxval = static_cast<double>(static_cast<int64_t>(numberOfAggregations_m) * dim_m.columns);
+                maxval = static_cast<double>(static_cast<int64_t>(matrix.getNumberOfAggregations()) * matrix.getDimentions().columns);
                 break;
-            default: maxval = findMax(); break;
+            default: maxval = matrix.findMax(); break;
         }
     }
-    for (const auto& row : rows_ppm)
-        for (RowIterator it(*row); it.more(); it.next()) it.current()->value_m = maxval - it.current()->value_m;
+    for (int r = 1; r <= matrix.getDimentions().rows; ++r)
+        for (RowIterator it(*matrix.getRow(r)); it.more(); it.next()) it.current()->value_m = maxval - it.current()->value_m;
     return result;
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "matrix/matrix.h"
-#include "matrix/number_format.h"
+#include "text/number_format.h"
 
 namespace testmatrices {
 

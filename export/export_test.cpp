@@ -5,6 +5,7 @@
 #include <string>
 
 #include "burton/test_matrices.h"
+#include "export/export.h"
 #include "matrix/matrix.h"
 #include "tests/scratch_dir.h"
 
@@ -12,19 +13,19 @@ namespace {
 
 using testmatrices::CellMatrix;
 
-typedef ErrorCode (Matrix::*Writer)(const char*) const;
+typedef ErrorCode (*Writer)(const Matrix& m, const char* name_p, std::FILE* out);
 
-struct Export {
+struct ExportCase {
     Writer writer;
     const char* extension;
     const char* kind;       // as the success line names the file
     const char* shortKind;  // as the failure line names it
 };
 
-const Export exports[] = {
-    {&Matrix::saveAsMinissa, ".mini", "MINISSA", "MINISSA"},
-    {&Matrix::saveAsHcs, ".hcs", "HICLUS", "HCS"},
-    {&Matrix::saveAsSpss, ".spss", "SPSS", "SPSS"},
+const ExportCase exports[] = {
+    {saveAsMinissa, ".mini", "MINISSA", "MINISSA"},
+    {saveAsHcs, ".hcs", "HICLUS", "HCS"},
+    {saveAsSpss, ".spss", "SPSS", "SPSS"},
 };
 
 std::string currentDirectory() {
@@ -40,18 +41,18 @@ struct Outcome {
     std::string printed;
 };
 
-Outcome run(const Export& e, const Matrix& m, const ScratchDir& folder, const std::string& name) {
+Outcome run(const ExportCase& e, const Matrix& m, const ScratchDir& folder, const std::string& name) {
     Outcome out;
     testing::internal::CaptureStdout();
-    out.result = (m.*e.writer)(folder.file(name).c_str());
+    out.result = e.writer(m, folder.file(name).c_str(), stdout);
     out.printed = testing::internal::GetCapturedStdout();
     out.file = folder.read(name + e.extension);
     return out;
 }
 
-std::string successLines(const Export& e, const std::string& name_p) {
+std::string successLines(const ExportCase& e, const std::string& name_p) {
     return std::string("Matrix '") + name_p + "' has been saved to " + e.kind + " file: " + name_p + e.extension +
-           (e.writer == &Matrix::saveAsMinissa ? "\n\n" : "\n") +
+           (e.writer == saveAsMinissa ? "\n\n" : "\n") +
            "You will find it in this directory: " + currentDirectory() + "\n" +
            "*** PLEASE NOTE THAT DISK FILES DO NOT SHOW UP IN MEMORY LISTINGS ***\n"
            "If you want to see what disk files you have, try 'dos dir/p/w'\n";
@@ -109,7 +110,7 @@ TEST(ExportTest, RefusesWithoutTouchingAnyFile) {
     const CellMatrix pdfData({"1 2 1", "2 1 1"}, false);
     const CellMatrix notSquareAggregate({"1 2 1", "2 1 1"}, true);
     const CellMatrix square({"1 2", "2 1"}, false);
-    for (const Export& e : exports) {
+    for (const ExportCase& e : exports) {
         // Nothing made: the square test comes first.
         for (const Matrix* m : {static_cast<const Matrix*>(&pdfData), static_cast<const Matrix*>(&notSquareAggregate)}) {
             Outcome out = run(e, *m, folder, "data");
@@ -129,7 +130,7 @@ TEST(ExportTest, RefusesWithoutTouchingAnyFile) {
 TEST(ExportTest, ReportsFileThatCannotBeCreated) {
     ScratchDir folder;
     const CellMatrix m({"0 1", "1 0"}, true);
-    for (const Export& e : exports) {
+    for (const ExportCase& e : exports) {
         Outcome out = run(e, m, folder, "missing/data");
         EXPECT_EQ(out.result, noError_c);
         EXPECT_EQ(out.file, "<missing>");
@@ -142,10 +143,10 @@ TEST(ExportTest, ReportsFileThatCannotBeWritten) {
     ScratchDir folder;
     const std::string name_p = folder.file("full");
     const CellMatrix m({"0 1", "1 0"}, true);
-    for (const Export& e : exports) {
+    for (const ExportCase& e : exports) {
         ASSERT_EQ(symlink("/dev/full", (name_p + e.extension).c_str()), 0);
         testing::internal::CaptureStdout();
-        EXPECT_EQ((m.*e.writer)(name_p.c_str()), noError_c);
+        EXPECT_EQ(e.writer(m, name_p.c_str(), stdout), noError_c);
         EXPECT_EQ(testing::internal::GetCapturedStdout(),
                   std::string("Failed to create ") + e.shortKind + " file - is your disk full?\n");
     }
@@ -154,7 +155,7 @@ TEST(ExportTest, ReportsFileThatCannotBeWritten) {
 TEST(ExportTest, LeavesTheMatrixUnchanged) {
     const CellMatrix m({"0 1.234", "1.234 0"}, true);
     ScratchDir folder;
-    for (const Export& e : exports) run(e, m, folder, "data");
+    for (const ExportCase& e : exports) run(e, m, folder, "data");
     EXPECT_EQ(testmatrices::cells(m), (testmatrices::Cells{{0, 1.234}, {1.234, 0}}));
 }
 

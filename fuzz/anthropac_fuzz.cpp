@@ -8,10 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "fuzz/asan_options.h"
 #include "fuzz/fuzz_scratch.h"
 #include "input/handle_input.h"
-#include "shell/console.h"
 #include "shell/koruvex.h"
+#include "tests/string_console.h"
 
 namespace {
 
@@ -81,19 +82,17 @@ std::vector<std::string> gather(const std::string& file) {
     return sortings;
 }
 
-int noCommand(const char*) { return 0; }
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
-    FuzzScratch& scratch = FuzzScratch::instance();
-    Koruvex::runCommandLine_pm = noCommand;
     const std::string data(reinterpret_cast<const char*>(bytes), size);
+    if (size > 4096) return -1;
 
     // The whole input as one sorting.
     std::string pdf;
     std::vector<int64_t> expected;
-    const bool used = HandleInput::makePdfRowFromAnthropacRow(data, pdf);
+    StringConsole messages;
+    const bool used = HandleInput::makePdfRowFromAnthropacRow(data, pdf, messages.out());
     check(used == convert(data, expected));
     check(pdf == (used ? text(expected) : std::string()));
 
@@ -115,18 +114,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
     const Dimentions d = rows.getDimentions();
 
     // The input as a file of sortings, read as such and as PDF rows; the
-    // measures only where each individual's p x p set stays small.
+    // measures only where each individual's p x p set stays small. Matrix
+    // files are left to the session target, and the exports go to
+    // /dev/null: making a file costs more than the rest.
     const std::vector<std::pair<std::string, std::string>> files = {{"sortings", data}, {"rows", data}};
+    static const bool linked = [] {
+        for (const char* name : {"sortings.m4.agg.mini", "sortings.m4.agg.hcs", "sortings.m4.agg.spss"})
+            FuzzScratch::instance().linkToDevNull(name);
+        return true;
+    }();
+    (void)linked;
     FuzzScratch::Visit inside(files);
     std::string session = "input\n2\n1\nsortings\ninput\n1\n1\nrows\nlist\nshow sortings\nshow rows\n";
-    if (static_cast<int64_t>(d.rows) * d.columns * d.columns <= 100000)
+    if (static_cast<int64_t>(d.rows) * d.columns * d.columns <= 20000)
         session +=
             "sortings->m1\nsortings->m2\nsortings->m3\nsortings->m4\nsortings.m4->sum\n"
             "sortings.m4.agg->dissim\nsortings.m4.agg->mini\nsortings.m4.agg->hcs\nsortings.m4.agg->spss\n"
-            "rows->m2\nsaveall\n";
-    scratch.feedStandardInput(session + "exit\nn\n");
-    Console::instance().restart();
-    Koruvex shell;
+            "rows->m2\n";
+    StringConsole io(session + "exit\nn\n");
+    Koruvex shell(io.console());
     check(shell.start() == 0);
 
     std::string name = "sortings";

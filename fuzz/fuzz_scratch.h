@@ -1,80 +1,182 @@
 #ifndef KORUVEX_FUZZ_FUZZ_SCRATCH_H
 #define KORUVEX_FUZZ_FUZZ_SCRATCH_H
 
-// The folder the file-writing fuzz targets work in, and standard input fed
-// from a file, one input after another.
+// The folder the file-writing fuzz targets work in, made on first use (one
+// per process, so that parallel fuzzing jobs keep apart) in /dev/shm where
+// there is one, since files there cost no disk, else below the current
+// folder; it goes when the process ends normally. Standard output goes to
+// /dev/null from then on.
 
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 class FuzzScratch {
 public:
-    // Made on first use below the current folder (one per process, so that
-    // parallel fuzzing jobs keep apart). Standard output goes to /dev/null:
-    // the programs talk a lot.
     static FuzzScratch& instance() {
         static FuzzScratch scratch;
         return scratch;
     }
 
+    // The path of name inside the folder.
+    std::string path(const std::string& name) const { return folder_m + "/" + name; }
+
     // While it lives, the process works inside the folder, which holds
     // nothing but the files given (name, content; a name ending in "/"
-    // makes a folder). The fuzzer's own paths are relative to where it was
+    // makes a folder): for sessions, which name their files relative to the
+    // working folder. The fuzzer's own paths are relative to where it was
     // started, so it goes back there afterwards.
     class Visit {
     public:
         template <typename Files>
         explicit Visit(const Files& files) {
             FuzzScratch& scratch = instance();
-            scratch.reset(files);
-            std::filesystem::current_path(scratch.folder_m);
+            scratch.restore(files);
+            if (chdir(scratch.folder_m.c_str()) != 0) std::abort();
         }
         Visit(const Visit&) = delete;
         Visit& operator=(const Visit&) = delete;
-        ~Visit() { std::filesystem::current_path(instance().base_m); }
+        ~Visit() {
+            if (chdir(instance().base_m.c_str()) != 0) std::abort();
+        }
     };
 
-    // Removes everything in the folder, then writes each file of files.
+    // Keeps name in the folder as a link to /dev/null from now on: a writer
+    // of that file then makes and writes its whole text without the cost of
+    // making a file.
+    void linkToDevNull(const std::string& name) {
+        links_m.push_back(name);
+        relink();
+    }
+
+    // Makes the folder hold exactly files (and the links to /dev/null): whatever else is there goes, and
+    // a file is written again only when it is not as it was last written,
+    // so that an input that changes nothing costs a listing and a few stats.
     template <typename Files>
-    void reset(const Files& files) {
-        std::error_code ignored;
-        for (const auto& entry : std::filesystem::directory_iterator(folder_m, ignored))
-            std::filesystem::remove_all(entry.path(), ignored);
+    void restore(const Files& files) {
+        wanted_m.clear();
+        for (const auto& file : files) wanted_m.push_back(file.first);
+        sweep("");
+        relink();
         for (const auto& file : files) {
-            const std::string name = file.first;
-            if (!name.empty() && name.back() == '/') std::filesystem::create_directories(folder_m + "/" + name, ignored);
-            else write(name, file.second);
+            const std::string& name = file.first;
+            if (!name.empty() && name.back() == '/') {
+                mkdir(path(name).c_str(), 0777);
+            } else if (!unchanged(name, file.second)) {
+                removeAll(path(name));
+                std::ofstream(path(name), std::ios::binary) << file.second;
+                written_m[name] = {file.second, stamp(name)};
+            }
         }
     }
 
-    void write(const std::string& name, const std::string& content) const {
-        std::ofstream(folder_m + "/" + name, std::ios::binary) << content;
-    }
-
-    // Standard input reads text from its start, and then meets its end.
-    void feedStandardInput(const std::string& text) const {
-        std::ofstream(input_m, std::ios::binary | std::ios::trunc) << text;
-        if (!std::freopen(input_m.c_str(), "r", stdin)) std::abort();
-    }
-
 private:
+    struct Stamp {
+        bool exists = false;
+        off_t size = 0;
+        long long modified = 0;
+        ino_t inode = 0;
+        bool operator==(const Stamp& o) const {
+            return exists == o.exists && size == o.size && modified == o.modified && inode == o.inode;
+        }
+    };
+
     FuzzScratch() {
         base_m = std::filesystem::current_path().string();
-        const std::string pid = std::to_string(getpid());
-        folder_m = base_m + "/fuzz-scratch-" + pid;
-        input_m = base_m + "/fuzz-stdin-" + pid;
-        std::filesystem::create_directories(folder_m);
+        const std::string name = "/fuzz-scratch-" + std::to_string(getpid());
+        std::error_code failed;
+        folder_m = "/dev/shm/koruvex" + name;
+        std::filesystem::create_directories(folder_m, failed);
+        if (failed) {
+            folder_m = base_m + name;
+            std::filesystem::create_directories(folder_m);
+        }
+        // Whatever a target still prints on standard output (partcmp's
+        // matrix errors) is of no interest and would only cost time.
         if (!std::freopen("/dev/null", "w", stdout)) std::abort();
+    }
+
+    ~FuzzScratch() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_m, ignored);
+    }
+
+    Stamp stamp(const std::string& name) const {
+        struct stat st;
+        Stamp s;
+        if (lstat(path(name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return s;
+        s.exists = true;
+        s.size = st.st_size;
+        s.modified = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+        s.inode = st.st_ino;
+        return s;
+    }
+
+    // True when the file holds content, as it was written last.
+    bool unchanged(const std::string& name, const std::string& content) const {
+        auto last = written_m.find(name);
+        return last != written_m.end() && last->second.first == content && last->second.second.exists &&
+               last->second.second == stamp(name);
+    }
+
+    void relink() {
+        for (const std::string& name : links_m) {
+            struct stat st;
+            if (lstat(path(name).c_str(), &st) == 0 && S_ISLNK(st.st_mode)) continue;
+            removeAll(path(name));
+            if (symlink("/dev/null", path(name).c_str()) != 0) std::abort();
+        }
+    }
+
+    // True when name is wanted, or a folder that a wanted file lies in.
+    bool isWanted(const std::string& name) const {
+        for (const std::string& link : links_m)
+            if (link == name) return true;
+        for (const std::string& w : wanted_m)
+            if (w.compare(0, name.size(), name) == 0 && (w.size() == name.size() || name.back() == '/')) return true;
+        return false;
+    }
+
+    // Removes what is not wanted from the folder rel (empty, or a name
+    // ending in "/"), and from the wanted folders in it.
+    void sweep(const std::string& rel) {
+        DIR* dir = opendir(path(rel).c_str());
+        if (dir == nullptr) return;
+        std::vector<std::string> stray, folders;
+        while (const dirent* entry = readdir(dir)) {
+            const std::string base = entry->d_name;
+            if (base == "." || base == "..") continue;
+            std::string name = rel + base;
+            if (entry->d_type == DT_DIR) name += "/";
+            if (!isWanted(name)) stray.push_back(name);
+            else if (entry->d_type == DT_DIR) folders.push_back(name);
+        }
+        closedir(dir);
+        for (const std::string& name : stray) removeAll(path(name));
+        for (const std::string& name : folders) sweep(name);
+    }
+
+    static void removeAll(const std::string& file) {
+        if (unlink(file.c_str()) == 0 || errno == ENOENT) return;
+        std::error_code ignored;
+        std::filesystem::remove_all(file, ignored);
     }
 
     std::string base_m;
     std::string folder_m;
-    std::string input_m;
+    std::map<std::string, std::pair<std::string, Stamp>> written_m;
+    std::vector<std::string> wanted_m;
+    std::vector<std::string> links_m;
 };
 
 #endif

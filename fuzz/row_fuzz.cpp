@@ -14,9 +14,13 @@
 
 #include "burton/aggregate_matrix.h"
 #include "burton/burton_matrix_data.h"
+#include "burton/dissimilarity.h"
 #include "burton/measures.h"
 #include "burton/test_matrices.h"
+#include "export/export.h"
+#include "fuzz/asan_options.h"
 #include "fuzz/fuzz_scratch.h"
+#include "tests/string_console.h"
 #include "matrix/matrix.h"
 
 namespace {
@@ -67,12 +71,14 @@ void checkRow(const Row& row, const std::vector<double>& values) {
     check(lookups.addToElement(n + 1, 1.0) == DBL_MAX && lookups.addToElement(-1, 1.0) == DBL_MAX);
 }
 
-// The measures, the sum, the dissimilarities and every file, on a matrix
-// that passed the PDF check.
-void analyse(const Matrix& data) {
+// The measures, the sum and the dissimilarities, on a matrix that passed
+// the PDF check; every file and the display for measure `written` only, as
+// writing a file costs more than the rest.
+void analyse(const Matrix& data, int written, std::FILE* out) {
+    const FuzzScratch& scratch = FuzzScratch::instance();
     const Dimentions d = data.getDimentions();
     typedef std::unique_ptr<BurtonMatrixData> (*Measure)(const Matrix& pdf);
-    const Measure measures[] = {&generateM1Matrices, &generateM2Matrices, &generateM3Matrices, &generateM4Matrices};
+    const Measure measures[] = {generateM1Matrices, generateM2Matrices, generateM3Matrices, generateM4Matrices};
     for (int methodId = 1; methodId <= 4; ++methodId) {
         Dimentions location;
         if (findUnusableCategory(data, methodId, location)) {
@@ -90,26 +96,50 @@ void analyse(const Matrix& data) {
             for (std::size_t a = 0; a < cells.size(); ++a)
                 for (std::size_t b = 0; b < cells.size(); ++b) check(same(cells[a][b], cells[b][a]));
         }
-        set->save("data.set");
-        set->show(stdout);
+        const bool files = methodId == written;
+        if (files) {
+            set->save(scratch.path("data.set").c_str(), out);
+            set->show(out);
+        }
         if (d.rows == 0) continue;
         AggregateMatrix aggregate(set.get());
         check(aggregate.isAggregated() && aggregate.getNumberOfAggregations() == d.rows);
-        aggregate.save("data.agg");
-        aggregate.saveAsMinissa("data.agg");
-        aggregate.convertToDissimilarityMatrix();
-        aggregate.saveAsHcs("data.agg");
+        if (!files) {
+            convertToDissimilarityMatrix(aggregate);
+            continue;
+        }
+        aggregate.save(scratch.path("data.agg").c_str(), out);
+        saveAsMinissa(aggregate, scratch.path("data.agg").c_str(), out);
+        convertToDissimilarityMatrix(aggregate);
+        saveAsHcs(aggregate, scratch.path("data.agg").c_str(), out);
         aggregate /= 3;
-        aggregate.saveAsSpss("data.agg");
+        saveAsSpss(aggregate, scratch.path("data.agg").c_str(), out);
     }
+}
+
+// The scratch folder, where every file the target writes is a link to
+// /dev/null: the writers' text is made and written in full, without the
+// cost of making a file for each of them (the session target writes real
+// files).
+const FuzzScratch& devNullFiles() {
+    static const FuzzScratch& scratch = []() -> const FuzzScratch& {
+        FuzzScratch& s = FuzzScratch::instance();
+        for (const char* name : {"data", "data.set", "data.agg", "data.agg.mini", "data.agg.hcs", "data.agg.spss",
+                                 "copy.spss"})
+            s.linkToDevNull(name);
+        return s;
+    }();
+    return scratch;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
-    const std::vector<std::pair<std::string, std::string>> noFiles;
-    FuzzScratch::Visit inside(noFiles);
     const std::string text(reinterpret_cast<const char*>(bytes), size);
+    if (size > 4096) return -1;
+    const FuzzScratch& scratch = devNullFiles();
+    StringConsole io;
+    std::FILE* out = io.out();
 
     Matrix matrix;
     int longest = 0;
@@ -138,18 +168,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
     } else {
         check(sanity == noError_c);
         // Each individual's set is p x p: keep the work of one input small.
-        if (static_cast<int64_t>(d.rows) * d.columns * d.columns <= 100000) analyse(matrix);
+        if (static_cast<int64_t>(d.rows) * d.columns * d.columns <= 20000) analyse(matrix, 1 + static_cast<int>(size % 4), out);
     }
 
-    matrix.show(3);
-    matrix.save("data");
+    matrix.show(3, out);
+    matrix.save(scratch.path("data").c_str(), out);
     Matrix copy(matrix);
     copy += 0.5;
     copy /= -3;
     copy.scale(1e300);
     copy -= 1;
     copy.findMax();
-    copy.convertToDissimilarityMatrix();
-    copy.saveAsSpss("copy");
+    convertToDissimilarityMatrix(copy);
+    saveAsSpss(copy, scratch.path("copy").c_str(), out);
     return 0;
 }

@@ -1,7 +1,7 @@
-// One whole koruvex session: the input is standard input, so the command
+// One whole koruvex session: the input is what is typed, so the command
 // grammar, the dialogues, the operations and the files they write all meet
 // it. The session runs in a scratch folder holding a few files to read;
-// dos runs nothing.
+// its output goes to memory and dos runs nothing.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,17 +9,16 @@
 #include <utility>
 #include <vector>
 
+#include "fuzz/asan_options.h"
 #include "fuzz/fuzz_scratch.h"
-#include "shell/console.h"
 #include "shell/koruvex.h"
+#include "tests/string_console.h"
 
 namespace {
 
 void check(bool ok) {
     if (!ok) __builtin_trap();
 }
-
-int noCommand(const char*) { return 0; }
 
 // Names are whole lines, and saves write the file a name names: a name that
 // starts at the root or climbs out with ".." could reach files outside the
@@ -35,6 +34,30 @@ bool staysInside(const std::string& input) {
     return true;
 }
 
+// The measures make N matrices of p x p cells from a PDF matrix of N rows
+// and p objects; a row has at most as many objects as its line has runs of
+// digits, and a matrix no more rows than the input has lines (files to read
+// are small). Inputs that could ask for more than a few thousand cells are
+// left alone, to keep every input fast.
+bool staysSmall(const std::string& input) {
+    if (input.size() > 4096) return false;
+    std::size_t lines = 1, widest = 0, runs = 0;
+    bool inDigits = false;
+    for (char c : input) {
+        const bool digit = c >= '0' && c <= '9';
+        if (digit && !inDigits) ++runs;
+        inDigits = digit;
+        if (c == '\n') {
+            ++lines;
+            if (runs > widest) widest = runs;
+            runs = 0;
+        }
+    }
+    if (runs > widest) widest = runs;
+    widest = widest < 5 ? 5 : widest;  // the files hold up to 5 objects
+    return lines * widest * widest <= 20000;
+}
+
 const std::vector<std::pair<std::string, std::string>> files_c = {
     {"sorts.txt", "1 1 2 3 3\n1 1 1 2 2\n"},
     {"dos.txt", "1 2 1\r\n2 1 1\r\n"},
@@ -48,22 +71,19 @@ const std::vector<std::pair<std::string, std::string>> files_c = {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
-    FuzzScratch& scratch = FuzzScratch::instance();
-    Koruvex::runCommandLine_pm = noCommand;
     const std::string input(reinterpret_cast<const char*>(bytes), size);
-    if (!staysInside(input)) return -1;
+    if (!staysInside(input) || !staysSmall(input)) return -1;
 
     FuzzScratch::Visit inside(files_c);
-    scratch.feedStandardInput(input);
-    Console::instance().restart();
-    Koruvex shell;
+    StringConsole io(input);
+    Koruvex shell(io.console());
     const int status = shell.start();
     // A session ends by exit: at once, after saving, or with 1 when input
     // ended and something could not be saved.
     check(shell.finished() && (status == 0 || status == 1));
-    check(status == 0 || Console::instance().ended());
+    check(status == 0 || io.console().ended());
     std::vector<std::string> names;
-    shell.registry().getAllNames(shell.registry().root(), names);
+    shell.registry().getAllNames(names);
     check(names.size() == shell.registry().getTotal());
     return 0;
 }

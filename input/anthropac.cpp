@@ -22,7 +22,7 @@ bool endsNumber(char c) { return c == ';' || isWhiteSpace(c); }
 
 }  // namespace
 
-bool HandleInput::makePdfRowFromAnthropacRow(const std::string& orig_p, std::string& pdf_p) {
+bool HandleInput::makePdfRowFromAnthropacRow(const std::string& orig_p, std::string& pdf_p, std::FILE* out) {
     // Entry j is the group of object j. Group numbers and counts are wide
     // enough for any text that fits in memory.
     std::vector<int64_t> pdfInts_p(maxPdfSize_c + 1, 0);
@@ -37,7 +37,7 @@ bool HandleInput::makePdfRowFromAnthropacRow(const std::string& orig_p, std::str
             // Whatever is glued to the digits belongs to the number.
             while (pos < orig_p.size() && !endsNumber(orig_p[pos])) ++pos;
             if (value > maxPdfSize_c) {
-                std::printf("Object number %d is larger than 4096 - sorting not used\n", value);
+                std::fprintf(out, "Object number %d is larger than 4096 - sorting not used\n", value);
                 pdf_p.clear();
                 return false;
             }
@@ -67,20 +67,20 @@ bool HandleInput::makePdfRowFromAnthropacRow(const std::string& orig_p, std::str
 bool HandleInput::getAnthropacMatrixFromString(const std::string& str) {
     if (str.empty()) return true;
     std::string pdfRow_p;
-    if (!makePdfRowFromAnthropacRow(str, pdfRow_p)) return false;
+    if (!makePdfRowFromAnthropacRow(str, pdfRow_p, out_m)) return false;
     appendRow(pdfRow_p);
     return true;
 }
 
-void HandleInput::getAnthropacMatrixUserInput() {
+void HandleInput::getAnthropacMatrixUserInput(Console& console) {
     std::string rowstr_p;
     for (;;) {
-        std::printf("%s", sortingPrompt_c);
+        std::fprintf(out_m, "%s", sortingPrompt_c);
         // The end of input ends the sortings as a q line would.
-        if (!getBigStr(rowstr_p) || isQuit(rowstr_p)) return;
+        if (!getBigStr(console, rowstr_p) || isQuit(rowstr_p)) return;
         // Unlike a string handed over, an empty typed line is a sorting:
         // it appends a row of no cells.
         std::string pdfRow_p;
-        if (makePdfRowFromAnthropacRow(rowstr_p, pdfRow_p)) appendRow(pdfRow_p);
+        if (makePdfRowFromAnthropacRow(rowstr_p, pdfRow_p, out_m)) appendRow(pdfRow_p);
     }
 }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "shell/koruvex.h"
+#include "input/dialogues.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ TEST(AnthropacConversionTest, SortingEndsAtAnEmptyLine) {
         {"1 2;\n \n", false}, {"1 2;\n;\n", false},   {"1\n\n\n", true},
         {"1 2;\n3\n", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(Koruvex::twoNewlinesInARow(c.gathered), c.ends) << c.gathered;
+    for (const auto& c : cases) EXPECT_EQ(twoNewlinesInARow(c.gathered), c.ends) << c.gathered;
 }
 
 }  // namespace

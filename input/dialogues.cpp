@@ -1,3 +1,5 @@
+#include "input/dialogues.h"
+
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -6,11 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "input/scan.h"
 #include "input/handle_input.h"
-#include "shell/console.h"
-#include "shell/line_reader.h"
-#include "shell/koruvex.h"
+#include "input/scan.h"
+#include "text/line_reader.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ bool readAnthropacFile(LineReader& reader, HandleInput& handler) {
     };
     while (reader.next(lineBuffer)) {
         res += lineBuffer;
-        if (Koruvex::twoNewlinesInARow(res)) handOver();
+        if (twoNewlinesInARow(res)) handOver();
     }
     if (!res.empty()) handOver();
     return allUsed;
@@ -78,7 +78,7 @@ struct DialogueTexts {
     const char* setNote;
     const char* rectangleAdding;
     const char* valueAdding;
-    void (HandleInput::*typedInput)();
+    void (HandleInput::*typedInput)(Console& console);
     bool (*readFile)(LineReader& reader, HandleInput& handler);
 };
 
@@ -166,9 +166,9 @@ struct Answer {
 
 // Reads one answer: a number (read from a leading digit, so 2x is 2),
 // "exit" in any case, or anything else by its first non-blank character.
-Answer readAnswer(const char* prompt) {
+Answer readAnswer(Console& console, const char* prompt) {
     std::string input;
-    if (!Console::instance().readLine(input, prompt)) return {noAnswer_c, 0, '\0'};
+    if (!console.readLine(input, prompt)) return {noAnswer_c, 0, '\0'};
     std::size_t ptr = 0;
     while (ptr < input.size() && isWhiteSpace(input[ptr])) ++ptr;
     if (ptr < input.size() && isDecimalDigit(input[ptr])) return {numberAnswer_c, readDecimal(input, ptr), '\0'};
@@ -180,40 +180,38 @@ Answer readAnswer(const char* prompt) {
 // to (none for the first menu).
 struct MenuChoice {
     int number;
-    void (*run)(Koruvex& shell, const DialogueTexts* texts);
+    DialogueEnd (*run)(Console& console, InputRegistry& registry, const DialogueTexts* texts);
 };
 
 template <std::size_t N>
-void dispatchAnswer(Koruvex& shell, const char* prompt, const MenuChoice (&choices)[N], const DialogueTexts* texts) {
-    Answer answer = readAnswer(prompt);
+DialogueEnd dispatchAnswer(Console& console, InputRegistry& registry, const char* prompt,
+                           const MenuChoice (&choices)[N], const DialogueTexts* texts) {
+    std::FILE* out = console.out();
+    Answer answer = readAnswer(console, prompt);
     switch (answer.kind) {
     case noAnswer_c:
         // Back to the prompt, which meets the end of input in turn.
-        return;
+        break;
     case exitAnswer_c:
-        shell.exitCommand();
-        return;
+        return DialogueEnd::exitAsked;
     case otherAnswer_c:
         // An empty answer has no character to show; a NUL byte is not shown.
-        if (answer.character == '\0') std::printf("Option '' not recognised - returning to non-input prompt\n");
-        else std::printf("Option '%c' not recognised - returning to non-input prompt\n", answer.character);
-        return;
+        if (answer.character == '\0') std::fprintf(out, "Option '' not recognised - returning to non-input prompt\n");
+        else std::fprintf(out, "Option '%c' not recognised - returning to non-input prompt\n", answer.character);
+        break;
     case numberAnswer_c:
-        for (const MenuChoice& choice : choices) {
-            if (choice.number == answer.number) {
-                choice.run(shell, texts);
-                return;
-            }
-        }
-        std::printf("Option '%d' recognised - returning to non-input prompt\n", answer.number);
-        return;
+        for (const MenuChoice& choice : choices)
+            if (choice.number == answer.number) return choice.run(console, registry, texts);
+        std::fprintf(out, "Option '%d' recognised - returning to non-input prompt\n", answer.number);
+        break;
     }
+    return DialogueEnd::done;
 }
 
 // ---- the three actions of a dialogue ----------------------------------------
 
 // Prints the check's message when matrix is no PDF matrix; true when it is.
-bool passesPdfCheck(Matrix& matrix, const char* rectangle, const char* value) {
+bool passesPdfCheck(std::FILE* out, Matrix& matrix, const char* rectangle, const char* value) {
     ErrorCode result = matrix.hasPDFMatrixSanity();
     Dimentions d = matrix.getDimentions();
     Dimentions error = matrix.getErrorLocation();
@@ -221,38 +219,38 @@ bool passesPdfCheck(Matrix& matrix, const char* rectangle, const char* value) {
     case noError_c:
         return true;
     case pdfMatrixNotRectangular_c:
-        std::printf(rectangle, d.rows, d.columns, error.rows, error.columns, d.columns);
+        std::fprintf(out, rectangle, d.rows, d.columns, error.rows, error.columns, d.columns);
         return false;
     case pdfCategoryExceedsHighestValue_c:
-        std::printf(value, error.rows, error.columns, d.columns);
+        std::fprintf(out, value, error.rows, error.columns, d.columns);
         return false;
     default:
         return false;
     }
 }
 
-void readFromFile(Koruvex& shell, const DialogueTexts* texts) {
-    std::printf("%s", texts->filePrompt);
+DialogueEnd readFromFile(Console& console, InputRegistry& registry, const DialogueTexts* texts) {
+    std::FILE* out = console.out();
+    std::fprintf(out, "%s", texts->filePrompt);
     std::string name;
-    if (!Console::instance().readLine(name, texts->filePrompt, Completion::files)) return;
+    if (!console.readLine(name, texts->filePrompt, Completion::files)) return DialogueEnd::done;
     FilePtr file = openForReading(name);
     if (!file) {
-        std::printf("The file called '%s' does not exist\n", name.c_str());
-        std::printf("%s", texts->returnNote);
-        return;
+        std::fprintf(out, "The file called '%s' does not exist\n", name.c_str());
+        std::fprintf(out, "%s", texts->returnNote);
+        return DialogueEnd::done;
     }
 
     // The file's own name if it is free, else with 1, 2, ... appended.
-    SymbolTable& registry = shell.registry();
     std::string newname = name;
     bool newNameChosen = false;
-    for (int i = 1; registry.lookup(newname); ++i) {
+    for (int i = 1; registry.contains(newname); ++i) {
         newNameChosen = true;
         newname = name + std::to_string(i);
     }
-    if (newNameChosen) std::printf(texts->renaming, name.c_str(), newname.c_str());
+    if (newNameChosen) std::fprintf(out, texts->renaming, name.c_str(), newname.c_str());
 
-    HandleInput handler;
+    HandleInput handler(out);
     std::unique_ptr<Matrix> matrix(handler.getMatrix());
     bool converted;
     {
@@ -263,57 +261,61 @@ void readFromFile(Koruvex& shell, const DialogueTexts* texts) {
     }
     file.reset();
     if (converted && matrix->hasPDFMatrixSanity() == noError_c) {
-        std::printf("Matrix file '%s' sucessfully read into memory\nThe version in memory is called '%s'\n",
-                    name.c_str(), newname.c_str());
-        std::unique_ptr<MatrixPointer> entry(new MatrixPointer(matrix.release()));
-        if (registry.insert(newname, entry.get())) entry.release();
+        std::fprintf(out, "Matrix file '%s' sucessfully read into memory\nThe version in memory is called '%s'\n",
+                     name.c_str(), newname.c_str());
+        registry.insert(newname, std::move(matrix));
     } else {
-        std::printf(texts->refusal, name.c_str());
+        std::fprintf(out, texts->refusal, name.c_str());
     }
+    return DialogueEnd::done;
 }
 
-void enterNewMatrix(Koruvex& shell, const DialogueTexts* texts) {
-    SymbolTable& registry = shell.registry();
-    std::printf("%s", texts->namePrompt);
+DialogueEnd enterNewMatrix(Console& console, InputRegistry& registry, const DialogueTexts* texts) {
+    std::FILE* out = console.out();
+    std::fprintf(out, "%s", texts->namePrompt);
     std::string name;
     for (;;) {
-        if (!Console::instance().readLine(name, namePrompt_c)) return;
-        if (!registry.lookup(name)) break;
-        std::printf("That name already exists - please choose another\ninput name> ");
+        if (!console.readLine(name, namePrompt_c)) return DialogueEnd::done;
+        if (!registry.contains(name)) break;
+        std::fprintf(out, "That name already exists - please choose another\ninput name> ");
     }
-    std::printf("%s", texts->dataPrompt);
+    std::fprintf(out, "%s", texts->dataPrompt);
 
-    HandleInput handler;
-    std::unique_ptr<MatrixPointer> entry(new MatrixPointer(handler.getMatrix()));
-    (handler.*texts->typedInput)();
-    if (!passesPdfCheck(*handler.getMatrix(), texts->rectangle, texts->value)) return;
-    if (registry.insert(name, entry.get())) entry.release();
-    else std::printf("Error: Insertion of new matrix failed - matrix name already used\n");
+    HandleInput handler(out);
+    std::unique_ptr<Matrix> matrix(handler.getMatrix());
+    (handler.*texts->typedInput)(console);
+    if (!passesPdfCheck(out, *matrix, texts->rectangle, texts->value)) return DialogueEnd::done;
+    if (!registry.insert(name, std::move(matrix)))
+        std::fprintf(out, "Error: Insertion of new matrix failed - matrix name already used\n");
+    return DialogueEnd::done;
 }
 
-void addToExistingMatrix(Koruvex& shell, const DialogueTexts* texts) {
-    std::printf("Please enter the name of the existing matrix to which you wish to\n"
-                "add replications/sortings\nenter name> ");
+DialogueEnd addToExistingMatrix(Console& console, InputRegistry& registry, const DialogueTexts* texts) {
+    std::FILE* out = console.out();
+    std::fprintf(out, "Please enter the name of the existing matrix to which you wish to\n"
+                      "add replications/sortings\nenter name> ");
     std::string name;
-    if (!Console::instance().readLine(name, existingNamePrompt_c, Completion::names)) return;
-    MatrixPointer* entry = shell.registry().lookup(name);
-    if (!entry) {
-        std::printf("Matrix '%s' doesn't exist in memory - you need to read it in from\ndisk first\n", name.c_str());
-        return;
+    if (!console.readLine(name, existingNamePrompt_c, Completion::names)) return DialogueEnd::done;
+    bool isSet = false;
+    Matrix* matrix = registry.findMatrix(name, isSet);
+    if (isSet) {
+        std::fprintf(out, "The selected matrix '%s' is a set of burton matrices\n", name.c_str());
+        std::fprintf(out, "%s", texts->setNote);
+        return DialogueEnd::done;
     }
-    if (entry->which() == burtonMatrices_c) {
-        std::printf("The selected matrix '%s' is a set of burton matrices\n", name.c_str());
-        std::printf("%s", texts->setNote);
-        return;
+    if (!matrix) {
+        std::fprintf(out, "Matrix '%s' doesn't exist in memory - you need to read it in from\ndisk first\n",
+                     name.c_str());
+        return DialogueEnd::done;
     }
     // Checked before anything is added: rows are never appended to a
     // matrix that is no PDF matrix.
-    Matrix* matrix = entry->matrix();
-    if (!passesPdfCheck(*matrix, texts->rectangleAdding, texts->valueAdding)) return;
-    std::printf("Please enter the data to append to the PDF matrix, one line at a time\n"
-                "To finish entering data, enter a line with 'q' on its own\n\n");
-    HandleInput handler(matrix);
-    (handler.*texts->typedInput)();
+    if (!passesPdfCheck(out, *matrix, texts->rectangleAdding, texts->valueAdding)) return DialogueEnd::done;
+    std::fprintf(out, "Please enter the data to append to the PDF matrix, one line at a time\n"
+                      "To finish entering data, enter a line with 'q' on its own\n\n");
+    HandleInput handler(matrix, out);
+    (handler.*texts->typedInput)(console);
+    return DialogueEnd::done;
 }
 
 const MenuChoice sourceChoices_c[] = {
@@ -322,28 +324,36 @@ const MenuChoice sourceChoices_c[] = {
     {3, addToExistingMatrix},
 };
 
-void sourceMenu(Koruvex& shell, const DialogueTexts* texts) {
-    std::printf("%s\n%s", texts->menu, sourceChoicePrompt_c);
-    dispatchAnswer(shell, sourceChoicePrompt_c, sourceChoices_c, texts);
+DialogueEnd sourceMenu(Console& console, InputRegistry& registry, const DialogueTexts* texts) {
+    std::fprintf(console.out(), "%s\n%s", texts->menu, sourceChoicePrompt_c);
+    return dispatchAnswer(console, registry, sourceChoicePrompt_c, sourceChoices_c, texts);
 }
 
 const MenuChoice kindChoices_c[] = {
-    {1, [](Koruvex& shell, const DialogueTexts*) { shell.inputPdfCommand(); }},
-    {2, [](Koruvex& shell, const DialogueTexts*) { shell.inputAnthropacCommand(); }},
+    {1, [](Console& console, InputRegistry& registry, const DialogueTexts*) {
+         return sourceMenu(console, registry, &pdfTexts_c);
+     }},
+    {2, [](Console& console, InputRegistry& registry, const DialogueTexts*) {
+         return sourceMenu(console, registry, &anthropacTexts_c);
+     }},
 };
 
 }  // namespace
 
-void Koruvex::inputCommand() {
-    std::printf("%s%s", firstMenu_c, firstChoicePrompt_c);
-    dispatchAnswer(*this, firstChoicePrompt_c, kindChoices_c, nullptr);
+DialogueEnd inputCommand(Console& console, InputRegistry& registry) {
+    std::fprintf(console.out(), "%s%s", firstMenu_c, firstChoicePrompt_c);
+    return dispatchAnswer(console, registry, firstChoicePrompt_c, kindChoices_c, nullptr);
 }
 
-void Koruvex::inputPdfCommand() { sourceMenu(*this, &pdfTexts_c); }
+DialogueEnd inputPdfCommand(Console& console, InputRegistry& registry) {
+    return sourceMenu(console, registry, &pdfTexts_c);
+}
 
-void Koruvex::inputAnthropacCommand() { sourceMenu(*this, &anthropacTexts_c); }
+DialogueEnd inputAnthropacCommand(Console& console, InputRegistry& registry) {
+    return sourceMenu(console, registry, &anthropacTexts_c);
+}
 
-bool Koruvex::twoNewlinesInARow(const std::string& str) {
+bool twoNewlinesInARow(const std::string& str) {
     std::size_t n = str.size();
     return n >= 2 && str[n - 1] == '\n' && str[n - 2] == '\n';
 }

@@ -1,55 +1,51 @@
+#include "input/dialogues.h"
+
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
-#include "burton/burton_matrix_data.h"
-#include "shell/koruvex.h"
+#include "tests/string_console.h"
 
 namespace {
 
-// Standard input holding text. The text must hold every line the dialogue
-// reads, so that the end of input is never met (it would stay met for the
-// rest of the process).
-class TypedInput {
+// A registry holding one Burton set, data.m1, that records insertions.
+class OneSetRegistry : public InputRegistry {
 public:
-    explicit TypedInput(const std::string& text) {
-        char path[] = "/tmp/koruvex-typed-XXXXXX";
-        int fd = mkstemp(path);
-        std::FILE* file = fdopen(fd, "w");
-        std::fputs(text.c_str(), file);
-        std::fclose(file);
-        // Reopening also drops whatever an earlier input left buffered.
-        EXPECT_NE(std::freopen(path, "r", stdin), nullptr);
-        unlink(path);
+    bool contains(std::string& name) override { return lowered(name) == "data.m1"; }
+    Matrix* findMatrix(std::string& name, bool& isSet) override {
+        isSet = contains(name);
+        return nullptr;
+    }
+    bool insert(std::string&, std::unique_ptr<Matrix>) override {
+        ++insertions;
+        return true;
+    }
+    int insertions = 0;
+
+private:
+    static std::string& lowered(std::string& name) {
+        for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        return name;
     }
 };
 
 TEST(DialoguesTest, NoReplicationsAreAddedToABurtonSet) {
     const struct {
-        void (Koruvex::*dialogue)();
+        DialogueEnd (*dialogue)(Console& console, InputRegistry& registry);
         const char* setNote;
     } cases[] = {
-        {&Koruvex::inputPdfCommand, "You may only add replications to a PDF matrix\n"},
-        {&Koruvex::inputAnthropacCommand,
-         "You may only add replications to a PDF matrix (converted from ANTHROPAC\n"},
+        {inputPdfCommand, "You may only add replications to a PDF matrix\n"},
+        {inputAnthropacCommand, "You may only add replications to a PDF matrix (converted from ANTHROPAC\n"},
     };
     for (const auto& c : cases) {
-        Koruvex shell;
-        std::string name = "data.m1";
-        shell.registry().insert(name, new MatrixPointer(new BurtonMatrixData));
-        TypedInput typed("3\nData.M1\n1 2\n");
-        testing::internal::CaptureStdout();
-        (shell.*c.dialogue)();
-        std::string shown = testing::internal::GetCapturedStdout();
+        StringConsole io("3\nData.M1\n1 2\n");
+        OneSetRegistry registry;
+        EXPECT_EQ(c.dialogue(io.console(), registry), DialogueEnd::done);
+        std::string shown = io.printed();
         std::string tail = std::string("enter name> The selected matrix 'data.m1' is a set of burton matrices\n") + c.setNote;
         ASSERT_GE(shown.size(), tail.size());
         EXPECT_EQ(shown.substr(shown.size() - tail.size()), tail);
-        EXPECT_EQ(shell.registry().getTotal(), 1u);
-        EXPECT_EQ(shell.registry().lookup(name)->which(), burtonMatrices_c);
+        EXPECT_EQ(registry.insertions, 0);
     }
 }
 

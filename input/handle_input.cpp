@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "input/scan.h"
-#include "shell/console.h"
 
 namespace {
 
@@ -11,12 +10,12 @@ const char rowPrompt_c[] = "Enter a row ('q' quits): ";
 
 }  // namespace
 
-HandleInput::HandleInput() : internalMatrix_pm(new Matrix) {}
+HandleInput::HandleInput(std::FILE* out) : internalMatrix_pm(new Matrix), out_m(out) {}
 
-HandleInput::HandleInput(Matrix* matrix_p) : internalMatrix_pm(matrix_p) {}
+HandleInput::HandleInput(Matrix* matrix_p, std::FILE* out) : internalMatrix_pm(matrix_p), out_m(out) {}
 
-bool HandleInput::getBigStr(std::string& input, const char* prompt) {
-    return Console::instance().readLine(input, prompt);
+bool HandleInput::getBigStr(Console& console, std::string& input, const char* prompt) {
+    return console.readLine(input, prompt);
 }
 
 bool HandleInput::isQuit(const std::string& line) {
@@ -32,12 +31,12 @@ void HandleInput::appendRow(const std::string& text) {
     internalMatrix_pm->addRow(row);
 }
 
-void HandleInput::getPDFMatrixUserInput() {
+void HandleInput::getPDFMatrixUserInput(Console& console) {
     std::string rowstr_p;
     for (;;) {
-        std::printf("%s", rowPrompt_c);
+        std::fprintf(out_m, "%s", rowPrompt_c);
         // The end of input ends the rows as a q line would.
-        if (!getBigStr(rowstr_p, rowPrompt_c) || isQuit(rowstr_p)) return;
+        if (!getBigStr(console, rowstr_p, rowPrompt_c) || isQuit(rowstr_p)) return;
         appendRow(rowstr_p);
     }
 }

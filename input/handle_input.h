@@ -1,52 +1,56 @@
 #ifndef KORUVEX_INPUT_HANDLE_INPUT_H
 #define KORUVEX_INPUT_HANDLE_INPUT_H
 
+#include <cstdio>
 #include <string>
 
 #include "matrix/matrix.h"
+#include "text/console.h"
 
 // Feeds rows of text (PDF rows, or ANTHROPAC sortings converted to PDF rows)
-// into one matrix. It never owns the matrix.
+// into one matrix. It never owns the matrix. Its messages and prompts go to
+// out.
 class HandleInput {
 public:
     // Object numbers above this are refused.
     static const int maxPdfSize_c = 4096;
 
     // Rows go into a new, empty matrix that the caller takes with getMatrix.
-    HandleInput();
+    explicit HandleInput(std::FILE* out = stdout);
     // Rows are appended to matrix_p.
-    explicit HandleInput(Matrix* matrix_p);
+    explicit HandleInput(Matrix* matrix_p, std::FILE* out = stdout);
 
     Matrix* getMatrix() const { return internalMatrix_pm; }
 
     // One typed line, of any length; false at the end of input. prompt is
     // the text already printed on the current line.
-    static bool getBigStr(std::string& input, const char* prompt = "");
+    static bool getBigStr(Console& console, std::string& input, const char* prompt = "");
 
     // True when the first non-blank character of line is q or Q: the line
     // that ends typed input, whatever follows.
     static bool isQuit(const std::string& line);
 
     // Typed PDF rows until a line starting with q (or the end of input).
-    void getPDFMatrixUserInput();
+    void getPDFMatrixUserInput(Console& console);
     // Appends the row in str; an empty string appends nothing.
     void getPDFMatrixFromString(const std::string& str);
 
     // Converts one sorting into PDF row text ("%d " per object). False, with
     // the message printed, when an object number exceeds maxPdfSize_c.
-    static bool makePdfRowFromAnthropacRow(const std::string& orig_p, std::string& pdf_p);
+    static bool makePdfRowFromAnthropacRow(const std::string& orig_p, std::string& pdf_p, std::FILE* out = stdout);
     // Converts and appends one sorting; an empty string appends nothing.
     // False when the sorting was refused.
     bool getAnthropacMatrixFromString(const std::string& str);
     // Typed sortings, one per line, until a line starting with q (or the
     // end of input). A refused sorting adds nothing and input goes on.
-    void getAnthropacMatrixUserInput();
+    void getAnthropacMatrixUserInput(Console& console);
 
 private:
     // Appends the row written in text.
     void appendRow(const std::string& text);
 
     Matrix* internalMatrix_pm;
+    std::FILE* out_m;
 };
 
 #endif

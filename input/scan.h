@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "matrix/characters.h"
+#include "text/characters.h"
 
 // Character classes and number reading shared by the input scanners.
 

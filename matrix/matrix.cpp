@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "matrix/output_file.h"
+#include "text/output_file.h"
 
 Matrix::Matrix()
     : aggregated_m(false),
@@ -35,8 +35,15 @@ bool Matrix::addRow(const Row& r) {
     return true;
 }
 
-void Matrix::show(int precision) const {
-    std::printf("%d X %d\n", dim_m.rows, dim_m.columns);
+void Matrix::addRow(std::unique_ptr<Row> r) {
+    const int length = r->rowLength();
+    rows_ppm.push_back(std::move(r));
+    if (dim_m.rows == 0 || length > dim_m.columns) dim_m.columns = length;
+    ++dim_m.rows;
+}
+
+void Matrix::show(int precision, std::FILE* out) const {
+    std::fprintf(out, "%d X %d\n", dim_m.rows, dim_m.columns);
     // One buffer for the rows, written out in large pieces: a printf per
     // cell dominates showing a large matrix.
     const std::size_t flushAt = 1 << 16;
@@ -44,12 +51,12 @@ void Matrix::show(int precision) const {
     for (const auto& row : rows_ppm) {
         row->appendShow(text, precision);
         if (text.size() >= flushAt) {
-            std::fwrite(text.data(), 1, text.size(), stdout);
+            std::fwrite(text.data(), 1, text.size(), out);
             text.clear();
         }
     }
     text.push_back('\n');
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fwrite(text.data(), 1, text.size(), out);
 }
 
 namespace {
@@ -123,15 +130,15 @@ void Matrix::writeRows(OutputFile& file) const {
     }
 }
 
-bool writeMatrixTextFile(const char* name, const std::function<void(OutputFile&)>& body) {
+bool writeMatrixTextFile(const char* name, const std::function<void(OutputFile&)>& body, std::FILE* out) {
     const bool written = OutputFile::write(name, body);
     if (!written) {
-        std::printf("Failed to create matrix file on disk called '%s'\n", name);
-        std::printf("It is possibe that you have run out of disk space\n");
+        std::fprintf(out, "Failed to create matrix file on disk called '%s'\n", name);
+        std::fprintf(out, "It is possibe that you have run out of disk space\n");
     }
     return written;
 }
 
-bool Matrix::save(const char* name) const {
-    return writeMatrixTextFile(name, [this](OutputFile& file) { writeRows(file); });
+bool Matrix::save(const char* name, std::FILE* out) const {
+    return writeMatrixTextFile(name, [this](OutputFile& file) { writeRows(file); }, out);
 }

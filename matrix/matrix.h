@@ -2,13 +2,13 @@
 #define KORUVEX_MATRIX_MATRIX_H
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "matrix/row.h"
 
-class BurtonMatrixData;
 class OutputFile;
 
 // A pair of counts: a size, or a 1-based cell location.
@@ -45,10 +45,14 @@ public:
     virtual ~Matrix();
 
     // "%d X %d\n", every row with the given precision, then an empty line.
-    virtual void show(int precision) const;
+    virtual void show(int precision, std::FILE* out) const;
 
     // Appends a copy of r; the column count becomes the longest row's length.
     bool addRow(const Row& r);
+    // The same, taking the row itself.
+    void addRow(std::unique_ptr<Row> r);
+    void reserveRows(int rows) { rows_ppm.reserve(static_cast<std::size_t>(rows)); }
+    void setDescription(MatrixDescription description) { matrixDescription_m = description; }
 
     void operator+=(double value);
     void operator-=(double value);
@@ -72,14 +76,7 @@ public:
 
     // Matrix text file: every cell with "%g ", one line per row. True when
     // the whole file was written; otherwise prints the two failure lines.
-    bool save(const char* name) const;
-
-    ErrorCode convertToDissimilarityMatrix();
-
-    // Export files (defined in export/).
-    ErrorCode saveAsMinissa(const char* name_p) const;
-    ErrorCode saveAsHcs(const char* name_p) const;
-    ErrorCode saveAsSpss(const char* name_p) const;
+    bool save(const char* name, std::FILE* out = stdout) const;
 
     // Writes the rows as matrix text; shared by the single-matrix and the
     // Burton set writers.
@@ -94,14 +91,11 @@ protected:
     const char* myName_pm;
     int32_t rowInError_m;
     int32_t columnInError_m;
-
-    // A set hands out its matrices made on demand in storage it reuses.
-    friend class BurtonMatrixData;
 };
 
 // Writes the matrix text file called name through body. When the file
 // cannot be created or written, prints the two failure lines of a matrix
-// save and returns false.
-bool writeMatrixTextFile(const char* name, const std::function<void(OutputFile&)>& body);
+// save on out and returns false.
+bool writeMatrixTextFile(const char* name, const std::function<void(OutputFile&)>& body, std::FILE* out);
 
 #endif

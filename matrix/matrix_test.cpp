@@ -33,7 +33,7 @@ std::vector<std::vector<double>> cells(const Matrix& m) {
 
 std::string shown(const Matrix& m) {
     testing::internal::CaptureStdout();
-    m.show(3);
+    m.show(3, stdout);
     return testing::internal::GetCapturedStdout();
 }
 

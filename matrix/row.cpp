@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "matrix/characters.h"
-#include "matrix/number_format.h"
+#include "text/characters.h"
+#include "text/number_format.h"
 
 namespace {
 

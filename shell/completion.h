@@ -1,8 +1,11 @@
 #ifndef KORUVEX_SHELL_COMPLETION_H
 #define KORUVEX_SHELL_COMPLETION_H
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "terminal/line_editor.h"
 
 // What Tab offers while a line is typed. Pure functions of the text on the
 // line: before is everything in front of the word being completed, word the
@@ -12,22 +15,20 @@
 // so that the word after "->" is completed on its own.
 constexpr char promptWordBreaks_c[] = " \t\n>";
 
-struct PromptCandidates {
-    // Replacements for word, ascending and without repeats.
-    std::vector<std::string> words;
-    // The only candidate is a whole keyword or operation word, so a blank
-    // may follow it. Names never get one: "show data " names another matrix.
-    bool closesWord = false;
-    // word is a file name (the command line of dos): complete it from the
-    // file system instead.
-    bool fileNames = false;
-};
+// closesWord is set only for a whole keyword or operation word. Names never
+// get one: "show data " names another matrix. fileNames is set for the
+// command line of dos.
+using PromptCandidates = Candidates;
 
 // At the koruvex prompt: the command keywords and the names that can be
 // operated on as the first word; the names in memory after show and remove;
 // the operation words after "name->".
 PromptCandidates promptCandidates(const std::string& before, const std::string& word,
                                   const std::vector<std::string>& names);
+
+// The completer of the shell's lines over the names in memory, which names
+// gives at each Tab.
+Completer shellCompleter(std::function<std::vector<std::string>()> names);
 
 // For a line that is, as a whole, the name of a matrix in memory.
 std::vector<std::string> nameCandidates(const std::string& before, const std::string& word,

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "burton/burton_matrix_data.h"
-#include "matrix/characters.h"
-#include "shell/console.h"
+#include "input/dialogues.h"
+#include "text/characters.h"
 #include "shell/koruvex.h"
 
 namespace {
@@ -42,87 +42,80 @@ void Koruvex::exitCommand() {
         return;
     }
     const char* question = "Would you like to save all data into files before you exit [y/n]? ";
-    std::printf("%s", question);
+    std::fprintf(out_m, "%s", question);
     std::string reply;
     // No reply at all (the end of input) counts as the default: save all.
-    bool answered = Console::instance().readLine(reply, question);
+    bool answered = console_m.readLine(reply, question);
     if (answered && (firstNonBlank(reply) == 'n' || firstNonBlank(reply) == 'N')) {
-        std::printf("Goodbye\n");
+        std::fprintf(out_m, "Goodbye\n");
         finish(0);
         return;
     }
     if (saveAll()) {
         finish(0);
-    } else if (Console::instance().ended()) {
+    } else if (console_m.ended()) {
         finish(1);
     } else {
         // Ending now would lose the matrices that were not saved.
-        std::printf("Not every matrix could be saved - returning to the prompt\n");
+        std::fprintf(out_m, "Not every matrix could be saved - returning to the prompt\n");
     }
 }
 
-void Koruvex::helpCommand() { std::printf("%s", helpText_c); }
+void Koruvex::helpCommand() { std::fprintf(out_m, "%s", helpText_c); }
 
-void Koruvex::listCommand() { symbolTable_pm->show(); }
+void Koruvex::listCommand() { symbolTable_pm->show(out_m); }
 
 void Koruvex::showCommand() {
     if (*argPointer_pm == '\0') {
-        std::printf("Error: You did not enter the name of a matrix to show\n");
+        std::fprintf(out_m, "Error: You did not enter the name of a matrix to show\n");
         return;
     }
     std::string name(argPointer_pm);
     MatrixPointer* entry = symbolTable_pm->lookup(name);
     if (!entry) {
-        std::printf("Could not find a matrix called '%s'\n", name.c_str());
-    } else if (entry->which() == matrix_c) {
-        entry->matrix()->show(3);
+        std::fprintf(out_m, "Could not find a matrix called '%s'\n", name.c_str());
     } else {
-        entry->bmd()->show(stdout);
+        entry->show(out_m);
     }
 }
 
 void Koruvex::removeCommand() {
     if (*argPointer_pm == '\0') {
-        std::printf("You did not enter the name of a matrix to remove\nYou should enter 'remove matrixName'\n");
+        std::fprintf(out_m, "You did not enter the name of a matrix to remove\nYou should enter 'remove matrixName'\n");
         return;
     }
     std::string name(argPointer_pm);
     if (!symbolTable_pm->lookup(name)) {
-        std::printf("Could not find a matrix called '%s'\n", name.c_str());
+        std::fprintf(out_m, "Could not find a matrix called '%s'\n", name.c_str());
         return;
     }
-    symbolTable_pm.reset(symbolTable_pm->removeNode(name));
+    symbolTable_pm->removeNode(name);
 }
 
 bool Koruvex::saveAll() {
     std::vector<std::string> names_ap;
-    symbolTable_pm->getAllNames(symbolTable_pm->root(), names_ap);
+    symbolTable_pm->getAllNames(names_ap);
     bool allSaved = true;
     for (std::string& name : names_ap)
-        if (!applySave(name)) allSaved = false;
+        if (!applySave(name, *symbolTable_pm->lookup(name))) allSaved = false;
     return allSaved;
 }
 
 void Koruvex::saveallCommand() { saveAll(); }
 
-int (*Koruvex::runCommandLine_pm)(const char* line) = std::system;
-
 void Koruvex::dosCommand() {
-    std::fflush(stdout);
     // Running the line is the command's whole job; its result is the
     // interpreter's to report.
     // The command starts with the signals as the user's shell gives them:
     // the file size signal that koruvex ignores is not ignored there.
     void (*fileSizeSignal)(int) = std::signal(SIGXFSZ, SIG_DFL);
-    int ignored = runCommandLine_pm(argPointer_pm);
+    int ignored = console_m.runCommandLine(argPointer_pm);
     (void)ignored;
     std::signal(SIGXFSZ, fileSizeSignal);
 }
 
-bool Koruvex::applySave(std::string& name_p) {
-    MatrixPointer* entry = symbolTable_pm->lookup(name_p);
-    bool saved = entry->which() == matrix_c ? entry->matrix()->save(name_p.c_str())
-                                            : entry->bmd()->save(name_p.c_str());
-    if (saved) std::printf("Saved '%s' to disk (Hint: to see listing, try 'dos dir')\n", name_p.c_str());
+bool Koruvex::applySave(std::string& name_p, MatrixPointer& entry) {
+    bool saved = entry.save(name_p.c_str(), out_m);
+    if (saved) std::fprintf(out_m, "Saved '%s' to disk (Hint: to see listing, try 'dos dir')\n", name_p.c_str());
     return saved;
 }

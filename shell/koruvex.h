@@ -1,19 +1,25 @@
 #ifndef KORUVEX_SHELL_KORUVEX_H
 #define KORUVEX_SHELL_KORUVEX_H
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "export/export.h"
 #include "matrix/matrix.h"
+#include "shell/grammar.h"
 #include "shell/symbol_table.h"
+#include "terminal/line_editor.h"
+#include "text/console.h"
 
 // The interactive shell: the prompt loop, its commands and the operations
 // on named matrices. Handlers take no arguments; a command finds the rest of
-// its line through argPointer_pm.
+// its line through argPointer_pm. Every line is read and every message
+// printed through the console it is given.
 class Koruvex {
 public:
-    Koruvex();
+    explicit Koruvex(Console& console);
     Koruvex(const Koruvex&) = delete;
     Koruvex& operator=(const Koruvex&) = delete;
     ~Koruvex();
@@ -37,25 +43,25 @@ public:
     // Input dialogues.
     void inputPdfCommand();
     void inputAnthropacCommand();
-    static bool twoNewlinesInARow(const std::string& str);
 
-    // Operations on a named entry.
-    void applyBurton(std::string& name_p, int methodId);
-    void applySum(std::string& name_p);
-    void applyHcs(std::string& name_p);
-    void applyMinissa(std::string& name_p);
-    void applySpss(std::string& name_p);
-    void applyDissim(std::string& name_p);
+    // Operations on the entry called name_p (in lower case), which the
+    // prompt line looked up.
+    void applyBurton(std::string& name_p, MatrixPointer& entry, int methodId);
+    void applySum(std::string& name_p, MatrixPointer& entry);
+    // The export of the given row of the export table.
+    void applyExport(std::string& name_p, MatrixPointer& entry, const Export& kind);
+    void applyDissim(std::string& name_p, MatrixPointer& entry);
     // True when the file was written.
-    bool applySave(std::string& name_p);
+    bool applySave(std::string& name_p, MatrixPointer& entry);
+    // Null when the entry is a Burton set.
     void applyAdd(Matrix* mp_p, double value);
     void applyDivide(Matrix* mp_p, double value);
 
     SymbolTable& registry() { return *symbolTable_pm; }
 
-    // Runs a command line for dos and returns its status; std::system
-    // unless a harness (a fuzzer, say) puts something harmless in its place.
-    static int (*runCommandLine_pm)(const char* line);
+    // What Tab offers at the shell's prompts: the grammar's words and the
+    // names in memory. For the terminal's line editor.
+    Completer completer();
 
     // True once exit has decided to end the program.
     bool finished() const { return finished_m; }
@@ -67,18 +73,12 @@ private:
     // Saves every entry under its own name; false when any save failed.
     bool saveAll();
 
+    Console& console_m;
+    std::FILE* out_m;
     std::unique_ptr<SymbolTable> symbolTable_pm;
     const char* argPointer_pm;
     bool finished_m;
     int exitStatus_m;
 };
-
-// The command keywords in table order, and the operation words after "->".
-const std::vector<const char*>& commandKeywords();
-const std::vector<const char*>& operationWords();
-
-// True for the characters of a command word or a matrix name on the command
-// line: ASCII letters, digits and ".".
-bool isIdentifier(char ch);
 
 #endif

@@ -5,13 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "tests/scratch_dir.h"
+#include "tests/string_console.h"
 
 namespace {
+
+std::vector<std::string> commandLines;
+
+int recordCommandLine(const char* line) {
+    commandLines.push_back(line);
+    return 0;
+}
 
 const char* const needArrow_c =
     "If a matrix is being operated on, you must write '->'\nafter it's name, followed by the operation\n";
@@ -21,22 +30,22 @@ class KoruvexTest : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const char* name : {"Data", "data.m1.agg", "li"}) {
-            Matrix* m = new Matrix;
+            std::unique_ptr<Matrix> m(new Matrix);
             m->addRow(Row("1 2"));
             std::string buffer = name;
-            ASSERT_TRUE(shell.registry().insert(buffer, new MatrixPointer(m)));
+            ASSERT_TRUE(shell.registry().insert(buffer, MatrixPointer(std::move(m))));
         }
         std::string set = "set";
-        ASSERT_TRUE(shell.registry().insert(set, new MatrixPointer(new BurtonMatrixData)));
+        ASSERT_TRUE(shell.registry().insert(set, MatrixPointer(std::make_unique<BurtonMatrixData>())));
     }
 
     std::string printed(const std::string& line) {
-        testing::internal::CaptureStdout();
         shell.handleLine(line);
-        return testing::internal::GetCapturedStdout();
+        return io.printed();
     }
 
-    Koruvex shell;
+    StringConsole io{"", recordCommandLine};
+    Koruvex shell{io.console()};
 };
 
 TEST_F(KoruvexTest, GrammarMessages) {
@@ -87,6 +96,12 @@ TEST_F(KoruvexTest, GrammarMessages) {
     EXPECT_EQ(shell.registry().getTotal(), 4u);
 }
 
+TEST_F(KoruvexTest, HelpNamesEveryCommand) {
+    const std::string help = printed("help");
+    for (const Action& row : actions)
+        EXPECT_NE(help.find(std::string("\n") + row.actionName_p + " "), std::string::npos) << row.actionName_p;
+}
+
 TEST_F(KoruvexTest, LoneSRunsShowThenSaveall) {
     ScratchDir dir;
     ASSERT_TRUE(dir.ok());
@@ -109,28 +124,18 @@ TEST_F(KoruvexTest, LoneSRunsShowThenSaveall) {
     ASSERT_EQ(chdir(here), 0);
 }
 
-std::vector<std::string> commandLines;
-
-int recordCommandLine(const char* line) {
-    commandLines.push_back(line);
-    return 0;
-}
-
 TEST_F(KoruvexTest, DosHandsOverTheRestOfTheLineAsTyped) {
-    int (*const system)(const char*) = Koruvex::runCommandLine_pm;
-    Koruvex::runCommandLine_pm = recordCommandLine;
     commandLines.clear();
     for (const char* line : {"dos dir/w", "  DOS Dir  ", "d", "do rm -r *"}) EXPECT_EQ(printed(line), "") << line;
-    Koruvex::runCommandLine_pm = system;
     EXPECT_EQ(commandLines, (std::vector<std::string>{"dir/w", "Dir  ", "", "rm -r *"}));
 }
 
 TEST(KoruvexExitTest, ExitWithAnEmptyRegistryEndsAtOnce) {
     for (const char* line : {"exit", "E", "eXiT now", "e->m1"}) {
-        Koruvex shell;
-        testing::internal::CaptureStdout();
+        StringConsole io;
+        Koruvex shell(io.console());
         shell.handleLine(line);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << line;
+        EXPECT_EQ(io.printed(), "") << line;
         EXPECT_TRUE(shell.finished()) << line;
         EXPECT_EQ(shell.exitStatus(), 0) << line;
     }
@@ -139,24 +144,27 @@ TEST(KoruvexExitTest, ExitWithAnEmptyRegistryEndsAtOnce) {
 TEST(KoruvexExitTest, ReplyNoSaysGoodbyeAndSavesNothing) {
     ScratchDir dir;
     ASSERT_TRUE(dir.ok());
-    dir.write("replies", "  no\nN\nnope\n\tn\n");
-    ASSERT_NE(std::freopen(dir.file("replies").c_str(), "r", stdin), nullptr);
     char here[4096];
     ASSERT_NE(getcwd(here, sizeof here), nullptr);
     ASSERT_EQ(chdir(dir.file("").c_str()), 0);
-    for (const char* line : {"exit", "EXIT now", "e", "ex->m1"}) {
-        Koruvex shell;
+    const struct {
+        const char* line;
+        const char* reply;
+    } cases[] = {{"exit", "  no\n"}, {"EXIT now", "N\n"}, {"e", "nope\n"}, {"ex->m1", "\tn\n"}};
+    for (const auto& c : cases) {
+        const char* line = c.line;
+        StringConsole io(c.reply);
+        Koruvex shell(io.console());
         std::string name = "data";
-        shell.registry().insert(name, new MatrixPointer(new Matrix));
-        testing::internal::CaptureStdout();
+        shell.registry().insert(name, MatrixPointer(std::make_unique<Matrix>()));
         shell.handleLine(line);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+        EXPECT_EQ(io.printed(),
                   "Would you like to save all data into files before you exit [y/n]? Goodbye\n")
             << line;
         EXPECT_TRUE(shell.finished());
         EXPECT_EQ(shell.exitStatus(), 0);
     }
-    EXPECT_EQ(dir.names(), std::set<std::string>{"replies"});
+    EXPECT_EQ(dir.names(), std::set<std::string>{});
     ASSERT_EQ(chdir(here), 0);
 }
 

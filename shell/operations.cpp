@@ -1,132 +1,98 @@
 #include <cstdio>
 #include <memory>
+#include <iterator>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "burton/aggregate_matrix.h"
 #include "burton/burton_matrix_data.h"
+#include "burton/dissimilarity.h"
 #include "burton/measures.h"
+#include "export/export.h"
 #include "shell/koruvex.h"
+#include "text/characters.h"
 
 namespace {
 
 typedef std::unique_ptr<BurtonMatrixData> (*Measure)(const Matrix& pdf);
 
 // Indexed by the measure's number.
-const Measure measures[] = {nullptr, &generateM1Matrices, &generateM2Matrices, &generateM3Matrices,
-                            &generateM4Matrices};
+const Measure measures[] = {nullptr, generateM1Matrices, generateM2Matrices, generateM3Matrices,
+                            generateM4Matrices};
 
 const char* const setArithmeticMessage_c =
     "You can only add values to single matrices, not whole\nburton matric sets\n";
 
-// The three export operations differ only in their writer and their words.
-struct Export {
-    ErrorCode (Matrix::*writer)(const char*) const;
-    const char* setMessage;
-    const char* notSquareMessage;
-    const char* notAggregatedMessage;
-};
-
-const Export hcsExport_c = {
-    &Matrix::saveAsHcs,
-    "'%s' is a set a burton matrices - you can only generate a HICLUS file\n"
-    "if the matrix is a single matrix and is square\n",
-    "Matrix '%s' is not square - cannot generate HCS file\n",
-    "Matrix '%s' is not an aggregation of burton matrices no HCS file made\n"};
-const Export minissaExport_c = {
-    &Matrix::saveAsMinissa,
-    "'%s' is a set a burton matrices - you can only generate a MINISSA file\n"
-    "if the matrix is a single matrix and is square\n",
-    "Matrix '%s' is not square - cannot generate MINISSA file\n",
-    "Matrix '%s' is not an aggregation of burton matrices no MINISSA file made\n"};
-const Export spssExport_c = {
-    &Matrix::saveAsSpss,
-    "'%s' is a set a burton matrices - you can only generate an SPSS file\n"
-    "if the matrix is a single matrix and is square\n",
-    "Matrix '%s' is not square - cannot generate SPSS file\n",
-    "Matrix '%s' is not an aggregation of burton matrices no SPSS file made\n"};
-
-void applyExport(SymbolTable& registry, std::string& name_p, const Export& kind) {
-    MatrixPointer* mp_p = registry.lookup(name_p);
-    if (!mp_p) return;
-    if (mp_p->which() == burtonMatrices_c) {
-        std::printf(kind.setMessage, name_p.c_str());
-        return;
-    }
-    ErrorCode result = (mp_p->matrix()->*kind.writer)(name_p.c_str());
-    if (result == matrixNotSquare_c) std::printf(kind.notSquareMessage, name_p.c_str());
-    else if (result == matrixNotAggregated_c) std::printf(kind.notAggregatedMessage, name_p.c_str());
-}
-
 // A derived entry is made only under a free name, so that an earlier entry
 // of that name is never silently kept in place of a new result.
-bool derivedNameTaken(SymbolTable& registry, std::string& newName_p) {
+bool derivedNameTaken(std::FILE* out_m, SymbolTable& registry, std::string& newName_p) {
     if (!registry.lookup(newName_p)) return false;
-    std::printf("Matrix '%s' already exists - remove it first to make it again\n", newName_p.c_str());
+    std::fprintf(out_m, "Matrix '%s' already exists - remove it first to make it again\n", newName_p.c_str());
     return true;
 }
 
 // Hands a new entry to the registry; the name was checked to be free.
 template <typename Payload>
-void insertEntry(SymbolTable& registry, std::string& newName_p, Payload* payload_p) {
-    std::unique_ptr<MatrixPointer> newMatrix_p(new MatrixPointer(payload_p));
-    if (registry.insert(newName_p, newMatrix_p.get())) newMatrix_p.release();
+void insertEntry(SymbolTable& registry, std::string& newName_p, std::unique_ptr<Payload> payload_p) {
+    registry.insert(newName_p, MatrixPointer(std::move(payload_p)));
 }
 
 }  // namespace
 
-void Koruvex::applyBurton(std::string& name_p, int methodId) {
-    MatrixPointer* mp_p = symbolTable_pm->lookup(name_p);
-    if (!mp_p || methodId < 1 || methodId > 4) return;
+void Koruvex::applyBurton(std::string& name_p, MatrixPointer& entry, int methodId) {
+    MatrixPointer* mp_p = &entry;
+    if (methodId < 1 || methodId > 4) return;
     if (mp_p->which() == burtonMatrices_c) {
-        std::printf("Matrix '%s' is already a set of burton co-occurrences\n", name_p.c_str());
+        std::fprintf(out_m, "Matrix '%s' is already a set of burton co-occurrences\n", name_p.c_str());
         return;
     }
     Matrix* m_p = mp_p->matrix();
     if (m_p->hasPDFMatrixSanity() != noError_c) {
-        std::printf("Matrix '%s' is not in PDF format\n", name_p.c_str());
+        std::fprintf(out_m, "Matrix '%s' is not in PDF format\n", name_p.c_str());
         return;
     }
     Dimentions location;
     if (findUnusableCategory(*m_p, methodId, location)) {
-        std::printf("Matrix '%s' has a category value at row %d, column %d that cannot be used by measure M%d\n",
+        std::fprintf(out_m, "Matrix '%s' has a category value at row %d, column %d that cannot be used by measure M%d\n",
                     name_p.c_str(), location.rows, location.columns, methodId);
         return;
     }
     std::string newName_p = name_p + ".m" + std::to_string(methodId);
-    if (derivedNameTaken(*symbolTable_pm, newName_p)) return;
+    if (derivedNameTaken(out_m, *symbolTable_pm, newName_p)) return;
     const Measure generate = measures[methodId];
-    insertEntry(*symbolTable_pm, newName_p, generate(*m_p).release());
-    std::printf("Generated Burton matrix set: %s\n", newName_p.c_str());
+    insertEntry(*symbolTable_pm, newName_p, generate(*m_p));
+    std::fprintf(out_m, "Generated Burton matrix set: %s\n", newName_p.c_str());
 }
 
-void Koruvex::applySum(std::string& name_p) {
-    MatrixPointer* mp_p = symbolTable_pm->lookup(name_p);
-    if (!mp_p) return;
+void Koruvex::applySum(std::string& name_p, MatrixPointer& entry) {
+    MatrixPointer* mp_p = &entry;
     if (mp_p->which() != burtonMatrices_c) {
-        std::printf("Matrix '%s' is not a set of burton matrices so cannot aggregate them\n", name_p.c_str());
+        std::fprintf(out_m, "Matrix '%s' is not a set of burton matrices so cannot aggregate them\n", name_p.c_str());
         return;
     }
     if (mp_p->bmd()->getNumberOfMatrices() == 0) {
-        std::printf("Matrix '%s' holds no matrices so cannot aggregate them\n", name_p.c_str());
+        std::fprintf(out_m, "Matrix '%s' holds no matrices so cannot aggregate them\n", name_p.c_str());
         return;
     }
     std::string newName_p = name_p + ".agg";
-    if (derivedNameTaken(*symbolTable_pm, newName_p)) return;
-    insertEntry<Matrix>(*symbolTable_pm, newName_p, new AggregateMatrix(mp_p->bmd()));
-    std::printf("Aggregated '%s' into matrix '%s'\n", name_p.c_str(), newName_p.c_str());
+    if (derivedNameTaken(out_m, *symbolTable_pm, newName_p)) return;
+    insertEntry(*symbolTable_pm, newName_p, std::unique_ptr<Matrix>(new AggregateMatrix(mp_p->bmd())));
+    std::fprintf(out_m, "Aggregated '%s' into matrix '%s'\n", name_p.c_str(), newName_p.c_str());
 }
 
-void Koruvex::applyHcs(std::string& name_p) { applyExport(*symbolTable_pm, name_p, hcsExport_c); }
+void Koruvex::applyExport(std::string& name_p, MatrixPointer& entry, const Export& kind) {
+    if (entry.which() == burtonMatrices_c) {
+        std::fprintf(out_m, kind.setMessage, name_p.c_str());
+        return;
+    }
+    runExport(kind, *entry.matrix(), name_p.c_str(), out_m);
+}
 
-void Koruvex::applyMinissa(std::string& name_p) { applyExport(*symbolTable_pm, name_p, minissaExport_c); }
-
-void Koruvex::applySpss(std::string& name_p) { applyExport(*symbolTable_pm, name_p, spssExport_c); }
-
-void Koruvex::applyDissim(std::string& name_p) {
-    MatrixPointer* mp_p = symbolTable_pm->lookup(name_p);
-    if (!mp_p) return;
+void Koruvex::applyDissim(std::string& name_p, MatrixPointer& entry) {
+    MatrixPointer* mp_p = &entry;
     if (mp_p->which() == burtonMatrices_c) {
-        std::printf(
+        std::fprintf(out_m, 
             "'%s' is a set of burton matrices - you need a single matrix to apply\n"
             "the dissimilarity operation, which inverts a proximity matrix\n",
             name_p.c_str());
@@ -135,20 +101,20 @@ void Koruvex::applyDissim(std::string& name_p) {
     Matrix* m_p = mp_p->matrix();
     Dimentions d = m_p->getDimentions();
     if (d.rows != d.columns) {
-        std::printf(
+        std::fprintf(out_m, 
             "'%s' is not a square matrix. To apply the dissimilarity operation to\n"
             "the matrix, it must be square and have been aggregated from burton\n"
             "matrices\n",
             name_p.c_str());
         return;
     }
-    m_p->convertToDissimilarityMatrix();
-    std::printf("The proximity matrix '%s' has been converted to a dissimilarity matrix\n", name_p.c_str());
+    convertToDissimilarityMatrix(*m_p);
+    std::fprintf(out_m, "The proximity matrix '%s' has been converted to a dissimilarity matrix\n", name_p.c_str());
 }
 
 void Koruvex::applyAdd(Matrix* mp_p, double value) {
     if (!mp_p) {
-        std::printf("%s", setArithmeticMessage_c);
+        std::fprintf(out_m, "%s", setArithmeticMessage_c);
         return;
     }
     *mp_p += value;
@@ -156,8 +122,47 @@ void Koruvex::applyAdd(Matrix* mp_p, double value) {
 
 void Koruvex::applyDivide(Matrix* mp_p, double value) {
     if (!mp_p) {
-        std::printf("%s", setArithmeticMessage_c);
+        std::fprintf(out_m, "%s", setArithmeticMessage_c);
         return;
     }
     *mp_p /= value;
+}
+
+namespace {
+
+// One row per operation of the shell's own; every export adds its row.
+const Operation shellOperations_c[] = {
+    {"m1", [](Koruvex& k, std::string& n, MatrixPointer& e) { k.applyBurton(n, e, 1); }},
+    {"m2", [](Koruvex& k, std::string& n, MatrixPointer& e) { k.applyBurton(n, e, 2); }},
+    {"m3", [](Koruvex& k, std::string& n, MatrixPointer& e) { k.applyBurton(n, e, 3); }},
+    {"m4", [](Koruvex& k, std::string& n, MatrixPointer& e) { k.applyBurton(n, e, 4); }},
+    {"sum", [](Koruvex& k, std::string& n, MatrixPointer& e) { k.applySum(n, e); }},
+    {"dissim", [](Koruvex& k, std::string& n, MatrixPointer& e) { k.applyDissim(n, e); }},
+    {"save", [](Koruvex& k, std::string& n, MatrixPointer& e) { k.applySave(n, e); }},
+};
+
+const std::vector<Operation>& operationTable() {
+    static const std::vector<Operation> table = [] {
+        std::vector<Operation> rows(std::begin(shellOperations_c), std::end(shellOperations_c));
+        for (const Export& kind : exports_c) {
+            const Export* row = &kind;
+            rows.push_back({kind.word, [row](Koruvex& k, std::string& n, MatrixPointer& e) { k.applyExport(n, e, *row); }});
+        }
+        return rows;
+    }();
+    return table;
+}
+
+}  // namespace
+
+const Operation* findOperation(std::string_view word) {
+    for (const Operation& operation : operationTable())
+        if (equalIgnoringCase(word, operation.word)) return &operation;
+    return nullptr;
+}
+
+std::vector<std::string> operationWords() {
+    std::vector<std::string> words;
+    for (const Operation& operation : operationTable()) words.push_back(operation.word);
+    return words;
 }

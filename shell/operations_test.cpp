@@ -8,6 +8,7 @@
 #include "burton/test_matrices.h"
 #include "shell/koruvex.h"
 #include "tests/scratch_dir.h"
+#include "tests/string_console.h"
 
 namespace {
 
@@ -31,15 +32,14 @@ protected:
 
     void add(const char* name, const std::vector<const char*>& rows) {
         std::string key(name);
-        Matrix* m = new Matrix(testmatrices::pdf(rows));
-        ASSERT_TRUE(shell_m.registry().insert(key, new MatrixPointer(m)));
+        std::unique_ptr<Matrix> m(new Matrix(testmatrices::pdf(rows)));
+        ASSERT_TRUE(shell_m.registry().insert(key, MatrixPointer(std::move(m))));
     }
 
     // What the lines print, one after the other.
     std::string type(const std::vector<const char*>& lines) {
-        testing::internal::CaptureStdout();
         for (const char* line : lines) shell_m.handleLine(line);
-        return testing::internal::GetCapturedStdout();
+        return io_m.printed();
     }
 
     MatrixPointer* entry(const char* name) {
@@ -49,7 +49,8 @@ protected:
 
     bool fileExists(const char* name) { return access(name, F_OK) == 0; }
 
-    Koruvex shell_m;
+    StringConsole io_m;
+    Koruvex shell_m{io_m.console()};
     std::string previous_m;
     ScratchDir folder_m;
     std::string here_m;

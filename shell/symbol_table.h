@@ -2,8 +2,11 @@
 #define KORUVEX_SHELL_SYMBOL_TABLE_H
 
 #include <cstdint>
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "burton/burton_matrix_data.h"
@@ -15,66 +18,51 @@ enum Type { burtonMatrices_c = 0, matrix_c = 1 };
 // record owns.
 class MatrixPointer {
 public:
-    explicit MatrixPointer(Matrix* m_p) : matrix_pm(m_p), bmd_pm(nullptr), which_m(matrix_c) {}
-    explicit MatrixPointer(BurtonMatrixData* bmd_p)
-        : matrix_pm(nullptr), bmd_pm(bmd_p), which_m(burtonMatrices_c) {}
-    MatrixPointer(const MatrixPointer&) = delete;
-    MatrixPointer& operator=(const MatrixPointer&) = delete;
-    ~MatrixPointer();
+    explicit MatrixPointer(std::unique_ptr<Matrix> m_p) : content_m(std::move(m_p)) {}
+    explicit MatrixPointer(std::unique_ptr<BurtonMatrixData> bmd_p) : content_m(std::move(bmd_p)) {}
 
-    Type which() const { return which_m; }
+    Type which() const { return std::holds_alternative<std::unique_ptr<Matrix>>(content_m) ? matrix_c : burtonMatrices_c; }
     // Null when the entry is a Burton set.
-    Matrix* matrix() const { return matrix_pm; }
+    Matrix* matrix() const;
     // Null when the entry is a single matrix.
-    BurtonMatrixData* bmd() const { return bmd_pm; }
+    BurtonMatrixData* bmd() const;
+
+    // What show prints for the entry: a matrix to three places, or every
+    // matrix of the set.
+    void show(std::FILE* out) const;
+    // The entry as a matrix text file called name; false (with the failure
+    // lines on out) when it could not be written.
+    bool save(const char* name, std::FILE* out) const;
 
 private:
-    Matrix* matrix_pm;
-    BurtonMatrixData* bmd_pm;
-    Type which_m;
+    std::variant<std::unique_ptr<Matrix>, std::unique_ptr<BurtonMatrixData>> content_m;
 };
 
-struct Node {
-    Node() : matrix_p(nullptr), left_pm(nullptr), right_pm(nullptr) {}
-    std::string key_pm;  // always lower case
-    MatrixPointer* matrix_p;  // owned, see SymbolTable
-    Node* left_pm;
-    Node* right_pm;
-};
+// A registry entry: its name (always lower case) and its record.
+using Node = std::pair<const std::string, MatrixPointer>;
 
-// The registry of named matrices: an unbalanced sorted tree keyed by
-// case-insensitive name. Look-ups and insertions lower the caller's name in
-// place. The table owns its nodes and, from a successful insertion on, the
-// records (and through them the matrices).
+// The registry of named matrices, keyed by case-insensitive name and kept in
+// plain byte order of the lower-cased names. Look-ups and insertions lower
+// the caller's name in place. The table owns its entries and through them
+// the matrices.
 class SymbolTable {
 public:
-    SymbolTable();
-    SymbolTable(const SymbolTable&) = delete;
-    SymbolTable& operator=(const SymbolTable&) = delete;
-    ~SymbolTable();
-
+    // Null when there is no entry of that name.
     MatrixPointer* lookup(std::string& name);
-    // False, and the record stays with the caller, when the name is taken.
-    bool insert(std::string& name, MatrixPointer* p);
-    // A new table with every entry but name; the removed entry's record and
-    // matrix are released, the others move to the new table. The caller
-    // replaces its table by the result and deletes this one.
-    SymbolTable* removeNode(const std::string& name);
+    // False, and entry stays with the caller, when the name is taken.
+    bool insert(std::string& name, MatrixPointer&& entry);
+    // Releases the entry called name, if there is one.
+    void removeNode(const std::string& name);
     // Every name in ascending order, one per line.
-    void show() const;
-    // Copies of every name of the subtree, in ascending order.
-    void getAllNames(const Node* node_p, std::vector<std::string>& names_ap) const;
-    unsigned long getTotal() const { return total_m; }
-    Node* root() const { return root_pm; }
-    // Releases the record of every node of the subtree.
-    void removeMatrices(Node* node_p);
+    void show(std::FILE* out) const;
+    // Copies of every name, in ascending order.
+    void getAllNames(std::vector<std::string>& names_ap) const;
+    unsigned long getTotal() const { return entries_m.size(); }
 
     static void strlwr(std::string& str);
 
 private:
-    Node* root_pm;
-    Node* current_pm;
-    uint32_t total_m;
+    std::map<std::string, MatrixPointer> entries_m;
 };
 
 #endif

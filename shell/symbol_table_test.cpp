@@ -31,14 +31,14 @@ protected:
     // Inserts a counting matrix under name; the tag is the name as given.
     MatrixPointer* add(SymbolTable& table, const std::string& name) {
         std::string buffer = name;
-        MatrixPointer* record = new MatrixPointer(new CountingMatrix(name, destroyed));
-        EXPECT_TRUE(table.insert(buffer, record)) << name;
-        return record;
+        EXPECT_TRUE(table.insert(buffer, MatrixPointer(std::unique_ptr<Matrix>(new CountingMatrix(name, destroyed)))))
+            << name;
+        return table.lookup(buffer);
     }
 
     std::string listed(const SymbolTable& table) {
         testing::internal::CaptureStdout();
-        table.show();
+        table.show(stdout);
         return testing::internal::GetCapturedStdout();
     }
 
@@ -48,9 +48,10 @@ protected:
 TEST_F(SymbolTableTest, LookupIgnoresCaseAndLowersTheCallersName) {
     SymbolTable table;
     std::string name = "Data";
-    MatrixPointer* record = new MatrixPointer(new CountingMatrix("Data", destroyed));
-    ASSERT_TRUE(table.insert(name, record));
+    ASSERT_TRUE(table.insert(name, MatrixPointer(std::unique_ptr<Matrix>(new CountingMatrix("Data", destroyed)))));
     EXPECT_EQ(name, "data");
+    MatrixPointer* record = table.lookup(name);
+    ASSERT_NE(record, nullptr);
     for (const char* typed : {"DATA", "data", "dAtA"}) {
         std::string buffer = typed;
         EXPECT_EQ(table.lookup(buffer), record) << typed;
@@ -67,8 +68,9 @@ TEST_F(SymbolTableTest, InsertUnderATakenNameIsRefused) {
     SymbolTable table;
     MatrixPointer* first = add(table, "data");
     std::string name = "dAtA";
-    std::unique_ptr<MatrixPointer> second(new MatrixPointer(new CountingMatrix("second", destroyed)));
-    EXPECT_FALSE(table.insert(name, second.get()));
+    std::unique_ptr<MatrixPointer> second(
+        new MatrixPointer(std::unique_ptr<Matrix>(new CountingMatrix("second", destroyed))));
+    EXPECT_FALSE(table.insert(name, std::move(*second)));
     EXPECT_EQ(name, "data");
     EXPECT_EQ(table.getTotal(), 1u);
     EXPECT_EQ(table.lookup(name), first);
@@ -98,7 +100,7 @@ TEST_F(SymbolTableTest, NamesComeInAscendingByteOrder) {
         // Two collections in a row both start at position 0.
         std::vector<std::string> names;
         for (int round = 0; round < 2; ++round) {
-            table.getAllNames(table.root(), names);
+            table.getAllNames(names);
             std::string joined;
             for (const std::string& name : names) joined += name + "\n";
             EXPECT_EQ(joined, c.listing) << "collection " << round + 1;
@@ -113,21 +115,21 @@ TEST_F(SymbolTableTest, RemoveNodeReleasesOnlyTheRemovedEntry) {
     add(*table, "data2");
     MatrixPointer* agg = add(*table, "data.m1.agg");
     std::string setName = "data.m2";
-    ASSERT_TRUE(table->insert(setName, new MatrixPointer(new CountingSet("data.m2", destroyed))));
+    ASSERT_TRUE(table->insert(setName, MatrixPointer(std::unique_ptr<BurtonMatrixData>(new CountingSet("data.m2", destroyed)))));
 
-    table.reset(table->removeNode("DATA"));
+    table->removeNode("DATA");
     EXPECT_EQ(destroyed, std::vector<std::string>{"data"});
     EXPECT_EQ(table->getTotal(), 4u);
     EXPECT_EQ(listed(*table), "data.m1\ndata.m1.agg\ndata.m2\ndata2\n");
     std::string name = "data.m1.agg";
-    EXPECT_EQ(table->lookup(name), agg);  // the same record, moved over
+    EXPECT_EQ(table->lookup(name), agg);  // the same record
     name = "data";
     EXPECT_EQ(table->lookup(name), nullptr);
 
-    table.reset(table->removeNode("data.m2"));
+    table->removeNode("data.m2");
     EXPECT_EQ(destroyed, (std::vector<std::string>{"data", "data.m2"}));
     // A name with no entry keeps everything.
-    table.reset(table->removeNode("nothing"));
+    table->removeNode("nothing");
     EXPECT_EQ(listed(*table), "data.m1\ndata.m1.agg\ndata2\n");
     EXPECT_EQ(destroyed.size(), 2u);
 
@@ -139,24 +141,13 @@ TEST_F(SymbolTableTest, RemoveNodeReleasesOnlyTheRemovedEntry) {
 TEST_F(SymbolTableTest, RemovingTheOnlyEntryLeavesAnEmptyTable) {
     std::unique_ptr<SymbolTable> table(new SymbolTable);
     add(*table, "Data");
-    table.reset(table->removeNode("data"));
+    table->removeNode("data");
     EXPECT_EQ(table->getTotal(), 0u);
-    EXPECT_EQ(table->root(), nullptr);
     EXPECT_EQ(listed(*table), "");
     EXPECT_EQ(destroyed, std::vector<std::string>{"Data"});
-    // A rebuilt table takes insertions like a new one.
+    // An emptied table takes insertions like a new one.
     add(*table, "data");
     EXPECT_EQ(table->getTotal(), 1u);
-}
-
-TEST_F(SymbolTableTest, RemoveMatricesReleasesTheRecordsOfASubtree) {
-    SymbolTable table;
-    for (const char* name : {"m", "c", "x", "a", "e"}) add(table, name);
-    table.removeMatrices(table.root()->left_pm);
-    std::sort(destroyed.begin(), destroyed.end());
-    EXPECT_EQ(destroyed, (std::vector<std::string>{"a", "c", "e"}));
-    std::string name = "m";
-    EXPECT_NE(table.lookup(name), nullptr);
 }
 
 }  // namespace

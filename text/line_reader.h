@@ -1,5 +1,5 @@
-#ifndef KORUVEX_SHELL_LINE_READER_H
-#define KORUVEX_SHELL_LINE_READER_H
+#ifndef KORUVEX_TEXT_LINE_READER_H
+#define KORUVEX_TEXT_LINE_READER_H
 
 #include <cstddef>
 #include <cstdio>

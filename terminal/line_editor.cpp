@@ -1,4 +1,6 @@
-#include "shell/line_editor.h"
+#include "terminal/line_editor.h"
+
+#include <unistd.h>
 
 #if defined(KORUVEX_GNU_READLINE) || defined(KORUVEX_LIBEDIT)
 #define KORUVEX_HAVE_LINE_EDITOR 1
@@ -18,21 +20,19 @@
 #include <editline/readline.h>
 #endif
 
-#include "shell/completion.h"
 #endif
 
-LineEditor& LineEditor::instance() {
-    static LineEditor editor;
-    return editor;
+bool TerminalLineSource::readLine(std::string& line, const char* prompt, Completion completion) {
+    if (editing_m < 0)
+        editing_m = LineEditor::available() && isatty(fileno(in_m)) && isatty(fileno(out_m)) ? 1 : 0;
+    return editing_m == 1 ? editor_m.readLine(line, prompt, completion) : plain_m.readLine(line, prompt, completion);
 }
 
 #if !defined(KORUVEX_HAVE_LINE_EDITOR)
 
 bool LineEditor::available() { return false; }
 
-bool LineEditor::readLine(std::string&, const std::string&, Completion, const Console::NameSource&) {
-    return false;
-}
+bool LineEditor::readLine(std::string&, const std::string&, Completion) { return false; }
 
 void LineEditor::start() {}
 
@@ -47,21 +47,21 @@ const char historyName_c[] = ".koruvex_history";
 
 // The editors want writable strings here. A line that is one name as a whole
 // (a file or a matrix) may hold blanks, so only the line end breaks it.
-char promptBreaks[sizeof promptWordBreaks_c];
 char wholeLineBreaks[] = "\n";
 
-// The read in progress, for the editor's completion callbacks.
+// The read in progress, for the editor's completion callbacks, which take
+// no argument of the caller's: set for the length of one read.
 struct ActiveRead {
     Completion completion = Completion::none;
-    const Console::NameSource* names = nullptr;
+    const Completer* completer = nullptr;
     std::vector<std::string> candidates;
     std::size_t next = 0;
 };
 ActiveRead active;
 
-std::vector<std::string> namesInMemory() {
-    if (active.names == nullptr || !*active.names) return {};
-    return (*active.names)();
+Candidates candidatesFor(Completion completion, const std::string& before, const std::string& word) {
+    if (active.completer == nullptr || !*active.completer) return {};
+    return (*active.completer)(completion, before, word);
 }
 
 char* nextCandidate(const char*, int state) {
@@ -111,10 +111,10 @@ char** complete(const char* text, int start, int) {
         // No blank behind: the whole line is the name.
         return completeFileName(text, '\0');
     case Completion::names:
-        active.candidates = nameCandidates(before, text, namesInMemory());
+        active.candidates = candidatesFor(Completion::names, before, text).words;
         break;
     case Completion::commands: {
-        PromptCandidates found = promptCandidates(before, text, namesInMemory());
+        Candidates found = candidatesFor(Completion::commands, before, text);
         if (found.fileNames) return completeFileName(text, ' ');
         active.candidates = found.words;
         if (found.closesWord) rl_completion_append_character = ' ';
@@ -143,7 +143,8 @@ bool LineEditor::available() { return true; }
 
 void LineEditor::start() {
     started_m = true;
-    std::memcpy(promptBreaks, promptWordBreaks_c, sizeof promptBreaks);
+    rl_instream = in_m;
+    rl_outstream = out_m;
     rl_readline_name = "koruvex";
     rl_attempted_completion_function = complete;
     using_history();
@@ -172,13 +173,12 @@ void LineEditor::remember(const std::string& line) {
 #endif
 }
 
-bool LineEditor::readLine(std::string& line, const std::string& prompt, Completion completion,
-                          const Console::NameSource& names) {
+bool LineEditor::readLine(std::string& line, const std::string& prompt, Completion completion) {
     line.clear();
     if (!started_m) start();
     active.completion = completion;
-    active.names = &names;
-    char* breaks = completion == Completion::commands ? promptBreaks : wholeLineBreaks;
+    active.completer = &completer_m;
+    char* breaks = completion == Completion::commands ? &promptBreaks_m[0] : wholeLineBreaks;
     rl_basic_word_break_characters = breaks;
     rl_completer_word_break_characters = breaks;
 
@@ -188,15 +188,15 @@ bool LineEditor::readLine(std::string& line, const std::string& prompt, Completi
     const std::string shown = lineStart == std::string::npos ? prompt : prompt.substr(lineStart + 1);
 #if defined(KORUVEX_LIBEDIT)
     // libedit always prints the prompt: let it print over the one shown.
-    if (!shown.empty()) std::fputs("\r", stdout);
+    if (!shown.empty()) std::fputs("\r", out_m);
 #endif
-    std::fflush(stdout);
+    std::fflush(out_m);
     rl_already_prompted = 1;
     char* typed = readline(shown.c_str());
-    active.names = nullptr;
+    active.completer = nullptr;
     if (typed == nullptr) {
         // Leave the cursor on a fresh line for whatever is printed next.
-        std::fputs("\n", stdout);
+        std::fputs("\n", out_m);
         return false;
     }
     for (const char* c = typed; *c != '\0'; ++c)

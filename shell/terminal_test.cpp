@@ -1,7 +1,7 @@
 // The line editor on a pseudo-terminal, typed at key by key: koruvex itself,
 // and the editor's kinds of completion read one by one in a child process.
 
-#include "shell/line_editor.h"
+#include "terminal/line_editor.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/console.h"
+#include "shell/completion.h"
 
 namespace {
 
@@ -150,7 +150,7 @@ struct Typed {
 class TerminalTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!Console::hasLineEditor()) GTEST_SKIP() << "built without a line editor";
+        if (!LineEditor::available()) GTEST_SKIP() << "built without a line editor";
         const int probe = posix_openpt(O_RDWR | O_NOCTTY);
         if (probe < 0) GTEST_SKIP() << "no pseudo-terminal can be opened here";
         close(probe);
@@ -199,11 +199,13 @@ protected:
     // brackets after it.
     int read(const std::vector<Typed>& lines) {
         TerminalSession session(home_m, work_m, [&lines] {
-            const Console::NameSource names = [] { return std::vector<std::string>{"my data", "sorts.txt"}; };
+            LineEditor editor;
+            editor.setCompleter(shellCompleter([] { return std::vector<std::string>{"my data", "sorts.txt"}; }),
+                                promptWordBreaks_c);
             std::string line;
             for (const Typed& typed : lines) {
                 std::printf("%s", typed.prompt);
-                if (!LineEditor::instance().readLine(line, typed.prompt, typed.completion, names)) return 1;
+                if (!editor.readLine(line, typed.prompt, typed.completion)) return 1;
                 std::printf("[%s]\n", line.c_str());
             }
             return 0;

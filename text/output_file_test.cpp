@@ -1,4 +1,4 @@
-#include "matrix/output_file.h"
+#include "text/output_file.h"
 
 #include <sys/resource.h>
 #include <sys/stat.h>

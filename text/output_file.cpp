@@ -1,4 +1,4 @@
-#include "matrix/output_file.h"
+#include "text/output_file.h"
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "matrix/number_format.h"
+#include "text/number_format.h"
 
 namespace {
 

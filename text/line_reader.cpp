@@ -1,4 +1,4 @@
-#include "shell/line_reader.h"
+#include "text/line_reader.h"
 
 #include <sys/types.h>
 

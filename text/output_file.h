@@ -1,5 +1,5 @@
-#ifndef KORUVEX_MATRIX_OUTPUT_FILE_H
-#define KORUVEX_MATRIX_OUTPUT_FILE_H
+#ifndef KORUVEX_TEXT_OUTPUT_FILE_H
+#define KORUVEX_TEXT_OUTPUT_FILE_H
 
 #include <cstddef>
 #include <cstdio>

@@ -1,0 +1,10 @@
+#ifndef KORUVEX_BURTON_DISSIMILARITY_H
+#define KORUVEX_BURTON_DISSIMILARITY_H
+
+#include "matrix/matrix.h"
+
+// Turns a proximity matrix into a dissimilarity matrix in place: every cell
+// becomes the largest value a cell can take minus the cell.
+ErrorCode convertToDissimilarityMatrix(Matrix& matrix);
+
+#endif

@@ -1,0 +1,61 @@
+#!/usr/bin/env python3
+"""Fails when an include or a library link points up a floor or sideways.
+
+koruvex is built in floors, each using only the floors below it:
+text, then matrix, then burton / export / input / analysis side by side,
+then terminal, then shell (and the program's main). partcmp stands alone
+and uses nothing of koruvex. Tests, fuzz targets and benchmarks sit on
+top and may use any floor, except that what tests partcmp uses nothing of
+koruvex either.
+"""
+import pathlib
+import re
+import sys
+
+FLOORS = {"text": 0, "matrix": 1, "burton": 2, "export": 2, "input": 2, "analysis": 2,
+          "terminal": 3, "shell": 4}
+KORUVEX = set(FLOORS) | {"tests"}
+LIBRARIES = {"koruvex_" + folder: folder for folder in FLOORS}
+LIBRARIES["partcmp_lib"] = "partcmp"
+
+root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ".")
+include = re.compile(r'^\s*#\s*include\s+"([^/"]+)/[^"]*"', re.M)
+problems = []
+
+
+for path in sorted(root.rglob("*")):
+    if path.suffix not in (".cpp", ".h") or "build" in path.relative_to(root).parts[:1]:
+        continue
+    rel = path.relative_to(root)
+    folder = rel.parts[0] if len(rel.parts) > 1 else ""
+    is_test = path.name.endswith("_test.cpp")
+    # A test of partcmp, wherever it is, keeps to partcmp as well.
+    partcmp_side = folder == "partcmp" or path.name.startswith("partcmp")
+    for used in include.findall(path.read_text(errors="replace")):
+        if partcmp_side:
+            ok = used not in KORUVEX
+        elif used == folder or folder not in FLOORS or is_test:
+            ok = True
+        else:
+            ok = used in FLOORS and FLOORS[used] < FLOORS[folder]
+        if not ok and partcmp_side:
+            problems.append(f"{rel}: includes {used}/, but partcmp uses nothing of koruvex")
+        elif not ok:
+            problems.append(f"{rel}: includes {used}/, which is not below {folder}/")
+
+link = re.compile(r"(?:koruvex_subsystem|target_link_libraries)\(\s*(\w+)([^)]*)\)", re.S)
+for cmake in sorted(root.glob("*/CMakeLists.txt")):
+    for target, rest in link.findall(cmake.read_text()):
+        folder = LIBRARIES.get(target)
+        if folder is None:
+            continue
+        for used in re.findall(r"\w+", rest):
+            used_folder = LIBRARIES.get(used)
+            if used_folder is None or used_folder == folder:
+                continue
+            if folder == "partcmp" or used_folder == "partcmp" or FLOORS[used_folder] >= FLOORS[folder]:
+                problems.append(f"{cmake.relative_to(root)}: {target} links {used}, which is not below it")
+
+for problem in problems:
+    print(problem)
+sys.exit(1 if problems else 0)
