@@ -4,6 +4,8 @@
 // Small builders and views shared by the tests of the measures, the
 // aggregates and the export files.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -16,10 +18,22 @@ namespace testmatrices {
 
 typedef std::vector<std::vector<double>> Cells;
 
-// A matrix of the given rows of text, appended as the PDF input does.
+// A matrix of the given rows of text, appended as the PDF input does, except
+// that a token "nan" stands for a NaN cell: no text reads as one, but
+// arithmetic on a matrix can make one (inf + -inf).
 inline Matrix pdf(const std::vector<const char*>& rows) {
     Matrix m;
-    for (const char* text : rows) m.addRow(Row(text));
+    for (const char* text : rows) {
+        Row row(text);
+        std::string line(text);
+        int k = 1;
+        for (std::size_t at = 0; (at = line.find_first_not_of(" \t", at)) != std::string::npos; ++k) {
+            const std::size_t end = std::min(line.find_first_of(" \t", at), line.size());
+            if (line.compare(at, end - at, "nan") == 0) RowIterator(row).addToElement(k, std::nan(""));
+            at = end;
+        }
+        m.addRow(row);
+    }
     return m;
 }
 

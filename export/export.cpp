@@ -48,8 +48,7 @@ void putLowerTriangle(OutputFile& file, const Matrix& m) {
 template <typename Body>
 ErrorCode exportMatrix(const Matrix& m, const char* name_p, const Export& kind, std::FILE* out, Body body) {
     std::string fileName = std::string(name_p) + kind.extension;
-    const Dimentions d = m.getDimentions();
-    if (d.rows != d.columns) return matrixNotSquare_c;
+    if (!m.isSquare()) return matrixNotSquare_c;
     if (!m.isAggregated()) return matrixNotAggregated_c;
     if (!OutputFile::write(fileName.c_str(), body)) {
         std::fprintf(out, "%s", kind.failureMessage);

@@ -109,10 +109,14 @@ TEST(ExportTest, RefusesWithoutTouchingAnyFile) {
     ASSERT_TRUE(folder.ok());
     const CellMatrix pdfData({"1 2 1", "2 1 1"}, false);
     const CellMatrix notSquareAggregate({"1 2 1", "2 1 1"}, true);
+    // p x p, but a row added later is short: read by position, the deck
+    // would not match its format card.
+    const CellMatrix raggedAggregate({"1 2 1", "2 1", "1 1 1"}, true);
     const CellMatrix square({"1 2", "2 1"}, false);
     for (const ExportCase& e : exports) {
         // Nothing made: the square test comes first.
-        for (const Matrix* m : {static_cast<const Matrix*>(&pdfData), static_cast<const Matrix*>(&notSquareAggregate)}) {
+        for (const Matrix* m : {static_cast<const Matrix*>(&pdfData), static_cast<const Matrix*>(&notSquareAggregate),
+                                static_cast<const Matrix*>(&raggedAggregate)}) {
             Outcome out = run(e, *m, folder, "data");
             EXPECT_EQ(out.result, matrixNotSquare_c);
             EXPECT_EQ(out.file, "<missing>");

@@ -85,6 +85,13 @@ void Matrix::scale(double value) {
     changeEveryCell(rows_ppm, [value](double v) { return v * value; });
 }
 
+bool Matrix::isSquare() const {
+    if (dim_m.rows != dim_m.columns) return false;
+    for (const auto& row : rows_ppm)
+        if (row->rowLength() != dim_m.columns) return false;
+    return true;
+}
+
 double Matrix::findMax() const {
     double max = -1e308;
     for (const auto& row : rows_ppm)

@@ -71,6 +71,9 @@ public:
     MatrixDescription getDescription() const { return matrixDescription_m; }
     Dimentions getErrorLocation() const { return Dimentions(rowInError_m, columnInError_m); }
     bool isAggregated() const { return aggregated_m; }
+    // p x p with every row p cells long: rows added to an aggregate later
+    // may be shorter, and a file of its rows by position would not be one.
+    bool isSquare() const;
     int getNumberOfAggregations() const { return numberOfAggregations_m; }
     ErrorCode hasPDFMatrixSanity();
 

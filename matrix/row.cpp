@@ -7,6 +7,7 @@
 #include <new>
 
 #include "text/characters.h"
+#include "text/decimal.h"
 #include "text/number_format.h"
 
 namespace {
@@ -32,7 +33,7 @@ Row::Row(const char* items) : Row() {
         if (*p == '\0') break;
         // No number's text holds white space, so converting from here reads
         // exactly what converting the token alone would.
-        addItem(std::atof(p));
+        addItem(readDecimal(p));
         while (*p != '\0' && !isWhiteSpace(*p)) ++p;
     }
 }

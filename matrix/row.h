@@ -28,9 +28,10 @@ struct RowElement {
 class Row {
 public:
     Row();
-    // Parses a line of white-space separated tokens, each read with atof
-    // (what strtod reads: decimal, hexadecimal, inf, nan); any other
-    // punctuation belongs to its token, and a token that is no number gives 0.
+    // Parses a line of white-space separated tokens, each read as the longest
+    // decimal number it starts with (readDecimal: no hexadecimal, inf or
+    // nan); any other punctuation belongs to its token, and a token that
+    // starts with no number gives 0.
     explicit Row(const char* items);
     Row(const Row& copyfrom);
     Row& operator=(const Row&) = delete;

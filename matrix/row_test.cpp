@@ -38,17 +38,9 @@ TEST(RowTest, ParsesTokensSeparatedByWhiteSpaceOnly) {
         {"1 2 \r\n", {1, 2}},
         {"\v1\f2\r3", {1, 2, 3}},
         {"1;2 +4 .5 5.", {1, 4, 0.5, 5}},
-        {"0x10 1e3x 7- -inf", {16, 1000, 7, -HUGE_VAL}},  // atof reads what strtod reads
+        {"0x10 1e3x 7- -inf 1e999", {0, 1000, 7, 0, HUGE_VAL}},  // decimal text only
     };
     for (const ParseCase& c : cases) EXPECT_EQ(cells(Row(c.text)), c.expected) << "text: " << c.text;
-}
-
-TEST(RowTest, NanTextReadsAsANumber) {
-    std::vector<double> values = cells(Row("nan -NAN 1e999"));
-    ASSERT_EQ(values.size(), 3u);
-    EXPECT_TRUE(std::isnan(values[0]));
-    EXPECT_TRUE(std::isnan(values[1]));
-    EXPECT_EQ(values[2], HUGE_VAL);
 }
 
 TEST(RowTest, PositionsRunFromOneWithoutGaps) {

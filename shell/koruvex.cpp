@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <vector>
 
-#include <cstdlib>
 #include "input/dialogues.h"
 #include "shell/completion.h"
+#include "text/decimal.h"
 
 // The command table.
 const std::vector<Action> actions = {
@@ -115,10 +115,10 @@ void Koruvex::handleLine(const std::string& line) {
     }
     switch (parsed.sign) {
     case PromptLine::Sign::add:
-        applyAdd(entry->matrix(), std::atof(line.c_str() + parsed.operand));
+        applyAdd(entry->matrix(), readDecimal(line.c_str() + parsed.operand));
         return;
     case PromptLine::Sign::divide: {
-        double value = std::atof(line.c_str() + parsed.operand);
+        double value = readDecimal(line.c_str() + parsed.operand);
         if (value == 0.0) std::fprintf(out_m, "You cannot divide matrices through by zero\n");
         else applyDivide(entry->matrix(), value);
         return;
