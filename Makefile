@@ -10,7 +10,7 @@ FUZZ     := $(BUILD)/fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := row_fuzz anthropac_fuzz session_fuzz partcmp_fuzz
 
-.PHONY: run test build install clean tools bench fuzz
+.PHONY: run test build install clean tools bench fuzz format
 
 # Each missing tool stops make with one line naming the Debian package.
 tools:
@@ -73,6 +73,11 @@ fuzz: $(FUZZ)/CMakeCache.txt
 	  grep -h '^stat::number_of_executed_units' $$run/fuzz.log; \
 	  rm -rf $$run/fuzz-scratch-* $$run/fuzz-stdin-*; \
 	done
+
+# Applies .clang-format to every C++ file; make test fails on one that differs.
+format:
+	$(if $(shell command -v clang-format),,$(error clang-format is missing: install the Debian package clang-format))
+	sh cmake/format.sh .
 
 install: build
 	cmake --install $(RELEASE) --prefix $(PREFIX)

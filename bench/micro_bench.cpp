@@ -17,9 +17,9 @@
 #include "burton/measures.h"
 #include "export/export.h"
 #include "matrix/matrix.h"
+#include "matrix/row.h"
 #include "text/number_format.h"
 #include "text/output_file.h"
-#include "matrix/row.h"
 
 namespace {
 
@@ -148,7 +148,11 @@ void BM_SetFile(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(set->save("/dev/null"));
     perCell(state, static_cast<double>(n) * p * p);
 }
-BENCHMARK(BM_SetFile)->ArgNames({"N", "p", "measure"})->Args({50, 300, 1})->Args({50, 300, 4})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetFile)
+    ->ArgNames({"N", "p", "measure"})
+    ->Args({50, 300, 1})
+    ->Args({50, 300, 4})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_MatrixFile(benchmark::State& state) {
     const int p = static_cast<int>(state.range(0));

@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     }
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    std::fprintf(stderr, "measured wall_seconds=%.6f max_rss_bytes=%ld status=%d\n", wall,
-                 usage.ru_maxrss * 1024L, code);
+    std::fprintf(stderr, "measured wall_seconds=%.6f max_rss_bytes=%ld status=%d\n", wall, usage.ru_maxrss * 1024L,
+                 code);
     return 0;
 }

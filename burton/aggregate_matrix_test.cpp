@@ -25,16 +25,14 @@ typedef std::unique_ptr<BurtonMatrixData> (*Measure)(const Matrix& pdf);
 struct WorkedAggregate {
     Measure measure;
     MatrixDescription description;
-    const char* aggregate;         // six significant digits, as saved
+    const char* aggregate;  // six significant digits, as saved
     const char* dissimilarities;
 };
 
 const WorkedAggregate workedAggregates[] = {
-    {&generateM1Matrices, burtonM1_c,
-     "2 2 1 0 0 \n2 2 1 0 0 \n1 1 2 0 0 \n0 0 0 2 2 \n0 0 0 2 2 \n",
+    {&generateM1Matrices, burtonM1_c, "2 2 1 0 0 \n2 2 1 0 0 \n1 1 2 0 0 \n0 0 0 2 2 \n0 0 0 2 2 \n",
      "0 0 1 2 2 \n0 0 1 2 2 \n1 1 0 2 2 \n2 2 2 0 0 \n2 2 2 0 0 \n"},
-    {&generateM2Matrices, burtonM2_c,
-     "5 5 3 0 0 \n5 5 3 0 0 \n3 3 4 0 0 \n0 0 0 4 4 \n0 0 0 4 4 \n",
+    {&generateM2Matrices, burtonM2_c, "5 5 3 0 0 \n5 5 3 0 0 \n3 3 4 0 0 \n0 0 0 4 4 \n0 0 0 4 4 \n",
      "5 5 7 10 10 \n5 5 7 10 10 \n7 7 6 10 10 \n10 10 10 6 6 \n10 10 10 6 6 \n"},
     {&generateM3Matrices, burtonM3_c,
      "0.833333 0.833333 0.333333 0 0 \n0.833333 0.833333 0.333333 0 0 \n0.333333 0.333333 1.33333 0 0 \n"
@@ -183,7 +181,8 @@ TEST(DissimilarityTest, M4AndPlainMatricesUseTheirLargestCell) {
     // Again: each cell's first value minus the smallest of them.
     convertToDissimilarityMatrix(aggregate);
     double smallest = before[0][0];
-    for (const std::vector<double>& row : before) smallest = std::min(smallest, *std::min_element(row.begin(), row.end()));
+    for (const std::vector<double>& row : before)
+        smallest = std::min(smallest, *std::min_element(row.begin(), row.end()));
     const Cells after = cells(aggregate);
     for (std::size_t r = 0; r < before.size(); ++r)
         for (std::size_t c = 0; c < before[r].size(); ++c) EXPECT_DOUBLE_EQ(after[r][c], before[r][c] - smallest);

@@ -203,8 +203,7 @@ private:
 
 }  // namespace
 
-BurtonMatrixData::BurtonMatrixData()
-    : measure_m(generic_c), numberOfMatrices_m(0), objects_m(0), madeNumber_m(0) {}
+BurtonMatrixData::BurtonMatrixData() : measure_m(generic_c), numberOfMatrices_m(0), objects_m(0), madeNumber_m(0) {}
 
 BurtonMatrixData::BurtonMatrixData(MatrixDescription measure, int p, std::vector<double> values,
                                    std::vector<double> samePile, std::vector<double> split)

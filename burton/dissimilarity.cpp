@@ -1,6 +1,6 @@
-#include <cstdint>
-
 #include "burton/dissimilarity.h"
+
+#include <cstdint>
 
 ErrorCode convertToDissimilarityMatrix(Matrix& matrix) {
     ErrorCode result = noError_c;
@@ -14,12 +14,14 @@ ErrorCode convertToDissimilarityMatrix(Matrix& matrix) {
             case burtonM1_c:
             case burtonM3_c: maxval = static_cast<double>(matrix.getNumberOfAggregations()); break;
             case burtonM2_c:
-                maxval = static_cast<double>(static_cast<int64_t>(matrix.getNumberOfAggregations()) * matrix.getDimentions().columns);
+                maxval = static_cast<double>(static_cast<int64_t>(matrix.getNumberOfAggregations()) *
+                                             matrix.getDimentions().columns);
                 break;
             default: maxval = matrix.findMax(); break;
         }
     }
     for (int r = 1; r <= matrix.getDimentions().rows; ++r)
-        for (RowIterator it(*matrix.getRow(r)); it.more(); it.next()) it.current()->value_m = maxval - it.current()->value_m;
+        for (RowIterator it(*matrix.getRow(r)); it.more(); it.next())
+            it.current()->value_m = maxval - it.current()->value_m;
     return result;
 }

@@ -1,3 +1,5 @@
+#include "burton/measures.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "burton/burton_matrix_data.h"
-#include "burton/measures.h"
 #include "burton/test_matrices.h"
 #include "matrix/matrix.h"
 
@@ -32,9 +33,7 @@ double minusLog2(double share) {
     return -std::log10(runtimeShare) / std::log10(2.0);
 }
 
-std::unique_ptr<BurtonMatrixData> measure(const Matrix& m, int k) {
-    return measures[k - 1](m);
-}
+std::unique_ptr<BurtonMatrixData> measure(const Matrix& m, int k) { return measures[k - 1](m); }
 
 TEST(MeasuresTest, WorkedExampleCellForCell) {
     const Matrix data = pdf({"1 1 2 3 3", "1 1 1 2 2"});
@@ -142,8 +141,7 @@ TEST(MeasuresTest, ValuesComparedExactlyButTalliedTruncated) {
     const double third = 1.0 / 3;
     EXPECT_EQ(cells(*measure(data, 1)->getMatrix(1)), (Cells{{1, 1, 0}, {1, 1, 0}, {0, 0, 1}}));
     EXPECT_EQ(cells(*measure(data, 2)->getMatrix(1)), (Cells{{3, 3, 0}, {3, 3, 0}, {0, 0, 3}}));
-    EXPECT_EQ(cells(*measure(data, 3)->getMatrix(1)),
-              (Cells{{third, third, 0}, {third, third, 0}, {0, 0, third}}));
+    EXPECT_EQ(cells(*measure(data, 3)->getMatrix(1)), (Cells{{third, third, 0}, {third, third, 0}, {0, 0, third}}));
 }
 
 TEST(MeasuresTest, SetMatrixBelongsToItsRow) {

@@ -50,8 +50,8 @@ inline Matrix randomSortings(int n, int p, uint64_t seed) {
         std::string row;
         for (int k = 1; k <= p; ++k) {
             switch (i % 7) {
-                case 4: row += "2"; break;                                           // one pile
-                case 5: row += std::to_string(k); break;                             // each alone
+                case 4: row += "2"; break;                                             // one pile
+                case 5: row += std::to_string(k); break;                               // each alone
                 case 6: row += k % 3 == 0 ? "1" : k % 3 == 1 ? "1.5" : "1.75"; break;  // one slot
                 default: row += values[random() % (sizeof values / sizeof *values)]; break;
             }

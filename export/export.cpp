@@ -1,3 +1,5 @@
+#include "export/export.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -5,8 +7,6 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-#include "export/export.h"
 
 #include "text/output_file.h"
 
@@ -38,7 +38,8 @@ void putLowerTriangle(OutputFile& file, const Matrix& m) {
     const int rows = m.getDimentions().rows;
     for (int r = 1; r < rows; ++r) {
         int c = 0;
-        for (RowIterator it(*m.getRow(r + 1)); it.more() && c < r; it.next(), ++c) file.putFixed2(it.current()->value_m);
+        for (RowIterator it(*m.getRow(r + 1)); it.more() && c < r; it.next(), ++c)
+            file.putFixed2(it.current()->value_m);
         file.put('\n');
     }
 }
@@ -124,27 +125,26 @@ const std::vector<Export> exports_c = {
      "if the matrix is a single matrix and is square\n",
      "Matrix '%s' is not square - cannot generate MINISSA file\n",
      "Matrix '%s' is not an aggregation of burton matrices no MINISSA file made\n",
-     "Failed to create MINISSA file - is your disk full?\n",
-     "Matrix '%s' has been saved to MINISSA file: %s\n\n"},
+     "Failed to create MINISSA file - is your disk full?\n", "Matrix '%s' has been saved to MINISSA file: %s\n\n"},
     {"hcs", ".hcs", saveAsHcs,
      "'%s' is a set a burton matrices - you can only generate a HICLUS file\n"
      "if the matrix is a single matrix and is square\n",
      "Matrix '%s' is not square - cannot generate HCS file\n",
      "Matrix '%s' is not an aggregation of burton matrices no HCS file made\n",
-     "Failed to create HCS file - is your disk full?\n",
-     "Matrix '%s' has been saved to HICLUS file: %s\n"},
+     "Failed to create HCS file - is your disk full?\n", "Matrix '%s' has been saved to HICLUS file: %s\n"},
     {"spss", ".spss", saveAsSpss,
      "'%s' is a set a burton matrices - you can only generate an SPSS file\n"
      "if the matrix is a single matrix and is square\n",
      "Matrix '%s' is not square - cannot generate SPSS file\n",
      "Matrix '%s' is not an aggregation of burton matrices no SPSS file made\n",
-     "Failed to create SPSS file - is your disk full?\n",
-     "Matrix '%s' has been saved to SPSS file: %s\n"},
+     "Failed to create SPSS file - is your disk full?\n", "Matrix '%s' has been saved to SPSS file: %s\n"},
 };
 
 ErrorCode runExport(const Export& kind, const Matrix& m, const char* name_p, std::FILE* out) {
     ErrorCode result = kind.writer(m, name_p, out);
-    if (result == matrixNotSquare_c) std::fprintf(out, kind.notSquareMessage, name_p);
-    else if (result == matrixNotAggregated_c) std::fprintf(out, kind.notAggregatedMessage, name_p);
+    if (result == matrixNotSquare_c)
+        std::fprintf(out, kind.notSquareMessage, name_p);
+    else if (result == matrixNotAggregated_c)
+        std::fprintf(out, kind.notAggregatedMessage, name_p);
     return result;
 }

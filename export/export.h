@@ -21,11 +21,11 @@ struct Export {
     const char* word;
     const char* extension;
     ErrorCode (*writer)(const Matrix& m, const char* name_p, std::FILE* out);
-    const char* setMessage;            // the name is a Burton set
+    const char* setMessage;  // the name is a Burton set
     const char* notSquareMessage;
     const char* notAggregatedMessage;
-    const char* failureMessage;        // the file could not be written
-    const char* successMessage;        // takes the matrix name and the file name
+    const char* failureMessage;  // the file could not be written
+    const char* successMessage;  // takes the matrix name and the file name
 };
 
 extern const std::vector<Export> exports_c;

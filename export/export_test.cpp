@@ -1,11 +1,11 @@
-#include <unistd.h>
+#include "export/export.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
 #include "burton/test_matrices.h"
-#include "export/export.h"
 #include "matrix/matrix.h"
 #include "tests/scratch_dir.h"
 
@@ -52,8 +52,8 @@ Outcome run(const ExportCase& e, const Matrix& m, const ScratchDir& folder, cons
 
 std::string successLines(const ExportCase& e, const std::string& name_p) {
     return std::string("Matrix '") + name_p + "' has been saved to " + e.kind + " file: " + name_p + e.extension +
-           (e.writer == saveAsMinissa ? "\n\n" : "\n") +
-           "You will find it in this directory: " + currentDirectory() + "\n" +
+           (e.writer == saveAsMinissa ? "\n\n" : "\n") + "You will find it in this directory: " + currentDirectory() +
+           "\n" +
            "*** PLEASE NOTE THAT DISK FILES DO NOT SHOW UP IN MEMORY LISTINGS ***\n"
            "If you want to see what disk files you have, try 'dos dir/p/w'\n";
 }

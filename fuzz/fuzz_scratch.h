@@ -158,8 +158,10 @@ private:
             if (base == "." || base == "..") continue;
             std::string name = rel + base;
             if (entry->d_type == DT_DIR) name += "/";
-            if (!isWanted(name)) stray.push_back(name);
-            else if (entry->d_type == DT_DIR) folders.push_back(name);
+            if (!isWanted(name))
+                stray.push_back(name);
+            else if (entry->d_type == DT_DIR)
+                folders.push_back(name);
         }
         closedir(dir);
         for (const std::string& name : stray) removeAll(path(name));

@@ -64,10 +64,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
         for (int l = k + 1; l <= n; ++l) {
             if (categoryA[l] == 0 || categoryB[l] == 0) continue;
             const bool sameA = categoryA[k] == categoryA[l], sameB = categoryB[k] == categoryB[l];
-            if (sameA && sameB) ++together;
-            else if (!sameA && !sameB) ++apart;
-            else if (sameA) ++onlyA;
-            else ++onlyB;
+            if (sameA && sameB)
+                ++together;
+            else if (!sameA && !sameB)
+                ++apart;
+            else if (sameA)
+                ++onlyA;
+            else
+                ++onlyB;
         }
     }
     check(m.N == placed);

@@ -20,8 +20,8 @@
 #include "export/export.h"
 #include "fuzz/asan_options.h"
 #include "fuzz/fuzz_scratch.h"
-#include "tests/string_console.h"
 #include "matrix/matrix.h"
+#include "tests/string_console.h"
 
 namespace {
 
@@ -124,8 +124,8 @@ void analyse(const Matrix& data, int written, std::FILE* out) {
 const FuzzScratch& devNullFiles() {
     static const FuzzScratch& scratch = []() -> const FuzzScratch& {
         FuzzScratch& s = FuzzScratch::instance();
-        for (const char* name : {"data", "data.set", "data.agg", "data.agg.mini", "data.agg.hcs", "data.agg.spss",
-                                 "copy.spss"})
+        for (const char* name :
+             {"data", "data.set", "data.agg", "data.agg.mini", "data.agg.hcs", "data.agg.spss", "copy.spss"})
             s.linkToDevNull(name);
         return s;
     }();
@@ -168,7 +168,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
     } else {
         check(sanity == noError_c);
         // Each individual's set is p x p: keep the work of one input small.
-        if (static_cast<int64_t>(d.rows) * d.columns * d.columns <= 20000) analyse(matrix, 1 + static_cast<int>(size % 4), out);
+        if (static_cast<int64_t>(d.rows) * d.columns * d.columns <= 20000)
+            analyse(matrix, 1 + static_cast<int>(size % 4), out);
     }
 
     matrix.show(3, out);

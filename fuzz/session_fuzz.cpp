@@ -28,8 +28,10 @@ bool staysInside(const std::string& input) {
     bool lineStart = true;
     for (char c : input) {
         if (c == '/' && lineStart) return false;
-        if (c == '\n') lineStart = true;
-        else if (c != '\r') lineStart = false;
+        if (c == '\n')
+            lineStart = true;
+        else if (c != '\r')
+            lineStart = false;
     }
     return true;
 }

@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "input/scan.h"
 #include "input/handle_input.h"
+#include "input/scan.h"
 
 namespace {
 

@@ -1,10 +1,9 @@
-#include "input/handle_input.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "input/dialogues.h"
+#include "input/handle_input.h"
 
 namespace {
 
@@ -35,13 +34,13 @@ TEST(AnthropacConversionTest, GroupsByPositionAsInTheWorkedExamples) {
         {"1 4 5; 3 2; 6; ", "1 2 2 1 1 3 "},
         {"1 4 5;\n3 2;\n6;\n", "1 2 2 1 1 3 "},
         {"3 1; 2", "1 2 1 "},
-        {"1 2;; 3", "1 1 3 "},      // an empty group still takes a number
-        {"; 1 2; 3", "2 2 3 "},     // so does a leading semicolon
-        {"2 3; 5", "0 1 1 "},       // 1 never named, 5 beyond the three cells
-        {"1 1 2", "1 1 0 "},        // a repeat counts and keeps the last group
+        {"1 2;; 3", "1 1 3 "},   // an empty group still takes a number
+        {"; 1 2; 3", "2 2 3 "},  // so does a leading semicolon
+        {"2 3; 5", "0 1 1 "},    // 1 never named, 5 beyond the three cells
+        {"1 1 2", "1 1 0 "},     // a repeat counts and keeps the last group
         {"5; 1 2", "2 2 0 "},
-        {"0 1", "1 0 "},            // 0 counts but is never written out
-        {"2ab; 1", "2 1 "},         // what is glued to a number belongs to it
+        {"0 1", "1 0 "},                     // 0 counts but is never written out
+        {"2ab; 1", "2 1 "},                  // what is glued to a number belongs to it
         {"1,2; -3 +4 x5 .6", "1 0 2 2 2 "},  // other characters are passed one by one
         {"\t1\v2\f;\r3", "1 1 2 "},
         {"", ""},
@@ -81,10 +80,8 @@ TEST(AnthropacConversionTest, SortingEndsAtAnEmptyLine) {
         const char* gathered;
         bool ends;
     } cases[] = {
-        {"", false},          {"\n", false},          {"\n\n", true},
-        {"1 2;\n", false},    {"1 2;\n\n", true},     {"1 2;\n3\n\n", true},
-        {"1 2;\n \n", false}, {"1 2;\n;\n", false},   {"1\n\n\n", true},
-        {"1 2;\n3\n", false},
+        {"", false},           {"\n", false},        {"\n\n", true},       {"1 2;\n", false}, {"1 2;\n\n", true},
+        {"1 2;\n3\n\n", true}, {"1 2;\n \n", false}, {"1 2;\n;\n", false}, {"1\n\n\n", true}, {"1 2;\n3\n", false},
     };
     for (const auto& c : cases) EXPECT_EQ(twoNewlinesInARow(c.gathered), c.ends) << c.gathered;
 }

@@ -30,7 +30,6 @@ FilePtr openForReading(const std::string& name) {
     return file;
 }
 
-
 bool isBlankText(const std::string& text) {
     for (char c : text)
         if (!isWhiteSpace(c)) return false;
@@ -189,21 +188,22 @@ DialogueEnd dispatchAnswer(Console& console, InputRegistry& registry, const char
     std::FILE* out = console.out();
     Answer answer = readAnswer(console, prompt);
     switch (answer.kind) {
-    case noAnswer_c:
-        // Back to the prompt, which meets the end of input in turn.
-        break;
-    case exitAnswer_c:
-        return DialogueEnd::exitAsked;
-    case otherAnswer_c:
-        // An empty answer has no character to show; a NUL byte is not shown.
-        if (answer.character == '\0') std::fprintf(out, "Option '' not recognised - returning to non-input prompt\n");
-        else std::fprintf(out, "Option '%c' not recognised - returning to non-input prompt\n", answer.character);
-        break;
-    case numberAnswer_c:
-        for (const MenuChoice& choice : choices)
-            if (choice.number == answer.number) return choice.run(console, registry, texts);
-        std::fprintf(out, "Option '%d' recognised - returning to non-input prompt\n", answer.number);
-        break;
+        case noAnswer_c:
+            // Back to the prompt, which meets the end of input in turn.
+            break;
+        case exitAnswer_c: return DialogueEnd::exitAsked;
+        case otherAnswer_c:
+            // An empty answer has no character to show; a NUL byte is not shown.
+            if (answer.character == '\0')
+                std::fprintf(out, "Option '' not recognised - returning to non-input prompt\n");
+            else
+                std::fprintf(out, "Option '%c' not recognised - returning to non-input prompt\n", answer.character);
+            break;
+        case numberAnswer_c:
+            for (const MenuChoice& choice : choices)
+                if (choice.number == answer.number) return choice.run(console, registry, texts);
+            std::fprintf(out, "Option '%d' recognised - returning to non-input prompt\n", answer.number);
+            break;
     }
     return DialogueEnd::done;
 }
@@ -216,16 +216,14 @@ bool passesPdfCheck(std::FILE* out, Matrix& matrix, const char* rectangle, const
     Dimentions d = matrix.getDimentions();
     Dimentions error = matrix.getErrorLocation();
     switch (result) {
-    case noError_c:
-        return true;
-    case pdfMatrixNotRectangular_c:
-        std::fprintf(out, rectangle, d.rows, d.columns, error.rows, error.columns, d.columns);
-        return false;
-    case pdfCategoryExceedsHighestValue_c:
-        std::fprintf(out, value, error.rows, error.columns, d.columns);
-        return false;
-    default:
-        return false;
+        case noError_c: return true;
+        case pdfMatrixNotRectangular_c:
+            std::fprintf(out, rectangle, d.rows, d.columns, error.rows, error.columns, d.columns);
+            return false;
+        case pdfCategoryExceedsHighestValue_c:
+            std::fprintf(out, value, error.rows, error.columns, d.columns);
+            return false;
+        default: return false;
     }
 }
 
@@ -292,8 +290,9 @@ DialogueEnd enterNewMatrix(Console& console, InputRegistry& registry, const Dial
 
 DialogueEnd addToExistingMatrix(Console& console, InputRegistry& registry, const DialogueTexts* texts) {
     std::FILE* out = console.out();
-    std::fprintf(out, "Please enter the name of the existing matrix to which you wish to\n"
-                      "add replications/sortings\nenter name> ");
+    std::fprintf(out,
+                 "Please enter the name of the existing matrix to which you wish to\n"
+                 "add replications/sortings\nenter name> ");
     std::string name;
     if (!console.readLine(name, existingNamePrompt_c, Completion::names)) return DialogueEnd::done;
     bool isSet = false;
@@ -311,8 +310,9 @@ DialogueEnd addToExistingMatrix(Console& console, InputRegistry& registry, const
     // Checked before anything is added: rows are never appended to a
     // matrix that is no PDF matrix.
     if (!passesPdfCheck(out, *matrix, texts->rectangleAdding, texts->valueAdding)) return DialogueEnd::done;
-    std::fprintf(out, "Please enter the data to append to the PDF matrix, one line at a time\n"
-                      "To finish entering data, enter a line with 'q' on its own\n\n");
+    std::fprintf(out,
+                 "Please enter the data to append to the PDF matrix, one line at a time\n"
+                 "To finish entering data, enter a line with 'q' on its own\n\n");
     HandleInput handler(matrix, out);
     (handler.*texts->typedInput)(console);
     return DialogueEnd::done;
@@ -330,12 +330,10 @@ DialogueEnd sourceMenu(Console& console, InputRegistry& registry, const Dialogue
 }
 
 const MenuChoice kindChoices_c[] = {
-    {1, [](Console& console, InputRegistry& registry, const DialogueTexts*) {
-         return sourceMenu(console, registry, &pdfTexts_c);
-     }},
-    {2, [](Console& console, InputRegistry& registry, const DialogueTexts*) {
-         return sourceMenu(console, registry, &anthropacTexts_c);
-     }},
+    {1, [](Console& console, InputRegistry& registry,
+           const DialogueTexts*) { return sourceMenu(console, registry, &pdfTexts_c); }},
+    {2, [](Console& console, InputRegistry& registry,
+           const DialogueTexts*) { return sourceMenu(console, registry, &anthropacTexts_c); }},
 };
 
 }  // namespace

@@ -42,7 +42,8 @@ TEST(DialoguesTest, NoReplicationsAreAddedToABurtonSet) {
         OneSetRegistry registry;
         EXPECT_EQ(c.dialogue(io.console(), registry), DialogueEnd::done);
         std::string shown = io.printed();
-        std::string tail = std::string("enter name> The selected matrix 'data.m1' is a set of burton matrices\n") + c.setNote;
+        std::string tail =
+            std::string("enter name> The selected matrix 'data.m1' is a set of burton matrices\n") + c.setNote;
         ASSERT_GE(shown.size(), tail.size());
         EXPECT_EQ(shown.substr(shown.size() - tail.size()), tail);
         EXPECT_EQ(registry.insertions, 0);

@@ -65,8 +65,7 @@ TEST(HandleInputTest, SortingStringsBecomeRowsUnlessRefused) {
     EXPECT_TRUE(input.getAnthropacMatrixFromString("1 4 5;\n3 2;\n6;\n\n"));
     testing::internal::CaptureStdout();
     EXPECT_FALSE(input.getAnthropacMatrixFromString("1 2; 5000\n\n"));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Object number 5000 is larger than 4096 - sorting not used\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Object number 5000 is larger than 4096 - sorting not used\n");
     EXPECT_TRUE(input.getAnthropacMatrixFromString(";\n\n"));  // no object: a row of no cells
     ASSERT_EQ(m->getDimentions().rows, 2);
     EXPECT_EQ(rowCells(*m, 1), (std::vector<double>{1, 2, 2, 1, 1, 3}));
@@ -78,8 +77,8 @@ TEST(HandleInputTest, QuitLineIsTheOneStartingWithQ) {
         const char* line;
         bool quits;
     } cases[] = {
-        {"q", true},      {"  Q", true},     {"\tquit", true}, {"Quit 1 2", true},
-        {"", false},      {"   ", false},    {"1 q", false},   {"x q", false},
+        {"q", true}, {"  Q", true},  {"\tquit", true}, {"Quit 1 2", true},
+        {"", false}, {"   ", false}, {"1 q", false},   {"x q", false},
     };
     for (const auto& c : cases) EXPECT_EQ(HandleInput::isQuit(c.line), c.quits) << c.line;
 }

@@ -147,5 +147,6 @@ bool writeMatrixTextFile(const char* name, const std::function<void(OutputFile&)
 }
 
 bool Matrix::save(const char* name, std::FILE* out) const {
-    return writeMatrixTextFile(name, [this](OutputFile& file) { writeRows(file); }, out);
+    return writeMatrixTextFile(
+        name, [this](OutputFile& file) { writeRows(file); }, out);
 }

@@ -27,13 +27,7 @@ enum ErrorCode {
     matrixNotSquare_c = 4
 };
 
-enum MatrixDescription {
-    generic_c = 0,
-    burtonM1_c = 1,
-    burtonM2_c = 2,
-    burtonM3_c = 3,
-    burtonM4_c = 4
-};
+enum MatrixDescription { generic_c = 0, burtonM1_c = 1, burtonM2_c = 2, burtonM3_c = 3, burtonM4_c = 4 };
 
 // The one matrix type: PDF data, a co-occurrence matrix, an aggregate or a
 // dissimilarity matrix. Rows are 1-based in every interface.

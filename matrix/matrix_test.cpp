@@ -1,7 +1,6 @@
 #include "matrix/matrix.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cfloat>
@@ -81,8 +80,7 @@ TEST(MatrixTest, AddRowCountsRowsAndKeepsTheLongestLength) {
             row.addItem(99);  // the matrix holds its own copy
         }
         EXPECT_TRUE(at(m.getDimentions(), c.rows_, c.columns)) << described(c.rows);
-        for (int r = 1; r <= c.rows_; ++r)
-            EXPECT_EQ(m.getRow(r)->rowLength(), Row(c.rows[r - 1]).rowLength());
+        for (int r = 1; r <= c.rows_; ++r) EXPECT_EQ(m.getRow(r)->rowLength(), Row(c.rows[r - 1]).rowLength());
     }
 }
 
@@ -242,9 +240,8 @@ TEST_F(MatrixSaveTest, FileThatCannotBeCreatedPrintsTwoLinesAndReturnsFalse) {
     std::unique_ptr<Matrix> m = made({"1 2", "2 1"});
     const std::string name = dir.file("no-such-dir/data");
     bool result = true;
-    EXPECT_EQ(saved(*m, "no-such-dir/data", result),
-              "Failed to create matrix file on disk called '" + name +
-                  "'\nIt is possibe that you have run out of disk space\n");
+    EXPECT_EQ(saved(*m, "no-such-dir/data", result), "Failed to create matrix file on disk called '" + name +
+                                                         "'\nIt is possibe that you have run out of disk space\n");
     EXPECT_FALSE(result);
     EXPECT_TRUE(dir.names().empty());
     EXPECT_EQ(cells(*m), (std::vector<std::vector<double>>{{1, 2}, {2, 1}}));

@@ -2,7 +2,6 @@
 
 #include <cfloat>
 #include <cstdio>
-
 #include <cstdlib>
 #include <new>
 
@@ -62,8 +61,7 @@ void Row::reserve(int count) {
 }
 
 RowElement* Row::newElement(double value) {
-    if (blockUsed_m == blockCapacity_m)
-        addBlock(numberOfElements_m < firstBlock_c ? firstBlock_c : numberOfElements_m);
+    if (blockUsed_m == blockCapacity_m) addBlock(numberOfElements_m < firstBlock_c ? firstBlock_c : numberOfElements_m);
     return new (&block_pm[blockUsed_m++]) RowElement(value);
 }
 

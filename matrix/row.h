@@ -12,8 +12,7 @@
 // position; they live in blocks owned by their row, never one allocation each.
 struct RowElement {
     RowElement() : value_m(0.0), rowIndex_m(0), next_pm(nullptr), prior_pm(nullptr) {}
-    explicit RowElement(double value)
-        : value_m(value), rowIndex_m(0), next_pm(nullptr), prior_pm(nullptr) {}
+    explicit RowElement(double value) : value_m(value), rowIndex_m(0), next_pm(nullptr), prior_pm(nullptr) {}
 
     double getValue() const { return value_m; }
 
@@ -113,8 +112,8 @@ public:
     // Adds val at position i and returns the new value; DBL_MAX and no
     // change when there is no position i.
     double addToElement(int i, double val) {
-        RowElement* e = static_cast<uint32_t>(i - 1) < static_cast<uint32_t>(indexLength_m) ? fastIndex_ppm[i - 1]
-                                                                                             : find(i);
+        RowElement* e =
+            static_cast<uint32_t>(i - 1) < static_cast<uint32_t>(indexLength_m) ? fastIndex_ppm[i - 1] : find(i);
         if (!e) return DBL_MAX;
         e->value_m = e->value_m + val;
         return e->value_m;

@@ -1,7 +1,5 @@
 #include "partcmp/partcmp.h"
 
-#include "partcmp/decimal.h"
-
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -9,6 +7,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "partcmp/decimal.h"
 
 namespace partcmp {
 
@@ -109,8 +109,7 @@ void out_counts(std::FILE* output, const Comparison& m) {
     for (int r = 1; r <= m.rows; ++r) {
         border(output, m.columns);
         std::fputs("    ", output);
-        for (int c = 1; c <= m.columns; ++c)
-            std::fprintf(output, m.count[r][c] <= 9 ? "| %d " : "| %d", m.count[r][c]);
+        for (int c = 1; c <= m.columns; ++c) std::fprintf(output, m.count[r][c] <= 9 ? "| %d " : "| %d", m.count[r][c]);
         std::fprintf(output, "|  %d", m.rowTotal[r]);
     }
     border(output, m.columns);
@@ -125,10 +124,8 @@ void out_measures(std::FILE* output, const Comparison& m) {
     std::fputs("--------------------------------------------", output);
     std::fprintf(output, "\n I = %d   (Pairs in same class)\n", m.I);
     std::fprintf(output, "\n II = %d  (Pairs in different class)\n", m.II);
-    std::fprintf(output,
-                 "\n III = %d (Pairs in same class in matrix 1 and in diffrent class in matrix 2)\n", m.III);
-    std::fprintf(output,
-                 "\n IV = %d  (Pairs in same class in matrix 2 and in diffrent class in matrix 1)\n", m.IV);
+    std::fprintf(output, "\n III = %d (Pairs in same class in matrix 1 and in diffrent class in matrix 2)\n", m.III);
+    std::fprintf(output, "\n IV = %d  (Pairs in same class in matrix 2 and in diffrent class in matrix 1)\n", m.IV);
     std::fprintf(output, "\n Rand Index = %f\n", m.rand);
     std::fputs("\n", output);
     std::fputs("Arabie and Boorman Mesures\n", output);
@@ -142,9 +139,7 @@ void out_measures(std::FILE* output, const Comparison& m) {
 
 }  // namespace
 
-void print_usage() {
-    std::fputs("USAGE : partcmp [matrix file A] [matrix file B] [output file]\n", stderr);
-}
+void print_usage() { std::fputs("USAGE : partcmp [matrix file A] [matrix file B] [output file]\n", stderr); }
 
 ReadResult read_matrix(Data& data, const char* path, int which) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "r"), &std::fclose);

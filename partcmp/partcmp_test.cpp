@@ -34,8 +34,7 @@ bool exists(const std::string& path) { return std::ifstream(path).good(); }
 std::string matrixText(const std::vector<int>& label) {
     std::string text;
     for (std::size_t i = 0; i < label.size(); ++i) {
-        for (std::size_t j = 0; j < label.size(); ++j)
-            text += (label[i] >= 0 && label[i] == label[j]) ? "1 " : "0 ";
+        for (std::size_t j = 0; j < label.size(); ++j) text += (label[i] >= 0 && label[i] == label[j]) ? "1 " : "0 ";
         text += "\n";
     }
     return text;
@@ -214,8 +213,7 @@ TEST(PartcmpMeasures, WorkedExample) {
     EXPECT_EQ(m.rowTotal, (std::vector<int>{0, 3, 1}));
     EXPECT_EQ(m.columnTotal, (std::vector<int>{0, 2, 2}));
     const int sums[] = {m.N, m.S, m.Q, m.RQ, m.CQ, m.P, m.PR, m.PC, m.Z, m.ZR, m.ZC};
-    EXPECT_EQ(std::vector<int>(std::begin(sums), std::end(sums)),
-              (std::vector<int>{4, 2, 6, 10, 8, 1, 3, 2, 3, 2, 2}));
+    EXPECT_EQ(std::vector<int>(std::begin(sums), std::end(sums)), (std::vector<int>{4, 2, 6, 10, 8, 1, 3, 2, 3, 2, 2}));
     const int pairs[] = {m.I, m.II, m.III, m.IV};
     EXPECT_EQ(std::vector<int>(std::begin(pairs), std::end(pairs)), (std::vector<int>{1, 2, 1, 2}));
     EXPECT_EQ(m.rand, 0.5f);
@@ -271,10 +269,14 @@ void checkAgainstPairs(const std::vector<int>& a, const std::vector<int>& b, con
         for (std::size_t j = i + 1; j < a.size(); ++j) {
             if (a[j] < 0 || b[j] < 0) continue;
             const bool sameA = a[i] == a[j], sameB = b[i] == b[j];
-            if (sameA && sameB) ++I;
-            else if (!sameA && !sameB) ++II;
-            else if (sameA) ++III;
-            else ++IV;
+            if (sameA && sameB)
+                ++I;
+            else if (!sameA && !sameB)
+                ++II;
+            else if (sameA)
+                ++III;
+            else
+                ++IV;
         }
     }
     const int pairs = I + II + III + IV;

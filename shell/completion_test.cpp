@@ -9,8 +9,7 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-const Words names_c = {"sorts.txt", "sorts.txt.m1", "sorts.txt.m1.agg", "data", "s",
-                       "my data", "d:/piles.txt"};
+const Words names_c = {"sorts.txt", "sorts.txt.m1", "sorts.txt.m1.agg", "data", "s", "my data", "d:/piles.txt"};
 
 struct PromptCase {
     const char* before;
@@ -30,12 +29,15 @@ TEST(PromptCompletion, OffersWhatTheGrammarAcceptsAtThatPlace) {
         {"", "SORTS.TXT.M1.", {"sorts.txt.m1.agg"}, false, false},
         {"", "da", {"data"}, false, false},
         {"", "d", {"data", "dos"}, false, false},
-        {"", "", {"data", "dos", "exit", "help", "input", "list", "remove", "saveall", "show",
-                  "sorts.txt", "sorts.txt.m1", "sorts.txt.m1.agg"}, false, false},
+        {"",
+         "",
+         {"data", "dos", "exit", "help", "input", "list", "remove", "saveall", "show", "sorts.txt", "sorts.txt.m1",
+          "sorts.txt.m1.agg"},
+         false,
+         false},
         {"", "x", {}, false, false},
         // Operation words after "name->", with or without blanks.
-        {"sorts.txt.m1->", "", {"dissim", "hcs", "m1", "m2", "m3", "m4", "mini", "save", "spss", "sum"},
-         false, false},
+        {"sorts.txt.m1->", "", {"dissim", "hcs", "m1", "m2", "m3", "m4", "mini", "save", "spss", "sum"}, false, false},
         {"sorts.txt.m1->", "m", {"m1", "m2", "m3", "m4", "mini"}, false, false},
         {"Data -> ", "DI", {"dissim"}, true, false},
         {"data->", "su", {"sum"}, true, false},

@@ -6,8 +6,8 @@
 
 #include "burton/burton_matrix_data.h"
 #include "input/dialogues.h"
-#include "text/characters.h"
 #include "shell/koruvex.h"
+#include "text/characters.h"
 
 namespace {
 

@@ -114,26 +114,28 @@ void Koruvex::handleLine(const std::string& line) {
         return;
     }
     switch (parsed.sign) {
-    case PromptLine::Sign::add:
-        applyAdd(entry->matrix(), readDecimal(line.c_str() + parsed.operand));
-        return;
-    case PromptLine::Sign::divide: {
-        double value = readDecimal(line.c_str() + parsed.operand);
-        if (value == 0.0) std::fprintf(out_m, "You cannot divide matrices through by zero\n");
-        else applyDivide(entry->matrix(), value);
-        return;
-    }
-    case PromptLine::Sign::arrow:
-        if (parsed.operation.empty()) {
-            std::fprintf(out_m, "You must supply an operation after '->'\n");
-        } else if (const Operation* operation = findOperation(parsed.operation)) {
-            operation->apply(*this, name_p, *entry);
-        } else {
-            std::fprintf(out_m, "Operation '%s' not recognised\n", parsed.operation.c_str());
+        case PromptLine::Sign::add: applyAdd(entry->matrix(), readDecimal(line.c_str() + parsed.operand)); return;
+        case PromptLine::Sign::divide: {
+            double value = readDecimal(line.c_str() + parsed.operand);
+            if (value == 0.0)
+                std::fprintf(out_m, "You cannot divide matrices through by zero\n");
+            else
+                applyDivide(entry->matrix(), value);
+            return;
         }
-        return;
-    case PromptLine::Sign::none:
-        std::fprintf(out_m, "If a matrix is being operated on, you must write '->'\nafter it's name, followed by the operation\n");
-        return;
+        case PromptLine::Sign::arrow:
+            if (parsed.operation.empty()) {
+                std::fprintf(out_m, "You must supply an operation after '->'\n");
+            } else if (const Operation* operation = findOperation(parsed.operation)) {
+                operation->apply(*this, name_p, *entry);
+            } else {
+                std::fprintf(out_m, "Operation '%s' not recognised\n", parsed.operation.c_str());
+            }
+            return;
+        case PromptLine::Sign::none:
+            std::fprintf(
+                out_m,
+                "If a matrix is being operated on, you must write '->'\nafter it's name, followed by the operation\n");
+            return;
     }
 }

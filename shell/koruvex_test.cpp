@@ -1,8 +1,7 @@
 #include "shell/koruvex.h"
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -158,9 +157,7 @@ TEST(KoruvexExitTest, ReplyNoSaysGoodbyeAndSavesNothing) {
         std::string name = "data";
         shell.registry().insert(name, MatrixPointer(std::make_unique<Matrix>()));
         shell.handleLine(line);
-        EXPECT_EQ(io.printed(),
-                  "Would you like to save all data into files before you exit [y/n]? Goodbye\n")
-            << line;
+        EXPECT_EQ(io.printed(), "Would you like to save all data into files before you exit [y/n]? Goodbye\n") << line;
         EXPECT_TRUE(shell.finished());
         EXPECT_EQ(shell.exitStatus(), 0);
     }

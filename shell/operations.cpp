@@ -1,6 +1,6 @@
 #include <cstdio>
-#include <memory>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,8 +18,7 @@ namespace {
 typedef std::unique_ptr<BurtonMatrixData> (*Measure)(const Matrix& pdf);
 
 // Indexed by the measure's number.
-const Measure measures[] = {nullptr, generateM1Matrices, generateM2Matrices, generateM3Matrices,
-                            generateM4Matrices};
+const Measure measures[] = {nullptr, generateM1Matrices, generateM2Matrices, generateM3Matrices, generateM4Matrices};
 
 const char* const setArithmeticMessage_c =
     "You can only add values to single matrices, not whole\nburton matric sets\n";
@@ -54,8 +53,9 @@ void Koruvex::applyBurton(std::string& name_p, MatrixPointer& entry, int methodI
     }
     Dimentions location;
     if (findUnusableCategory(*m_p, methodId, location)) {
-        std::fprintf(out_m, "Matrix '%s' has a category value at row %d, column %d that cannot be used by measure M%d\n",
-                    name_p.c_str(), location.rows, location.columns, methodId);
+        std::fprintf(out_m,
+                     "Matrix '%s' has a category value at row %d, column %d that cannot be used by measure M%d\n",
+                     name_p.c_str(), location.rows, location.columns, methodId);
         return;
     }
     std::string newName_p = name_p + ".m" + std::to_string(methodId);
@@ -92,20 +92,20 @@ void Koruvex::applyExport(std::string& name_p, MatrixPointer& entry, const Expor
 void Koruvex::applyDissim(std::string& name_p, MatrixPointer& entry) {
     MatrixPointer* mp_p = &entry;
     if (mp_p->which() == burtonMatrices_c) {
-        std::fprintf(out_m, 
-            "'%s' is a set of burton matrices - you need a single matrix to apply\n"
-            "the dissimilarity operation, which inverts a proximity matrix\n",
-            name_p.c_str());
+        std::fprintf(out_m,
+                     "'%s' is a set of burton matrices - you need a single matrix to apply\n"
+                     "the dissimilarity operation, which inverts a proximity matrix\n",
+                     name_p.c_str());
         return;
     }
     Matrix* m_p = mp_p->matrix();
     Dimentions d = m_p->getDimentions();
     if (d.rows != d.columns) {
-        std::fprintf(out_m, 
-            "'%s' is not a square matrix. To apply the dissimilarity operation to\n"
-            "the matrix, it must be square and have been aggregated from burton\n"
-            "matrices\n",
-            name_p.c_str());
+        std::fprintf(out_m,
+                     "'%s' is not a square matrix. To apply the dissimilarity operation to\n"
+                     "the matrix, it must be square and have been aggregated from burton\n"
+                     "matrices\n",
+                     name_p.c_str());
         return;
     }
     convertToDissimilarityMatrix(*m_p);
@@ -146,7 +146,8 @@ const std::vector<Operation>& operationTable() {
         std::vector<Operation> rows(std::begin(shellOperations_c), std::end(shellOperations_c));
         for (const Export& kind : exports_c) {
             const Export* row = &kind;
-            rows.push_back({kind.word, [row](Koruvex& k, std::string& n, MatrixPointer& e) { k.applyExport(n, e, *row); }});
+            rows.push_back(
+                {kind.word, [row](Koruvex& k, std::string& n, MatrixPointer& e) { k.applyExport(n, e, *row); }});
         }
         return rows;
     }();

@@ -13,8 +13,10 @@ BurtonMatrixData* MatrixPointer::bmd() const {
 }
 
 void MatrixPointer::show(std::FILE* out) const {
-    if (Matrix* m = matrix()) m->show(3, out);
-    else bmd()->show(out);
+    if (Matrix* m = matrix())
+        m->show(3, out);
+    else
+        bmd()->show(out);
 }
 
 bool MatrixPointer::save(const char* name, std::FILE* out) const {

@@ -21,7 +21,9 @@ public:
     explicit MatrixPointer(std::unique_ptr<Matrix> m_p) : content_m(std::move(m_p)) {}
     explicit MatrixPointer(std::unique_ptr<BurtonMatrixData> bmd_p) : content_m(std::move(bmd_p)) {}
 
-    Type which() const { return std::holds_alternative<std::unique_ptr<Matrix>>(content_m) ? matrix_c : burtonMatrices_c; }
+    Type which() const {
+        return std::holds_alternative<std::unique_ptr<Matrix>>(content_m) ? matrix_c : burtonMatrices_c;
+    }
     // Null when the entry is a Burton set.
     Matrix* matrix() const;
     // Null when the entry is a single matrix.

@@ -115,7 +115,8 @@ TEST_F(SymbolTableTest, RemoveNodeReleasesOnlyTheRemovedEntry) {
     add(*table, "data2");
     MatrixPointer* agg = add(*table, "data.m1.agg");
     std::string setName = "data.m2";
-    ASSERT_TRUE(table->insert(setName, MatrixPointer(std::unique_ptr<BurtonMatrixData>(new CountingSet("data.m2", destroyed)))));
+    ASSERT_TRUE(table->insert(setName,
+                              MatrixPointer(std::unique_ptr<BurtonMatrixData>(new CountingSet("data.m2", destroyed)))));
 
     table->removeNode("DATA");
     EXPECT_EQ(destroyed, std::vector<std::string>{"data"});

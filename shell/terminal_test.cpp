@@ -1,17 +1,14 @@
 // The line editor on a pseudo-terminal, typed at key by key: koruvex itself,
 // and the editor's kinds of completion read one by one in a child process.
 
-#include "terminal/line_editor.h"
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
@@ -24,6 +21,7 @@
 #include <vector>
 
 #include "shell/completion.h"
+#include "terminal/line_editor.h"
 
 namespace {
 
@@ -115,15 +113,14 @@ public:
 private:
     int occurrences(const std::string& text) const {
         int count = 0;
-        for (std::size_t at = output_m.find(text); at != std::string::npos; at = output_m.find(text, at + 1))
-            ++count;
+        for (std::size_t at = output_m.find(text); at != std::string::npos; at = output_m.find(text, at + 1)) ++count;
         return count;
     }
 
     // False at the end of the output or when the deadline has passed.
     bool readSome(std::chrono::steady_clock::time_point deadline) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
         pollfd p{master_m, POLLIN, 0};
         if (poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
@@ -200,7 +197,9 @@ protected:
     int read(const std::vector<Typed>& lines) {
         TerminalSession session(home_m, work_m, [&lines] {
             LineEditor editor;
-            editor.setCompleter(shellCompleter([] { return std::vector<std::string>{"my data", "sorts.txt"}; }),
+            editor.setCompleter(shellCompleter([] {
+                                    return std::vector<std::string>{"my data", "sorts.txt"};
+                                }),
                                 promptWordBreaks_c);
             std::string line;
             for (const Typed& typed : lines) {

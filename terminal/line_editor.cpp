@@ -23,8 +23,7 @@
 #endif
 
 bool TerminalLineSource::readLine(std::string& line, const char* prompt, Completion completion) {
-    if (editing_m < 0)
-        editing_m = LineEditor::available() && isatty(fileno(in_m)) && isatty(fileno(out_m)) ? 1 : 0;
+    if (editing_m < 0) editing_m = LineEditor::available() && isatty(fileno(in_m)) && isatty(fileno(out_m)) ? 1 : 0;
     return editing_m == 1 ? editor_m.readLine(line, prompt, completion) : plain_m.readLine(line, prompt, completion);
 }
 
@@ -85,8 +84,7 @@ char** completeFileName(const char* text, int afterFile) {
         std::free(match);
     }
     struct stat info;
-    if (active.candidates.size() == 1 && stat(active.candidates[0].c_str(), &info) == 0 &&
-        S_ISDIR(info.st_mode)) {
+    if (active.candidates.size() == 1 && stat(active.candidates[0].c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
         active.candidates[0] += '/';
         rl_completion_append_character = '\0';
     }
@@ -103,23 +101,21 @@ char** complete(const char* text, int start, int) {
     const std::string before(rl_line_buffer, static_cast<std::size_t>(start));
     active.candidates.clear();
     switch (active.completion) {
-    case Completion::none:
-        // Tab types itself: typed rows may be separated by tabs.
-        active.candidates.push_back(std::string(text) + "\t");
-        break;
-    case Completion::files:
-        // No blank behind: the whole line is the name.
-        return completeFileName(text, '\0');
-    case Completion::names:
-        active.candidates = candidatesFor(Completion::names, before, text).words;
-        break;
-    case Completion::commands: {
-        Candidates found = candidatesFor(Completion::commands, before, text);
-        if (found.fileNames) return completeFileName(text, ' ');
-        active.candidates = found.words;
-        if (found.closesWord) rl_completion_append_character = ' ';
-        break;
-    }
+        case Completion::none:
+            // Tab types itself: typed rows may be separated by tabs.
+            active.candidates.push_back(std::string(text) + "\t");
+            break;
+        case Completion::files:
+            // No blank behind: the whole line is the name.
+            return completeFileName(text, '\0');
+        case Completion::names: active.candidates = candidatesFor(Completion::names, before, text).words; break;
+        case Completion::commands: {
+            Candidates found = candidatesFor(Completion::commands, before, text);
+            if (found.fileNames) return completeFileName(text, ' ');
+            active.candidates = found.words;
+            if (found.closesWord) rl_completion_append_character = ' ';
+            break;
+        }
     }
     if (active.candidates.empty()) return nullptr;
     return rl_completion_matches(text, nextCandidate);
@@ -159,8 +155,8 @@ void LineEditor::remember(const std::string& line) {
     lastLine_m = line;
     add_history(line.c_str());
     if (historyPath_m.empty()) return;
-    // Written at once, so that no line is lost however the program ends. A
-    // history that cannot be written is ignored.
+        // Written at once, so that no line is lost however the program ends. A
+        // history that cannot be written is ignored.
 #if defined(KORUVEX_GNU_READLINE)
     // Appended, so that two sessions keep each other's lines; append_history
     // does not create the file.

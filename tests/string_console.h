@@ -13,8 +13,11 @@
 
 class StringConsole {
 public:
-    explicit StringConsole(std::string typed = "", Console::CommandRunner runner = [](const char*) { return 0; })
-        : input_m(std::move(typed)), out_m(open_memstream(&buffer_m, &size_m)), console_m(input_m, out_m, std::move(runner)) {
+    explicit StringConsole(
+        std::string typed = "", Console::CommandRunner runner = [](const char*) { return 0; })
+        : input_m(std::move(typed)),
+          out_m(open_memstream(&buffer_m, &size_m)),
+          console_m(input_m, out_m, std::move(runner)) {
         if (out_m == nullptr) std::abort();
     }
     StringConsole(const StringConsole&) = delete;

@@ -27,10 +27,10 @@
 //
 // Usage: transcript_runner [--via COMMAND] [--rewrite] KORUVEX PARTCMP CASE_DIR...
 
-#include <sys/types.h>
-#include <sys/wait.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -78,13 +78,16 @@ std::vector<std::string> splitLines(const std::string& text) {
 std::string visible(const std::string& line) {
     std::string out;
     for (unsigned char c : line) {
-        if (c == '\t') out += "\\t";
-        else if (c == '\r') out += "\\r";
+        if (c == '\t')
+            out += "\\t";
+        else if (c == '\r')
+            out += "\\r";
         else if (c < 32 || c >= 127) {
             char buf[8];
             std::snprintf(buf, sizeof buf, "\\x%02x", c);
             out += buf;
-        } else out += static_cast<char>(c);
+        } else
+            out += static_cast<char>(c);
     }
     return out + "$";
 }
@@ -137,8 +140,8 @@ std::vector<std::string> splitWords(const std::string& text) {
 }
 
 int runProgram(const std::vector<std::string>& via, const std::string& program, const std::vector<std::string>& args,
-               const fs::path& work,
-               const fs::path& stdinPath, const fs::path& outPath, const fs::path& errPath, bool& timedOut) {
+               const fs::path& work, const fs::path& stdinPath, const fs::path& outPath, const fs::path& errPath,
+               bool& timedOut) {
     pid_t pid = fork();
     if (pid < 0) {
         std::perror("fork");
@@ -221,7 +224,8 @@ int runCase(const Programs& programs, const fs::path& caseDir, bool rewrite) {
     fs::create_directory(work);
     if (fs::exists(caseDir / "in")) fs::copy(caseDir / "in", work, fs::copy_options::recursive);
     if (fs::exists(caseDir / "setup")) {
-        std::string command = "cd '" + work.string() + "' && /bin/sh '" + fs::absolute(caseDir / "setup").string() + "'";
+        std::string command =
+            "cd '" + work.string() + "' && /bin/sh '" + fs::absolute(caseDir / "setup").string() + "'";
         if (std::system(command.c_str()) != 0) {
             std::cerr << "setup failed\n";
             cleanUp();
@@ -232,8 +236,8 @@ int runCase(const Programs& programs, const fs::path& caseDir, bool rewrite) {
     fs::path stdinPath = caseDir / "stdin";
     if (fs::exists(caseDir / "stdin.sh")) {
         stdinPath = scratch / "stdin";
-        std::string command = "cd '" + work.string() + "' && /bin/sh '" +
-                              fs::absolute(caseDir / "stdin.sh").string() + "' > '" + stdinPath.string() + "'";
+        std::string command = "cd '" + work.string() + "' && /bin/sh '" + fs::absolute(caseDir / "stdin.sh").string() +
+                              "' > '" + stdinPath.string() + "'";
         if (std::system(command.c_str()) != 0) {
             std::cerr << "stdin.sh failed\n";
             cleanUp();
@@ -298,8 +302,10 @@ int runCase(const Programs& programs, const fs::path& caseDir, bool rewrite) {
             auto it = expected.find(name);
             if (it == expected.end()) {
                 auto old = before.find(name);
-                if (old == before.end()) failures << "unexpected file: " << name << "\n";
-                else if (old->second != content) failures << "input file changed: " << name << "\n";
+                if (old == before.end())
+                    failures << "unexpected file: " << name << "\n";
+                else if (old->second != content)
+                    failures << "input file changed: " << name << "\n";
                 continue;
             }
             diff = firstDifference(it->second, content);
@@ -312,8 +318,7 @@ int runCase(const Programs& programs, const fs::path& caseDir, bool rewrite) {
     std::string report = failures.str();
     if (!report.empty()) {
         std::cout << "FAILED " << caseDir.string() << (rewrite ? " (not rewritten)" : "") << "\n" << report;
-        if (!actualErr.empty() && !fs::exists(caseDir / "stderr"))
-            std::cout << "standard error was:\n" << actualErr;
+        if (!actualErr.empty() && !fs::exists(caseDir / "stderr")) std::cout << "standard error was:\n" << actualErr;
     }
     cleanUp();
     return report.empty() ? 0 : 1;
@@ -327,9 +332,12 @@ int main(int argc, char** argv) {
     std::vector<std::string> rest;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--via" && i + 1 < argc) programs.via = splitWords(argv[++i]);
-        else if (arg == "--rewrite") rewrite = true;
-        else rest.push_back(arg);
+        if (arg == "--via" && i + 1 < argc)
+            programs.via = splitWords(argv[++i]);
+        else if (arg == "--rewrite")
+            rewrite = true;
+        else
+            rest.push_back(arg);
     }
     if (rest.size() < 3) {
         std::cerr << "usage: transcript_runner [--via COMMAND] [--rewrite] KORUVEX PARTCMP CASE_DIR...\n";

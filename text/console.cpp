@@ -5,8 +5,10 @@ namespace {
 // Cuts line at its first NUL byte, else drops its line feed.
 void endTextOfLine(std::string& line) {
     std::size_t end = line.find('\0');
-    if (end != std::string::npos) line.erase(end);
-    else if (!line.empty() && line.back() == '\n') line.pop_back();
+    if (end != std::string::npos)
+        line.erase(end);
+    else if (!line.empty() && line.back() == '\n')
+        line.pop_back();
 }
 
 }  // namespace

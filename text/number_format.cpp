@@ -16,8 +16,7 @@
 namespace {
 
 // Exactly representable powers of ten, 1e0 ... 1e15.
-const double powerOfTen_c[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+const double powerOfTen_c[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
 // The fast paths' products carry an error far below this; a fraction this
 // close to one half is left to to_chars, which rounds the exact value.
@@ -77,8 +76,8 @@ bool generalFast(char* out, double value, int precision, std::size_t& length) {
     // Counted without branches: random values would mispredict a loop. The
     // doubles nearest 1e-1 ... 1e-4 lie above the true powers, so each
     // comparison is exact.
-    const int above = (a >= 1e-4) + (a >= 1e-3) + (a >= 1e-2) + (a >= 1e-1) + (a >= 1e0) + (a >= 1e1) +
-                      (a >= 1e2) + (a >= 1e3) + (a >= 1e4) + (a >= 1e5);
+    const int above = (a >= 1e-4) + (a >= 1e-3) + (a >= 1e-2) + (a >= 1e-1) + (a >= 1e0) + (a >= 1e1) + (a >= 1e2) +
+                      (a >= 1e3) + (a >= 1e4) + (a >= 1e5);
     if (above == 0) return false;  // exponent form
     int x = above - 5;
     int shift = precision - 1 - x;  // digits after the decimal point
@@ -152,8 +151,7 @@ std::size_t formatFixed2(char* out, double value) {
         *p++ = static_cast<char>('0' + cents % 10);
         return finish(out, p);
     }
-    std::to_chars_result r =
-        std::to_chars(out, out + numberTextSize_c - 1, value, std::chars_format::fixed, 2);
+    std::to_chars_result r = std::to_chars(out, out + numberTextSize_c - 1, value, std::chars_format::fixed, 2);
     std::size_t length = static_cast<std::size_t>(r.ptr - out);
     if (length < 4) {
         // "inf" and "nan": right-justified in four characters.

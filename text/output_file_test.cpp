@@ -1,10 +1,9 @@
 #include "text/output_file.h"
 
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdio>
@@ -116,7 +115,7 @@ TEST_F(OutputFileTest, FailedWriteLeavesTheEarlierFileAndNoTemporary) {
     const std::string longText(200000, '7');
     {
         FileSizeLimit limit(4096);
-        EXPECT_FALSE(written("data", longText));          // fails inside put
+        EXPECT_FALSE(written("data", longText));                  // fails inside put
         EXPECT_FALSE(written("data", longText.substr(0, 5000)));  // fails on close
         EXPECT_FALSE(written("new", longText));
     }
