@@ -224,6 +224,8 @@ Fit smacof(const Data& data, int dims, std::vector<double> points, Workspace& w)
     resetPairs(data, w);
     Fit fit;
     double current = evaluate(data, dims, points, w);
+    fit.points = points;
+    fit.stress = current;
     for (;;) {
         if (current <= 0 || fit.iterations >= maxIterations_c) break;
         if (w.fittedSquares <= 0) break;
@@ -231,20 +233,20 @@ Fit smacof(const Data& data, int dims, std::vector<double> points, Workspace& w)
         if (dims == 1) guttman<1>(w, norm, data.p, points, w.next);
         else if (dims == 2) guttman<2>(w, norm, data.p, points, w.next);
         else guttman<3>(w, norm, data.p, points, w.next);
-        const double candidate = evaluate(data, dims, w.next, w);
-        ++fit.iterations;
-        if (candidate > current) {
-            // A step that made things worse (rounding near a minimum) ends
-            // the fit at the points before it.
-            break;
-        }
         points.swap(w.next);
-        const double gain = current - candidate;
-        current = candidate;
-        if (gain < tolerance_c) break;
+        const double next = evaluate(data, dims, points, w);
+        ++fit.iterations;
+        // Stress-1 may rise for a step while the transform reorders the
+        // points (it does in one dimension); the best configuration seen is
+        // kept, and the fit ends once a step gains less than the tolerance.
+        const double gain = current - next;
+        current = next;
+        if (next < fit.stress) {
+            fit.stress = next;
+            fit.points = points;
+        }
+        if (gain >= 0 && gain < tolerance_c) break;
     }
-    fit.points = std::move(points);
-    fit.stress = current;
     return fit;
 }
 
@@ -313,7 +315,7 @@ std::vector<double> classicalStart(const Data& data) {
             change = std::max(change, 1 - std::fabs(dot));
         }
         v.swap(w);
-        if (change < 1e-12) break;
+        if (iteration > 0 && change < 1e-12) break;
     }
     std::vector<double> points(n * dims);
     for (std::size_t i = 0; i < n; ++i)

@@ -90,11 +90,9 @@ std::string scaleReport(const ScalingResult& r) {
     out += line("Iterations", std::to_string(r.iterations) + " (of the best start; " +
                                   std::to_string(r.totalIterations) + " in all)");
     std::string starts = std::to_string(r.starts);
-    if (r.starts > 1) {
-        starts += " (the classical start and " + std::to_string(r.starts - 1) + " random; best: ";
-        starts += r.bestStart == 0 ? std::string("the classical start)") : "random start " + std::to_string(r.bestStart) + ")";
-    }
+    if (r.starts > 1) starts += " (the classical start and " + std::to_string(r.starts - 1) + " random ones)";
     out += line("Starts", starts);
+    out += line("Best start", r.bestStart == 0 ? std::string("the classical one") : "random start " + std::to_string(r.bestStart));
     out += line("Stress-1 in one dimension", fixedText(r.stress1d, 4));
     out += line("Stress-1 in three dimensions", fixedText(r.stress3d, 4));
     out += "\nObject        x        y\n";
