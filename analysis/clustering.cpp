@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <thread>
 #include <tuple>
 
 namespace {
+
+// From this many objects on the two methods run on two threads.
+const std::size_t parallelFrom_c = 300;
 
 // The oriented data (smaller is more alike) as a full symmetric matrix, made
 // from the cells below the diagonal tile by tile so that the mirrored writes
@@ -35,18 +39,13 @@ int findRoot(std::vector<int>& parent, int x) {
 // slot of a cluster being one of its objects (0-based).
 class Levels {
 public:
-    Levels(const std::vector<double>& data, std::size_t n, bool proximity, const char* method)
-        : data_m(data), n_m(n), proximity_m(proximity), children_m(1) {
+    Levels(const std::vector<double>& cells, std::size_t n, bool proximity, const char* method)
+        : cells_m(cells), n_m(n), proximity_m(proximity), children_m(1), value_m(1, 0.0) {
         hierarchy_m.method = method;
         for (std::size_t i = 0; i < n; ++i) {
             members_m.push_back({static_cast<int>(i)});
             label_m.push_back(static_cast<int>(i) + 1);
         }
-        for (std::size_t r = 1; r < n; ++r)
-            for (std::size_t c = 0; c < r; ++c) {
-                sd_m += data[r * n + c];
-                sdd_m += data[r * n + c] * data[r * n + c];
-            }
     }
 
     void startLevel(double v) {
@@ -67,20 +66,7 @@ public:
             formed.parts.push_back(label_m[s]);
             children_m.back().push_back(label_m[s]);
         }
-        // Every pair across two parts meets at this level's value.
-        for (std::size_t a = 0; a < slots.size(); ++a)
-            for (std::size_t b = a + 1; b < slots.size(); ++b) {
-                double cross = 0;
-                for (int i : members_m[slots[a]]) {
-                    const double* row = &data_m[static_cast<std::size_t>(i) * n_m];
-                    for (int j : members_m[slots[b]]) cross += row[j];
-                }
-                const double count = static_cast<double>(members_m[slots[a]].size()) *
-                                     static_cast<double>(members_m[slots[b]].size());
-                sc_m += count * v_m;
-                scc_m += count * v_m * v_m;
-                sdc_m += cross * v_m;
-            }
+        value_m.push_back(v_m);
         const int keep = *std::min_element(slots.begin(), slots.end());
         std::vector<int> merged;
         for (int s : slots) {
@@ -101,14 +87,6 @@ public:
 
     // The finished hierarchy; roots are the slots of the clusters left.
     Hierarchy finish(const std::vector<int>& roots) {
-        const double pairs = static_cast<double>(n_m) * static_cast<double>(n_m - 1) / 2;
-        double& r = hierarchy_m.copheneticCorrelation;
-        r = 1.0;
-        if (pairs > 0) {
-            const double vd = sdd_m - sd_m * sd_m / pairs, vc = scc_m - sc_m * sc_m / pairs;
-            const double cov = sdc_m - sd_m * sc_m / pairs;
-            if (vd > 0 && vc > 0) r = std::max(-1.0, std::min(1.0, cov / std::sqrt(vd * vc)));
-        }
         // Depth first, parts in order of their smallest member, so that
         // every cluster is a run of leaves.
         std::vector<int> ordered(roots);
@@ -125,51 +103,101 @@ public:
             const std::vector<int>& c = children_m[-part];
             for (auto it = c.rbegin(); it != c.rend(); ++it) stack.push_back(*it);
         }
+        copheneticCorrelation();
         return std::move(hierarchy_m);
     }
 
 private:
-    const std::vector<double>& data_m;
+    // The value at which two objects are first joined is the largest gap
+    // between them in leaf order, a gap being the value of the cluster that
+    // first holds both its neighbours. Each row of the data is read once,
+    // against the values from its object to every other.
+    void copheneticCorrelation() {
+        const std::size_t n = n_m;
+        double& r = hierarchy_m.copheneticCorrelation;
+        r = 1.0;
+        if (n < 2) return;
+        std::vector<int> position(n);
+        for (std::size_t k = 0; k < n; ++k) position[hierarchy_m.leafOrder[k] - 1] = static_cast<int>(k);
+        std::vector<int> first(children_m.size(), 0);  // leftmost position of each cluster
+        std::vector<double> gap(n, 0.0);                 // gap[k]: between positions k and k + 1
+        auto leftmost = [&](int part) { return part > 0 ? position[part - 1] : first[-part]; };
+        for (std::size_t c = 1; c < children_m.size(); ++c) {
+            int lo = leftmost(children_m[c][0]);
+            for (int part : children_m[c]) lo = std::min(lo, leftmost(part));
+            first[c] = lo;
+            for (int part : children_m[c])
+                if (leftmost(part) != lo) gap[leftmost(part) - 1] = value_m[c];
+        }
+        std::vector<double> atPosition(n, 0.0);
+        double sd = 0, sdd = 0, sc = 0, scc = 0, sdc = 0;
+        for (std::size_t i = 1; i < n; ++i) {
+            const int here = position[i];
+            double m = -HUGE_VAL;
+            for (int k = here + 1; k < static_cast<int>(n); ++k) atPosition[k] = m = std::max(m, gap[k - 1]);
+            m = -HUGE_VAL;
+            for (int k = here - 1; k >= 0; --k) atPosition[k] = m = std::max(m, gap[k]);
+            const double* row = &cells_m[i * n];
+            for (std::size_t j = 0; j < i; ++j) {
+                const double x = proximity_m ? -row[j] : row[j], y = atPosition[position[j]];
+                sd += x;
+                sdd += x * x;
+                sc += y;
+                scc += y * y;
+                sdc += x * y;
+            }
+        }
+        const double pairs = static_cast<double>(n) * static_cast<double>(n - 1) / 2;
+        const double vd = sdd - sd * sd / pairs, vc = scc - sc * sc / pairs, cov = sdc - sd * sc / pairs;
+        if (vd > 0 && vc > 0) r = std::max(-1.0, std::min(1.0, cov / std::sqrt(vd * vc)));
+    }
+
+    const std::vector<double>& cells_m;
     std::size_t n_m;
     bool proximity_m;
     Hierarchy hierarchy_m;
     std::vector<std::vector<int>> members_m;  // 0-based, ascending
     std::vector<int> label_m;                 // an object k as k, cluster c as -c
     std::vector<std::vector<int>> children_m;
+    std::vector<double> value_m;  // the oriented value of each cluster, by label
     double v_m = 0;
-    double sd_m = 0, sdd_m = 0, sc_m = 0, scc_m = 0, sdc_m = 0;
 };
 
 // The connectedness method from a minimum spanning tree (Prim's algorithm,
 // O(p^2)): the clusters at value v are the components of the tree's edges
 // up to v, which is what joining every tie at v transitively gives.
-Hierarchy connectedness(const std::vector<double>& data, std::size_t n, bool proximity) {
-    Levels levels(data, n, proximity, "min");
+Hierarchy connectedness(const std::vector<double>& data, const std::vector<double>& cells, std::size_t n,
+                        bool proximity) {
+    Levels levels(cells, n, proximity, "min");
     std::vector<std::tuple<double, int, int>> edges;
-    std::vector<char> inTree(n, 0);
-    std::vector<double> best(n, 0.0);
-    std::vector<int> from(n, 0);
-    if (n > 0) {
-        inTree[0] = 1;
-        for (std::size_t y = 1; y < n; ++y) best[y] = data[y];
+    // The objects not yet in the tree, with their nearest tree object.
+    std::vector<int> left, from;
+    std::vector<double> best;
+    for (std::size_t y = 1; y < n; ++y) {
+        left.push_back(static_cast<int>(y));
+        from.push_back(0);
+        best.push_back(data[y]);
     }
-    for (std::size_t added = 1; added < n; ++added) {
-        std::size_t x = 0;
-        bool found = false;
-        for (std::size_t y = 0; y < n; ++y)
-            if (!inTree[y] && (!found || best[y] < best[x])) {
-                x = y;
-                found = true;
-            }
-        inTree[x] = 1;
-        edges.emplace_back(best[x], static_cast<int>(std::min<std::size_t>(x, from[x])),
-                           static_cast<int>(std::max<std::size_t>(x, from[x])));
-        const double* row = &data[x * n];
-        for (std::size_t y = 0; y < n; ++y)
-            if (!inTree[y] && row[y] < best[y]) {
-                best[y] = row[y];
-                from[y] = static_cast<int>(x);
-            }
+    while (!left.empty()) {
+        double m = best[0];
+        for (double b : best) m = b < m ? b : m;
+        std::size_t k = 0;
+        while (best[k] != m) ++k;
+        const int x = left[k];
+        edges.emplace_back(best[k], std::min(x, from[k]), std::max(x, from[k]));
+        left[k] = left.back();
+        from[k] = from.back();
+        best[k] = best.back();
+        left.pop_back();
+        from.pop_back();
+        best.pop_back();
+        const double* row = &data[static_cast<std::size_t>(x) * n];
+        for (std::size_t t = 0; t < left.size(); ++t) {
+            const double r = row[left[t]];
+            const bool nearer = r < best[t];
+            best[t] = nearer ? r : best[t];
+            from[t] = nearer ? x : from[t];
+        }
     }
     std::sort(edges.begin(), edges.end());
     std::vector<int> objectRoot(n), slotOf(n), clusterParent(n);
@@ -227,22 +255,20 @@ Hierarchy connectedness(const std::vector<double>& data, std::size_t n, bool pro
 // kept for every cluster. A merged cluster's distance to another is the
 // largest over its parts, so only the clusters whose nearest was merged
 // search their row again.
-Hierarchy diameter(const std::vector<double>& data, std::size_t n, bool proximity) {
-    Levels levels(data, n, proximity, "max");
-    std::vector<double> d(data);
+Hierarchy diameter(std::vector<double> d, const std::vector<double>& cells, std::size_t n, bool proximity) {
+    Levels levels(cells, n, proximity, "max");
     std::vector<int> active(n), nearest(n, -1), parent(n), keptOf(n, -1);
     std::vector<double> nearestValue(n, 0.0);
     for (std::size_t i = 0; i < n; ++i) active[i] = static_cast<int>(i);
+    // The diagonal holds +inf, so that a row's minimum is never its own.
+    for (std::size_t i = 0; i < n; ++i) d[i * n + i] = HUGE_VAL;
     auto findNearest = [&](int x) {
         const double* row = &d[static_cast<std::size_t>(x) * n];
-        int bestY = -1;
-        double value = 0;
-        for (int y : active)
-            if (y != x && (bestY < 0 || row[y] < value)) {
-                bestY = y;
-                value = row[y];
-            }
-        nearest[x] = bestY;
+        double value = HUGE_VAL;
+        for (int y : active) value = row[y] < value ? row[y] : value;
+        std::size_t t = 0;
+        while (t + 1 < active.size() && row[active[t]] != value) ++t;
+        nearest[x] = active[t];
         nearestValue[x] = value;
     };
     for (int x : active) findNearest(x);
@@ -306,8 +332,18 @@ ClusteringResult cluster(int p, const std::vector<double>& cells, bool proximity
     result.objects = p;
     result.proximity = proximity;
     const std::size_t n = static_cast<std::size_t>(std::max(p, 0));
-    const std::vector<double> data = symmetricData(p, cells, proximity);
-    result.connectedness = connectedness(data, n, proximity);
-    result.diameter = diameter(data, n, proximity);
+    // The two methods side by side on a large matrix, each with its own
+    // copy of the data (the diameter method works on it in place).
+    auto byConnectedness = [&]() {
+        result.connectedness = connectedness(symmetricData(p, cells, proximity), cells, n, proximity);
+    };
+    if (n >= parallelFrom_c) {
+        std::thread other(byConnectedness);
+        result.diameter = diameter(symmetricData(p, cells, proximity), cells, n, proximity);
+        other.join();
+    } else {
+        byConnectedness();
+        result.diameter = diameter(symmetricData(p, cells, proximity), cells, n, proximity);
+    }
     return result;
 }
