@@ -33,6 +33,26 @@ int findRoot(std::vector<int>& parent, int x) {
     return x;
 }
 
+// The slots of one level sorted into the groups of their union-find roots
+// (each group led by its root); groupOf is all -1 before and after, groups
+// is reused from level to level. Returns the number of groups.
+std::size_t groupByRoot(const std::vector<int>& slots, std::vector<int>& parent, std::vector<int>& groupOf,
+                        std::vector<std::vector<int>>& groups) {
+    std::size_t count = 0;
+    for (int x : slots) {
+        const int root = findRoot(parent, x);
+        if (groupOf[root] < 0) {
+            groupOf[root] = static_cast<int>(count);
+            if (groups.size() <= count) groups.emplace_back();
+            groups[count].assign(1, root);
+            ++count;
+        }
+        if (x != root) groups[groupOf[root]].push_back(x);
+    }
+    for (int x : slots) groupOf[findRoot(parent, x)] = -1;
+    return count;
+}
+
 // Records the levels of one method as its algorithm forms them: the
 // clusters, their members and labels, the sums of the cophenetic
 // correlation and the tree for the leaf order. Clusters live in slots, the
@@ -57,7 +77,7 @@ public:
 
     // Joins the clusters in the given slots at the current level; returns
     // the slot that holds the new cluster (the smallest of them).
-    int join(std::vector<int> slots) {
+    int join(std::vector<int>& slots) {
         std::sort(slots.begin(), slots.end(), [&](int a, int b) { return members_m[a][0] < members_m[b][0]; });
         ClusterFormed formed;
         formed.label = static_cast<int>(children_m.size());
@@ -68,16 +88,17 @@ public:
         }
         value_m.push_back(v_m);
         const int keep = *std::min_element(slots.begin(), slots.end());
-        std::vector<int> merged;
+        merged_m.clear();
         for (int s : slots) {
-            std::vector<int> joinedList;
-            std::merge(merged.begin(), merged.end(), members_m[s].begin(), members_m[s].end(),
-                       std::back_inserter(joinedList));
-            merged.swap(joinedList);
-            std::vector<int>().swap(members_m[s]);
+            scratch_m.clear();
+            std::merge(merged_m.begin(), merged_m.end(), members_m[s].begin(), members_m[s].end(),
+                       std::back_inserter(scratch_m));
+            merged_m.swap(scratch_m);
+            if (s != keep) std::vector<int>().swap(members_m[s]);
         }
-        members_m[keep] = merged;
-        for (int i : merged) formed.members.push_back(i + 1);
+        members_m[keep] = merged_m;
+        formed.members.resize(merged_m.size());
+        for (std::size_t k = 0; k < merged_m.size(); ++k) formed.members[k] = merged_m[k] + 1;
         label_m[keep] = -formed.label;
         hierarchy_m.levels.back().formed.push_back(std::move(formed));
         return keep;
@@ -160,6 +181,7 @@ private:
     std::vector<int> label_m;                 // an object k as k, cluster c as -c
     std::vector<std::vector<int>> children_m;
     std::vector<double> value_m;  // the oriented value of each cluster, by label
+    std::vector<int> merged_m, scratch_m;
     double v_m = 0;
 };
 
@@ -203,13 +225,16 @@ Hierarchy connectedness(const std::vector<double>& data, const std::vector<doubl
     std::vector<int> objectRoot(n), slotOf(n), clusterParent(n);
     for (std::size_t i = 0; i < n; ++i) objectRoot[i] = slotOf[i] = clusterParent[i] = static_cast<int>(i);
     int clustersLeft = static_cast<int>(n);
+    std::vector<int> groupOf(n, -1);
+    std::vector<std::vector<int>> groups;
+    std::vector<int> touched;
     for (std::size_t e = 0; e < edges.size();) {
         const double v = std::get<0>(edges[e]);
         std::size_t end = e;
         while (end < edges.size() && std::get<0>(edges[end]) == v) ++end;
         levels.startLevel(v);
         // The clusters (by slot) each edge at v connects, grouped.
-        std::vector<int> touched;
+        touched.clear();
         for (std::size_t k = e; k < end; ++k)
             for (int object : {std::get<1>(edges[k]), std::get<2>(edges[k])}) {
                 const int slot = slotOf[findRoot(objectRoot, object)];
@@ -223,16 +248,10 @@ Hierarchy connectedness(const std::vector<double>& data, const std::vector<doubl
             const int b = findRoot(clusterParent, slotOf[findRoot(objectRoot, std::get<2>(edges[k]))]);
             if (a != b) clusterParent[std::max(a, b)] = std::min(a, b);
         }
-        std::vector<std::vector<int>> groups;
-        std::vector<int> groupOf(touched.size());
-        for (std::size_t t = 0; t < touched.size(); ++t) {
-            const int root = findRoot(clusterParent, touched[t]);
-            std::size_t g = 0;
-            while (g < groups.size() && groups[g][0] != root) ++g;
-            if (g == groups.size()) groups.push_back({root});
-            if (touched[t] != root) groups[g].push_back(touched[t]);
-        }
-        for (const std::vector<int>& group : groups) {
+        const std::size_t count = groupByRoot(touched, clusterParent, groupOf, groups);
+        for (std::size_t g = 0; g < count; ++g) {
+            std::vector<int>& group = groups[g];
+            if (group.size() < 2) continue;
             const int keep = levels.join(group);
             for (int s : group) {
                 const int r = findRoot(objectRoot, s);
@@ -272,7 +291,8 @@ Hierarchy diameter(std::vector<double> d, const std::vector<double>& cells, std:
         nearestValue[x] = value;
     };
     for (int x : active) findNearest(x);
-    std::vector<int> tied;
+    std::vector<int> tied, groupOf(n, -1);
+    std::vector<std::vector<int>> groups;
     while (active.size() > 1) {
         double v = nearestValue[active[0]];
         for (int x : active) v = std::min(v, nearestValue[x]);
@@ -292,16 +312,11 @@ Hierarchy diameter(std::vector<double> d, const std::vector<double>& cells, std:
                     if (a != b) parent[std::max(a, b)] = std::min(a, b);
                 }
         }
-        std::vector<std::vector<int>> groups;
-        for (int x : tied) {
-            const int root = findRoot(parent, x);
-            std::size_t g = 0;
-            while (g < groups.size() && groups[g][0] != root) ++g;
-            if (g == groups.size()) groups.push_back({root});
-            if (x != root) groups[g].push_back(x);
-        }
+        const std::size_t count = groupByRoot(tied, parent, groupOf, groups);
         levels.startLevel(v);
-        for (const std::vector<int>& group : groups) {
+        for (std::size_t g = 0; g < count; ++g) {
+            std::vector<int>& group = groups[g];
+            if (group.size() < 2) continue;
             const int keep = levels.join(group);
             double* rowKeep = &d[static_cast<std::size_t>(keep) * n];
             for (int s : group) {
@@ -312,11 +327,8 @@ Hierarchy diameter(std::vector<double> d, const std::vector<double>& cells, std:
             }
             for (int y : active) d[static_cast<std::size_t>(y) * n + keep] = rowKeep[y];
         }
-        std::vector<int> still;
-        still.reserve(active.size());
-        for (int x : active)
-            if (keptOf[x] < 0 || keptOf[x] == x) still.push_back(x);
-        active.swap(still);
+        active.erase(std::remove_if(active.begin(), active.end(), [&](int x) { return keptOf[x] >= 0 && keptOf[x] != x; }),
+                     active.end());
         for (int x : active)
             if (keptOf[x] == x || (nearest[x] >= 0 && keptOf[nearest[x]] >= 0)) findNearest(x);
         for (int x : tied) keptOf[x] = -1;
