@@ -173,9 +173,18 @@ std::string dendrogram(const Hierarchy& h, bool proximity, int p, double left, d
         }
     }
     if (!path.empty()) out += "<path d=\"" + path + "\" class=\"tree\"/>\n";
-    if (step >= 7)
+    // Numbers under the leaves, turned upright where they would touch.
+    const double digits = static_cast<double>(std::to_string(p).size());
+    if (step >= 7 * digits + 3) {
         for (int object : h.leafOrder)
             out += svgText(leafX[object], plotBottom + 15, std::to_string(object), "middle", "label");
+    } else if (step >= 8) {
+        for (int object : h.leafOrder) {
+            const std::string x = svgNumber(leafX[object] + 4), y = svgNumber(plotBottom + 6);
+            out += "<text x=\"" + x + "\" y=\"" + y + "\" text-anchor=\"end\" class=\"label\" transform=\"rotate(-90 " + x +
+                   " " + y + ")\">" + std::to_string(object) + "</text>\n";
+        }
+    }
     return out;
 }
 
