@@ -11,8 +11,8 @@ namespace {
 
 // The fit's fixed settings. The seed makes the random starts the same on
 // every run and every machine.
-const int randomStarts_c = 20;       // in one and in two dimensions
-const int randomStarts3d_c = 4;      // in three, beside the best plane
+const int randomStarts_c = 20;      // in two dimensions
+const int otherRandomStarts_c = 4;  // in one and in three (beside the best plane)
 const int maxThreads_c = 8;
 const int maxIterations_c = 1000;
 const double tolerance_c = 1e-6;
@@ -461,10 +461,10 @@ ScalingResult scale(int p, const std::vector<double>& cells, bool proximity) {
     const Data data = prepare(p, cells, proximity);
     const std::vector<double> classical = classicalStart(data);
     Best two = bestFit(data, 2, startsFor(data, 2, classical, randomStarts_c));
-    result.stress1d = bestFit(data, 1, startsFor(data, 1, classical, randomStarts_c)).fit.stress;
+    result.stress1d = bestFit(data, 1, startsFor(data, 1, classical, otherRandomStarts_c)).fit.stress;
     // In three dimensions the best plane, lifted by the classical third
     // axis, is a start too.
-    std::vector<std::vector<double>> starts3 = startsFor(data, 3, classical, randomStarts3d_c);
+    std::vector<std::vector<double>> starts3 = startsFor(data, 3, classical, otherRandomStarts_c);
     std::vector<double> lifted(3 * static_cast<std::size_t>(p));
     for (int i = 0; i < p; ++i) {
         lifted[3 * i] = two.fit.points[2 * i];

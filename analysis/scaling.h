@@ -19,8 +19,9 @@
 // distances). One classical (Torgerson) start on the ranks of the data and
 // a fixed number of random starts from a fixed seed; each start iterates
 // until stress-1 improves by less than 1e-6, or to the iteration cap. The
-// best start wins; on equal stress the earlier one. Two runs on the same
-// cells give the same bits.
+// best start wins; on equal stress the earlier one. The starts are fitted
+// side by side on up to eight threads, each alone, so two runs on the same
+// cells give the same bits whatever the machine.
 
 // One pair of objects in the Shepard diagram.
 struct ShepardPoint {
