@@ -9,7 +9,7 @@
 namespace {
 
 // From this many objects on the two methods run on two threads.
-const std::size_t parallelFrom_c = 300;
+const std::size_t parallelFrom_c = 600;
 
 // The oriented data (smaller is more alike) as a full symmetric matrix, made
 // from the cells below the diagonal tile by tile so that the mirrored writes
@@ -345,7 +345,8 @@ ClusteringResult cluster(int p, const std::vector<double>& cells, bool proximity
     result.proximity = proximity;
     const std::size_t n = static_cast<std::size_t>(std::max(p, 0));
     // The two methods side by side on a large matrix, each with its own
-    // copy of the data (the diameter method works on it in place).
+    // copy of the data; on a small one, one after the other on one copy
+    // (the diameter method works on it in place).
     auto byConnectedness = [&]() {
         result.connectedness = connectedness(symmetricData(p, cells, proximity), cells, n, proximity);
     };
@@ -354,8 +355,9 @@ ClusteringResult cluster(int p, const std::vector<double>& cells, bool proximity
         result.diameter = diameter(symmetricData(p, cells, proximity), cells, n, proximity);
         other.join();
     } else {
-        byConnectedness();
-        result.diameter = diameter(symmetricData(p, cells, proximity), cells, n, proximity);
+        std::vector<double> data = symmetricData(p, cells, proximity);
+        result.connectedness = connectedness(data, cells, n, proximity);
+        result.diameter = diameter(std::move(data), cells, n, proximity);
     }
     return result;
 }

@@ -434,14 +434,6 @@ void normalise(std::vector<double>& points, int p, std::vector<double>& x, std::
 
 }  // namespace
 
-double stressOf(int p, const std::vector<double>& cells, bool proximity, const std::vector<double>& points, int dims) {
-    if (p < 2) return 0;
-    Data data = prepare(p, cells, proximity);
-    Workspace w;
-    resetPairs(data, w);
-    return evaluate(data, dims, points, w);
-}
-
 ScalingResult scale(int p, const std::vector<double>& cells, bool proximity) {
     ScalingResult result;
     result.objects = p;

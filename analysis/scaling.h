@@ -72,9 +72,4 @@ std::string scaleSvg(const ScalingResult& result);
 // operation.
 const char* readingText(bool proximity);
 
-// Kruskal's stress-1 of a configuration (points[i * dims + k]) against the
-// lower-triangle data, with the primary treatment of ties: the measure the
-// fit minimises, exposed so that a caller can check a configuration.
-double stressOf(int p, const std::vector<double>& cells, bool proximity, const std::vector<double>& points, int dims);
-
 #endif

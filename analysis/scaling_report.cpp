@@ -74,9 +74,18 @@ std::string characterMap(const ScalingResult& r) {
     while (!ticks.empty() && ticks.back() == ' ') ticks.pop_back();
     out += ticks + "\n";
     if (!hidden.empty()) {
-        out += "Objects hidden by their neighbours on the map:";
-        for (int h : hidden) out += " " + std::to_string(h);
-        out += "\n";
+        std::string text = "Objects hidden by their neighbours on the map:";
+        for (int h : hidden) {
+            const std::string number = std::to_string(h);
+            if (text.size() + 1 + number.size() > 80) {
+                out += text + "\n";
+                text = " ";
+            } else {
+                text += " ";
+            }
+            text += number;
+        }
+        out += text + "\n";
     }
     return out;
 }
