@@ -104,23 +104,6 @@ std::string clusterCsv(const ClusteringResult& r) {
 
 namespace {
 
-// Round values for a value axis from lo to hi.
-std::vector<double> axisTicks(double lo, double hi) {
-    std::vector<double> ticks;
-    if (!(hi > lo)) return {lo};
-    const double raw = (hi - lo) / 5;
-    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
-    double step = 10 * magnitude;
-    for (double m : {1.0, 2.0, 2.5, 5.0})
-        if (m * magnitude >= raw) {
-            step = m * magnitude;
-            break;
-        }
-    for (double t = std::ceil(lo / step - 1e-9) * step; t <= hi + step * 1e-9; t += step)
-        ticks.push_back(std::fabs(t) < step * 1e-9 ? 0.0 : t);
-    return ticks;
-}
-
 // One dendrogram in the band from top to top + height: leaves along the
 // bottom in leaf order, each cluster a bar at its level's value across its
 // parts, the value axis on the left in the matrix's own numbers.
@@ -147,7 +130,7 @@ std::string dendrogram(const Hierarchy& h, bool proximity, int p, double left, d
     for (std::size_t k = 0; k < h.leafOrder.size(); ++k) leafX[h.leafOrder[k]] = left + step * (k + 0.5);
     // Axis.
     out += svgLine(left - 10, yOf(hi), left - 10, plotBottom, "axis");
-    for (double t : axisTicks(lo, hi)) {
+    for (double t : roundTicks(lo, hi)) {
         out += svgLine(left - 15, yOf(t), left - 10, yOf(t), "axis");
         out += svgText(left - 18, yOf(t) + 4, shortText(proximity ? -t : t, 4), "end");
     }

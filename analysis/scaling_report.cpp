@@ -118,30 +118,6 @@ std::string scaleCsv(const ScalingResult& r) {
     return out;
 }
 
-namespace {
-
-// Round numbers for an axis from lo to hi: about five of them.
-std::vector<double> ticksFor(double lo, double hi) {
-    std::vector<double> ticks;
-    if (!(hi > lo)) {
-        ticks.push_back(lo);
-        return ticks;
-    }
-    const double raw = (hi - lo) / 5;
-    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
-    double step = magnitude;
-    for (double m : {1.0, 2.0, 2.5, 5.0, 10.0})
-        if (m * magnitude >= raw) {
-            step = m * magnitude;
-            break;
-        }
-    for (double t = std::ceil(lo / step - 1e-9) * step; t <= hi + step * 1e-9; t += step)
-        ticks.push_back(std::fabs(t) < step * 1e-9 ? 0.0 : t);
-    return ticks;
-}
-
-}  // namespace
-
 std::string scaleSvg(const ScalingResult& r) {
     const double size = 400, top = 60, mapLeft = 60, shepLeft = 580;
     std::string out = svgOpen(1020, 530);
@@ -187,11 +163,11 @@ std::string scaleSvg(const ScalingResult& r) {
     auto sy = [&](double v) { return top + size - v / yHi * size; };
     out += "<path d=\"M" + svgNumber(shepLeft) + " " + svgNumber(top) + " V" + svgNumber(top + size) + " H" +
            svgNumber(shepLeft + size) + "\" class=\"axis\"/>\n";
-    for (double t : ticksFor(dataLo, dataHi)) {
+    for (double t : roundTicks(dataLo, dataHi)) {
         out += svgLine(sx(t), top + size, sx(t), top + size + 5, "axis");
         out += svgText(sx(t), top + size + 19, shortText(t, 4), "middle");
     }
-    for (double t : ticksFor(0, yHi)) {
+    for (double t : roundTicks(0, yHi)) {
         out += svgLine(shepLeft - 5, sy(t), shepLeft, sy(t), "axis");
         out += svgText(shepLeft - 8, sy(t) + 4, shortText(t, 4), "end");
     }

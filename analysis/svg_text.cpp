@@ -1,5 +1,7 @@
 #include "analysis/svg_text.h"
 
+#include <cmath>
+
 #include "analysis/number_text.h"
 
 std::string svgNumber(double value) { return fixedText(value, 2); }
@@ -32,4 +34,20 @@ std::string svgText(double x, double y, const std::string& text, const char* anc
 std::string svgLine(double x1, double y1, double x2, double y2, const char* cssClass) {
     return "<line x1=\"" + svgNumber(x1) + "\" y1=\"" + svgNumber(y1) + "\" x2=\"" + svgNumber(x2) + "\" y2=\"" +
            svgNumber(y2) + "\" class=\"" + cssClass + "\"/>\n";
+}
+
+std::vector<double> roundTicks(double lo, double hi) {
+    if (!(hi > lo)) return {lo};
+    const double raw = (hi - lo) / 5;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    double step = 10 * magnitude;
+    for (double m : {1.0, 2.0, 2.5, 5.0})
+        if (m * magnitude >= raw) {
+            step = m * magnitude;
+            break;
+        }
+    std::vector<double> ticks;
+    for (double t = std::ceil(lo / step - 1e-9) * step; t <= hi + step * 1e-9; t += step)
+        ticks.push_back(std::fabs(t) < step * 1e-9 ? 0.0 : t);
+    return ticks;
 }

@@ -2,6 +2,7 @@
 #define KORUVEX_ANALYSIS_SVG_TEXT_H
 
 #include <string>
+#include <vector>
 
 // Small pieces of the SVG pictures of the analyses; coordinates in pixels
 // with two decimals.
@@ -17,5 +18,9 @@ std::string svgOpen(int width, int height);
 std::string svgText(double x, double y, const std::string& text, const char* anchor, const char* cssClass = "");
 
 std::string svgLine(double x1, double y1, double x2, double y2, const char* cssClass);
+
+// Round numbers for an axis from lo to hi, about five of them (lo alone
+// when the range is empty).
+std::vector<double> roundTicks(double lo, double hi);
 
 #endif
