@@ -4,6 +4,12 @@
 #include <string>
 #include <vector>
 
+// A caller (the shell's "cluster") calls cluster() with the matrix's cells
+// and the way they read, prints a line with readingText() (scaling.h),
+// prints clusterReport(), and writes clusterCsv() and clusterSvg() to
+// <name>.cluster.csv and <name>.cluster.svg through its whole-or-nothing
+// file writer. Nothing here prints or touches a file.
+//
 // Johnson's hierarchical clustering schemes of a square matrix, by the
 // connectedness method (the distance between two clusters is the smallest
 // of their pairs, single linkage) and by the diameter method (the largest,

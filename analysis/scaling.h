@@ -6,6 +6,12 @@
 
 // Nonmetric (ordinal) multidimensional scaling of a square matrix.
 //
+// A caller (the shell's "scale") refuses what cannot be scaled, then calls
+// scale() with the matrix's cells and the way they read, prints a line with
+// readingText(), prints scaleReport(), and writes scaleCsv() and scaleSvg()
+// to <name>.scale.csv and <name>.scale.svg through its whole-or-nothing file
+// writer. Nothing here prints or touches a file.
+//
 // The data are the cells below the diagonal, cells[r * p + c] for r > c
 // (0-based), the cells a MINISSA deck holds; the diagonal and the upper
 // triangle are never read. With proximity false smaller numbers mean more

@@ -11,7 +11,7 @@ correlations) against SciPy's linkage by the single and the complete method
 runs; a peer that is not installed is skipped. Benchmarks report; this
 script never fails on a figure.
 
-    run_analysis_bench.py --bin BUILD/bin [--work DIR] [--runs 3]
+    run_analysis_bench.py --bin BUILD/bin [--work DIR] [--runs 3] [--only scale|cluster]
 """
 import argparse
 import os
@@ -71,6 +71,7 @@ def main():
     parser.add_argument("--work", default=None)
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--peer-runs", type=int, default=1)
+    parser.add_argument("--only", choices=["scale", "cluster"], default=None)
     args = parser.parse_args()
     tool = os.path.join(args.bin, "koruvex_analysis_bench")
     work = args.work or os.path.join(os.path.dirname(os.path.abspath(args.bin)), "analysis_bench")
@@ -82,6 +83,14 @@ def main():
             subprocess.run([tool, "study", str(p), str(SEED), path], check=True)
         return path
 
+    if args.only != "cluster":
+        bench_scale(args, tool, study)
+    if args.only != "scale":
+        bench_cluster(args, tool, study)
+    return 0
+
+
+def bench_scale(args, tool, study):
     vegan = have_vegan()
     print("scale (2 dimensions; vegan: monoMDS, best of 20 random starts)")
     print("| objects | koruvex | stress-1 | vegan | stress-1 | time ratio | stress within +%.4f |" % STRESS_MARGIN)
@@ -105,6 +114,9 @@ def main():
             row += " skipped | | | |"
         print(row, flush=True)
 
+
+
+def bench_cluster(args, tool, study):
     scipy = have_scipy()
     print()
     print("cluster (both methods; SciPy: linkage single + complete)")
@@ -121,7 +133,6 @@ def main():
                                                      ours["seconds"] / theirs["seconds"]), flush=True)
         else:
             print("| %d | %.4f s | skipped | |" % (p, ours["seconds"]), flush=True)
-    return 0
 
 
 if __name__ == "__main__":
