@@ -18,7 +18,8 @@ std::string partText(int part) { return part > 0 ? std::to_string(part) : "C" + 
 std::string levelTable(const Hierarchy& h) {
     std::size_t valueWidth = 5;
     for (const ClusterLevel& l : h.levels) valueWidth = std::max(valueWidth, valueText(l.value).size());
-    std::string out = "Level  " + padLeft("Value", valueWidth) + "  Left  Joined\n";
+    std::string out = "C<k> is the k-th cluster formed; Left counts the clusters after the level.\n";
+    out += "Level  " + padLeft("Value", valueWidth) + "  Left  Joined\n";
     for (std::size_t k = 0; k < h.levels.size(); ++k) {
         const ClusterLevel& l = h.levels[k];
         for (std::size_t f = 0; f < l.formed.size(); ++f) {

@@ -213,7 +213,7 @@ TEST(Cluster, ReportCsvAndLiteratureData) {
     EXPECT_NE(csv.find("\nmax,1,0.85999999999999999,1 2\n"), std::string::npos);
     const std::string report = clusterReport(r);
     EXPECT_EQ(report.rfind("Hierarchical clustering of 14 objects\n\nConnectedness method (min)", 0), 0u);
-    EXPECT_NE(report.find("Level  Value  Left  Joined\n    1   0.86    13  C1 = 1 2\n"), std::string::npos);
+    EXPECT_NE(report.find("\nLevel  Value  Left  Joined\n    1   0.86    13  C1 = 1 2\n"), std::string::npos);
     EXPECT_NE(report.find("\n    1   0.86  XXX . . . . . . . . . . . .\n"), std::string::npos);
     EXPECT_NE(report.find("\nDiameter method (max)"), std::string::npos);
     EXPECT_EQ(report, clusterReport(cluster(p, d, true)));
