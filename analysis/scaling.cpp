@@ -14,6 +14,7 @@ namespace {
 const int randomStarts_c = 20;      // in two dimensions
 const int otherRandomStarts_c = 4;  // in one and in three (beside the best plane)
 const int maxThreads_c = 8;
+const std::size_t workspaceBudget_c = std::size_t(1) << 30;
 const int maxIterations_c = 1000;
 const double tolerance_c = 1e-6;
 const std::uint64_t seed_c = 0x6b6f72757665785full;
@@ -342,8 +343,10 @@ struct Best {
 // depend on how many threads there are.
 Best bestFit(const Data& data, int dims, const std::vector<std::vector<double>>& starts) {
     std::vector<Fit> fits(starts.size());
+    // A workspace holds about 40 bytes a pair; the threads share a budget.
+    const std::size_t byMemory = std::max<std::size_t>(1, workspaceBudget_c / (40 * std::max<std::size_t>(1, data.pairs)));
     const std::size_t threads =
-        std::min<std::size_t>({starts.size(), static_cast<std::size_t>(maxThreads_c),
+        std::min<std::size_t>({starts.size(), static_cast<std::size_t>(maxThreads_c), byMemory,
                                std::max(1u, std::thread::hardware_concurrency())});
     std::atomic<std::size_t> nextStart(0);
     auto worker = [&]() {
