@@ -23,9 +23,12 @@
 // The fit: SMACOF (Guttman transforms) alternating with Kruskal's monotone
 // regression, primary treatment of ties (tied data may get unequal fitted
 // distances). One classical (Torgerson) start on the ranks of the data and
-// a fixed number of random starts from a fixed seed; each start iterates
-// until stress-1 improves by less than 1e-6, or to the iteration cap. The
-// best start wins; on equal stress the earlier one. The starts are fitted
+// 20 random starts from a fixed seed (4 and the classical one in one and in
+// three dimensions, where the best plane lifted by the classical third axis
+// is one more); each start iterates until a step improves stress-1 by less
+// than 1e-6 (a step that makes it worse goes on, the best configuration seen
+// is kept), or to 1000 iterations. The best start wins; on equal stress the
+// earlier one. The starts are fitted
 // side by side on up to eight threads, each alone, so two runs on the same
 // cells give the same bits whatever the machine.
 
