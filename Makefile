@@ -49,6 +49,7 @@ bench:
 	cmake --build $(BENCH) -j $(JOBS)
 	$(BENCH)/bin/koruvex_micro --benchmark_min_time=0.2
 	python3 bench/run_bench.py --bin $(BENCH)/bin $(BENCH_ARGS)
+	python3 bench/run_analysis_bench.py --bin $(BENCH)/bin
 
 $(FUZZ)/CMakeCache.txt: | tools
 	$(if $(shell command -v clang++),,$(error clang++ is missing: install the Debian package clang))

@@ -1,0 +1,364 @@
+#include "analysis/clustering.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <thread>
+#include <tuple>
+
+namespace {
+
+// From this many objects on the two methods run on two threads.
+const std::size_t parallelFrom_c = 600;
+
+// The oriented data (smaller is more alike) as a full symmetric matrix, made
+// from the cells below the diagonal tile by tile so that the mirrored writes
+// stay in the cache.
+std::vector<double> symmetricData(int p, const std::vector<double>& cells, bool proximity) {
+    const std::size_t n = static_cast<std::size_t>(p), tile = 64;
+    std::vector<double> s(n * n, 0.0);
+    for (std::size_t r0 = 0; r0 < n; r0 += tile)
+        for (std::size_t c0 = 0; c0 <= r0; c0 += tile)
+            for (std::size_t r = r0; r < std::min(n, r0 + tile); ++r)
+                for (std::size_t c = c0; c < std::min(r, c0 + tile); ++c) {
+                    const double v = proximity ? -cells[r * n + c] : cells[r * n + c];
+                    s[r * n + c] = v;
+                    s[c * n + r] = v;
+                }
+    return s;
+}
+
+int findRoot(std::vector<int>& parent, int x) {
+    while (parent[x] != x) x = parent[x] = parent[parent[x]];
+    return x;
+}
+
+// The slots of one level sorted into the groups of their union-find roots
+// (each group led by its root); groupOf is all -1 before and after, groups
+// is reused from level to level. Returns the number of groups.
+std::size_t groupByRoot(const std::vector<int>& slots, std::vector<int>& parent, std::vector<int>& groupOf,
+                        std::vector<std::vector<int>>& groups) {
+    std::size_t count = 0;
+    for (int x : slots) {
+        const int root = findRoot(parent, x);
+        if (groupOf[root] < 0) {
+            groupOf[root] = static_cast<int>(count);
+            if (groups.size() <= count) groups.emplace_back();
+            groups[count].assign(1, root);
+            ++count;
+        }
+        if (x != root) groups[groupOf[root]].push_back(x);
+    }
+    for (int x : slots) groupOf[findRoot(parent, x)] = -1;
+    return count;
+}
+
+// Records the levels of one method as its algorithm forms them: the
+// clusters, their members and labels, the sums of the cophenetic
+// correlation and the tree for the leaf order. Clusters live in slots, the
+// slot of a cluster being one of its objects (0-based).
+class Levels {
+public:
+    Levels(const std::vector<double>& cells, std::size_t n, bool proximity, const char* method)
+        : cells_m(cells), n_m(n), proximity_m(proximity), children_m(1), value_m(1, 0.0) {
+        hierarchy_m.method = method;
+        for (std::size_t i = 0; i < n; ++i) {
+            members_m.push_back({static_cast<int>(i)});
+            label_m.push_back(static_cast<int>(i) + 1);
+        }
+    }
+
+    void startLevel(double v) {
+        ClusterLevel level;
+        level.value = proximity_m ? -v : v;
+        hierarchy_m.levels.push_back(level);
+        v_m = v;
+    }
+
+    // Joins the clusters in the given slots at the current level; returns
+    // the slot that holds the new cluster (the smallest of them).
+    int join(std::vector<int>& slots) {
+        std::sort(slots.begin(), slots.end(), [&](int a, int b) { return members_m[a][0] < members_m[b][0]; });
+        ClusterFormed formed;
+        formed.label = static_cast<int>(children_m.size());
+        children_m.emplace_back();
+        for (int s : slots) {
+            formed.parts.push_back(label_m[s]);
+            children_m.back().push_back(label_m[s]);
+        }
+        value_m.push_back(v_m);
+        const int keep = *std::min_element(slots.begin(), slots.end());
+        merged_m.clear();
+        for (int s : slots) {
+            scratch_m.clear();
+            std::merge(merged_m.begin(), merged_m.end(), members_m[s].begin(), members_m[s].end(),
+                       std::back_inserter(scratch_m));
+            merged_m.swap(scratch_m);
+            if (s != keep) std::vector<int>().swap(members_m[s]);
+        }
+        members_m[keep] = merged_m;
+        formed.members.resize(merged_m.size());
+        for (std::size_t k = 0; k < merged_m.size(); ++k) formed.members[k] = merged_m[k] + 1;
+        label_m[keep] = -formed.label;
+        hierarchy_m.levels.back().formed.push_back(std::move(formed));
+        return keep;
+    }
+
+    void endLevel(int clustersLeft) { hierarchy_m.levels.back().clustersLeft = clustersLeft; }
+
+    // The finished hierarchy; roots are the slots of the clusters left.
+    Hierarchy finish(const std::vector<int>& roots) {
+        // Depth first, parts in order of their smallest member, so that
+        // every cluster is a run of leaves.
+        std::vector<int> ordered(roots);
+        std::sort(ordered.begin(), ordered.end(), [&](int a, int b) { return members_m[a][0] < members_m[b][0]; });
+        std::vector<int> stack;
+        for (auto it = ordered.rbegin(); it != ordered.rend(); ++it) stack.push_back(label_m[*it]);
+        while (!stack.empty()) {
+            const int part = stack.back();
+            stack.pop_back();
+            if (part > 0) {
+                hierarchy_m.leafOrder.push_back(part);
+                continue;
+            }
+            const std::vector<int>& c = children_m[-part];
+            for (auto it = c.rbegin(); it != c.rend(); ++it) stack.push_back(*it);
+        }
+        copheneticCorrelation();
+        return std::move(hierarchy_m);
+    }
+
+private:
+    // The value at which two objects are first joined is the largest gap
+    // between them in leaf order, a gap being the value of the cluster that
+    // first holds both its neighbours. Each row of the data is read once,
+    // against the values from its object to every other.
+    void copheneticCorrelation() {
+        const std::size_t n = n_m;
+        double& r = hierarchy_m.copheneticCorrelation;
+        r = 1.0;
+        if (n < 2) return;
+        std::vector<int> position(n);
+        for (std::size_t k = 0; k < n; ++k) position[hierarchy_m.leafOrder[k] - 1] = static_cast<int>(k);
+        std::vector<int> first(children_m.size(), 0);  // leftmost position of each cluster
+        std::vector<double> gap(n, 0.0);               // gap[k]: between positions k and k + 1
+        auto leftmost = [&](int part) { return part > 0 ? position[part - 1] : first[-part]; };
+        for (std::size_t c = 1; c < children_m.size(); ++c) {
+            int lo = leftmost(children_m[c][0]);
+            for (int part : children_m[c]) lo = std::min(lo, leftmost(part));
+            first[c] = lo;
+            for (int part : children_m[c])
+                if (leftmost(part) != lo) gap[leftmost(part) - 1] = value_m[c];
+        }
+        std::vector<double> atPosition(n, 0.0);
+        double sd = 0, sdd = 0, sc = 0, scc = 0, sdc = 0;
+        for (std::size_t i = 1; i < n; ++i) {
+            const int here = position[i];
+            double m = -HUGE_VAL;
+            for (int k = here + 1; k < static_cast<int>(n); ++k) atPosition[k] = m = std::max(m, gap[k - 1]);
+            m = -HUGE_VAL;
+            for (int k = here - 1; k >= 0; --k) atPosition[k] = m = std::max(m, gap[k]);
+            const double* row = &cells_m[i * n];
+            for (std::size_t j = 0; j < i; ++j) {
+                const double x = proximity_m ? -row[j] : row[j], y = atPosition[position[j]];
+                sd += x;
+                sdd += x * x;
+                sc += y;
+                scc += y * y;
+                sdc += x * y;
+            }
+        }
+        const double pairs = static_cast<double>(n) * static_cast<double>(n - 1) / 2;
+        const double vd = sdd - sd * sd / pairs, vc = scc - sc * sc / pairs, cov = sdc - sd * sc / pairs;
+        if (vd > 0 && vc > 0) r = std::max(-1.0, std::min(1.0, cov / std::sqrt(vd * vc)));
+    }
+
+    const std::vector<double>& cells_m;
+    std::size_t n_m;
+    bool proximity_m;
+    Hierarchy hierarchy_m;
+    std::vector<std::vector<int>> members_m;  // 0-based, ascending
+    std::vector<int> label_m;                 // an object k as k, cluster c as -c
+    std::vector<std::vector<int>> children_m;
+    std::vector<double> value_m;  // the oriented value of each cluster, by label
+    std::vector<int> merged_m, scratch_m;
+    double v_m = 0;
+};
+
+// The connectedness method from a minimum spanning tree (Prim's algorithm,
+// O(p^2)): the clusters at value v are the components of the tree's edges
+// up to v, which is what joining every tie at v transitively gives.
+Hierarchy connectedness(const std::vector<double>& data, const std::vector<double>& cells, std::size_t n,
+                        bool proximity) {
+    Levels levels(cells, n, proximity, "min");
+    std::vector<std::tuple<double, int, int>> edges;
+    // The objects not yet in the tree, with their nearest tree object.
+    std::vector<int> left, from;
+    std::vector<double> best;
+    for (std::size_t y = 1; y < n; ++y) {
+        left.push_back(static_cast<int>(y));
+        from.push_back(0);
+        best.push_back(data[y]);
+    }
+    while (!left.empty()) {
+        double m = best[0];
+        for (double b : best) m = b < m ? b : m;
+        std::size_t k = 0;
+        while (best[k] != m) ++k;
+        const int x = left[k];
+        edges.emplace_back(best[k], std::min(x, from[k]), std::max(x, from[k]));
+        left[k] = left.back();
+        from[k] = from.back();
+        best[k] = best.back();
+        left.pop_back();
+        from.pop_back();
+        best.pop_back();
+        const double* row = &data[static_cast<std::size_t>(x) * n];
+        for (std::size_t t = 0; t < left.size(); ++t) {
+            const double r = row[left[t]];
+            const bool nearer = r < best[t];
+            best[t] = nearer ? r : best[t];
+            from[t] = nearer ? x : from[t];
+        }
+    }
+    std::sort(edges.begin(), edges.end());
+    std::vector<int> objectRoot(n), slotOf(n), clusterParent(n);
+    for (std::size_t i = 0; i < n; ++i) objectRoot[i] = slotOf[i] = clusterParent[i] = static_cast<int>(i);
+    int clustersLeft = static_cast<int>(n);
+    std::vector<int> groupOf(n, -1);
+    std::vector<std::vector<int>> groups;
+    std::vector<int> touched;
+    for (std::size_t e = 0; e < edges.size();) {
+        const double v = std::get<0>(edges[e]);
+        std::size_t end = e;
+        while (end < edges.size() && std::get<0>(edges[end]) == v) ++end;
+        levels.startLevel(v);
+        // The clusters (by slot) each edge at v connects, grouped.
+        touched.clear();
+        for (std::size_t k = e; k < end; ++k)
+            for (int object : {std::get<1>(edges[k]), std::get<2>(edges[k])}) {
+                const int slot = slotOf[findRoot(objectRoot, object)];
+                touched.push_back(slot);
+            }
+        std::sort(touched.begin(), touched.end());
+        touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+        for (int s : touched) clusterParent[s] = s;
+        for (std::size_t k = e; k < end; ++k) {
+            const int a = findRoot(clusterParent, slotOf[findRoot(objectRoot, std::get<1>(edges[k]))]);
+            const int b = findRoot(clusterParent, slotOf[findRoot(objectRoot, std::get<2>(edges[k]))]);
+            if (a != b) clusterParent[std::max(a, b)] = std::min(a, b);
+        }
+        const std::size_t count = groupByRoot(touched, clusterParent, groupOf, groups);
+        for (std::size_t g = 0; g < count; ++g) {
+            std::vector<int>& group = groups[g];
+            if (group.size() < 2) continue;
+            const int keep = levels.join(group);
+            for (int s : group) {
+                const int r = findRoot(objectRoot, s);
+                objectRoot[r] = keep;
+            }
+            objectRoot[keep] = keep;
+            slotOf[keep] = keep;
+            clustersLeft -= static_cast<int>(group.size()) - 1;
+        }
+        levels.endLevel(clustersLeft);
+        e = end;
+    }
+    std::vector<int> roots;
+    for (std::size_t i = 0; i < n; ++i)
+        if (findRoot(objectRoot, static_cast<int>(i)) == static_cast<int>(i)) roots.push_back(static_cast<int>(i));
+    return levels.finish(roots);
+}
+
+// The diameter method: the generic agglomeration with a nearest neighbour
+// kept for every cluster. A merged cluster's distance to another is the
+// largest over its parts, so only the clusters whose nearest was merged
+// search their row again.
+Hierarchy diameter(std::vector<double> d, const std::vector<double>& cells, std::size_t n, bool proximity) {
+    Levels levels(cells, n, proximity, "max");
+    std::vector<int> active(n), nearest(n, -1), parent(n), keptOf(n, -1);
+    std::vector<double> nearestValue(n, 0.0);
+    for (std::size_t i = 0; i < n; ++i) active[i] = static_cast<int>(i);
+    // The diagonal holds +inf, so that a row's minimum is never its own.
+    for (std::size_t i = 0; i < n; ++i) d[i * n + i] = HUGE_VAL;
+    auto findNearest = [&](int x) {
+        const double* row = &d[static_cast<std::size_t>(x) * n];
+        double value = HUGE_VAL;
+        for (int y : active) value = row[y] < value ? row[y] : value;
+        std::size_t t = 0;
+        while (t + 1 < active.size() && row[active[t]] != value) ++t;
+        nearest[x] = active[t];
+        nearestValue[x] = value;
+    };
+    for (int x : active) findNearest(x);
+    std::vector<int> tied, groupOf(n, -1);
+    std::vector<std::vector<int>> groups;
+    while (active.size() > 1) {
+        double v = nearestValue[active[0]];
+        for (int x : active) v = std::min(v, nearestValue[x]);
+        // Every pair at v, joined transitively. A cluster in such a pair
+        // has its nearest at v.
+        tied.clear();
+        for (int x : active)
+            if (nearestValue[x] == v) {
+                tied.push_back(x);
+                parent[x] = x;
+            }
+        for (int x : tied) {
+            const double* row = &d[static_cast<std::size_t>(x) * n];
+            for (int y : tied)
+                if (y > x && row[y] == v) {
+                    const int a = findRoot(parent, x), b = findRoot(parent, y);
+                    if (a != b) parent[std::max(a, b)] = std::min(a, b);
+                }
+        }
+        const std::size_t count = groupByRoot(tied, parent, groupOf, groups);
+        levels.startLevel(v);
+        for (std::size_t g = 0; g < count; ++g) {
+            std::vector<int>& group = groups[g];
+            if (group.size() < 2) continue;
+            const int keep = levels.join(group);
+            double* rowKeep = &d[static_cast<std::size_t>(keep) * n];
+            for (int s : group) {
+                keptOf[s] = keep;
+                if (s == keep) continue;
+                const double* row = &d[static_cast<std::size_t>(s) * n];
+                for (int y : active) rowKeep[y] = std::max(rowKeep[y], row[y]);
+            }
+            for (int y : active) d[static_cast<std::size_t>(y) * n + keep] = rowKeep[y];
+        }
+        active.erase(
+            std::remove_if(active.begin(), active.end(), [&](int x) { return keptOf[x] >= 0 && keptOf[x] != x; }),
+            active.end());
+        for (int x : active)
+            if (keptOf[x] == x || (nearest[x] >= 0 && keptOf[nearest[x]] >= 0)) findNearest(x);
+        for (int x : tied) keptOf[x] = -1;
+        levels.endLevel(static_cast<int>(active.size()));
+    }
+    return levels.finish(active);
+}
+
+}  // namespace
+
+ClusteringResult cluster(int p, const std::vector<double>& cells, bool proximity) {
+    ClusteringResult result;
+    result.objects = p;
+    result.proximity = proximity;
+    const std::size_t n = static_cast<std::size_t>(std::max(p, 0));
+    // The two methods side by side on a large matrix, each with its own
+    // copy of the data; on a small one, one after the other on one copy
+    // (the diameter method works on it in place).
+    auto byConnectedness = [&]() {
+        result.connectedness = connectedness(symmetricData(p, cells, proximity), cells, n, proximity);
+    };
+    if (n >= parallelFrom_c) {
+        std::thread other(byConnectedness);
+        result.diameter = diameter(symmetricData(p, cells, proximity), cells, n, proximity);
+        other.join();
+    } else {
+        std::vector<double> data = symmetricData(p, cells, proximity);
+        result.connectedness = connectedness(data, cells, n, proximity);
+        result.diameter = diameter(std::move(data), cells, n, proximity);
+    }
+    return result;
+}

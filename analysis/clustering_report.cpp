@@ -1,0 +1,187 @@
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "analysis/clustering.h"
+#include "analysis/number_text.h"
+#include "analysis/svg_text.h"
+
+namespace {
+
+std::string valueText(double v) { return shortText(v, 6); }
+
+std::string partText(int part) { return part > 0 ? std::to_string(part) : "C" + std::to_string(-part); }
+
+// The levels as a table: level, value, clusters left, and each cluster
+// formed as its label and the parts it joined.
+std::string levelTable(const Hierarchy& h) {
+    std::size_t valueWidth = 5;
+    for (const ClusterLevel& l : h.levels) valueWidth = std::max(valueWidth, valueText(l.value).size());
+    std::string out = "C<k> is the k-th cluster formed; Left counts the clusters after the level.\n";
+    out += "Level  " + padLeft("Value", valueWidth) + "  Left  Joined\n";
+    for (std::size_t k = 0; k < h.levels.size(); ++k) {
+        const ClusterLevel& l = h.levels[k];
+        for (std::size_t f = 0; f < l.formed.size(); ++f) {
+            if (f == 0)
+                out += padLeft(std::to_string(k + 1), 5) + "  " + padLeft(valueText(l.value), valueWidth) + "  " +
+                       padLeft(std::to_string(l.clustersLeft), 4) + "  ";
+            else
+                out += std::string(5 + 2 + valueWidth + 2 + 4 + 2, ' ');
+            out += "C" + std::to_string(l.formed[f].label) + " =";
+            for (int part : l.formed[f].parts) out += " " + partText(part);
+            out += "\n";
+        }
+    }
+    return out;
+}
+
+// The tree as a line printer drew it: the objects in leaf order along the
+// top (numbers written downwards), then one row per level, an X under each
+// object already in a cluster and between neighbours in the same cluster.
+std::string treeText(const Hierarchy& h, int p) {
+    std::size_t valueWidth = 5;
+    for (const ClusterLevel& l : h.levels) valueWidth = std::max(valueWidth, valueText(l.value).size());
+    const std::string indent(5 + 2 + valueWidth + 2, ' ');
+    const std::size_t digits = std::to_string(p).size();
+    std::string out;
+    for (std::size_t d = 0; d < digits; ++d) {
+        std::string row = d + 1 == digits ? "Level  " + padLeft("Value", valueWidth) + "  " : indent;
+        for (int object : h.leafOrder) {
+            const std::string number = padLeft(std::to_string(object), digits);
+            row += number[d];
+            row += ' ';
+        }
+        while (!row.empty() && row.back() == ' ') row.pop_back();
+        out += row + "\n";
+    }
+    std::vector<int> position(p + 1, 0);
+    for (std::size_t k = 0; k < h.leafOrder.size(); ++k) position[h.leafOrder[k]] = static_cast<int>(k);
+    std::vector<int> clusterAt(h.leafOrder.size(), 0);  // by position; 0 while alone
+    for (std::size_t k = 0; k < h.levels.size(); ++k) {
+        const ClusterLevel& l = h.levels[k];
+        for (const ClusterFormed& f : l.formed)
+            for (int m : f.members) clusterAt[position[m]] = f.label;
+        std::string row = padLeft(std::to_string(k + 1), 5) + "  " + padLeft(valueText(l.value), valueWidth) + "  ";
+        for (std::size_t q = 0; q < clusterAt.size(); ++q) {
+            row += clusterAt[q] ? 'X' : '.';
+            if (q + 1 < clusterAt.size()) row += clusterAt[q] && clusterAt[q] == clusterAt[q + 1] ? 'X' : ' ';
+        }
+        out += row + "\n";
+    }
+    return out;
+}
+
+std::string methodReport(const Hierarchy& h, const char* title, int p) {
+    std::string out = std::string(title) + "\n\n" + levelTable(h) + "\n" + treeText(h, p) + "\n";
+    out += "Cophenetic correlation with the data: " + fixedText(h.copheneticCorrelation, 4) + "\n";
+    return out;
+}
+
+}  // namespace
+
+std::string clusterReport(const ClusteringResult& r) {
+    std::string out = "Hierarchical clustering of " + std::to_string(r.objects) + " objects\n\n";
+    out += methodReport(r.connectedness, "Connectedness method (min): clusters as near as their nearest members",
+                        r.objects);
+    out += "\n";
+    out += methodReport(r.diameter, "Diameter method (max): clusters as near as their farthest members", r.objects);
+    return out;
+}
+
+std::string clusterCsv(const ClusteringResult& r) {
+    std::string out = "method,level,value,members\n";
+    for (const Hierarchy* h : {&r.connectedness, &r.diameter})
+        for (std::size_t k = 0; k < h->levels.size(); ++k)
+            for (const ClusterFormed& f : h->levels[k].formed) {
+                out += std::string(h->method) + "," + std::to_string(k + 1) + "," + exactText(h->levels[k].value) + ",";
+                for (std::size_t m = 0; m < f.members.size(); ++m) {
+                    if (m) out += ' ';
+                    out += std::to_string(f.members[m]);
+                }
+                out += "\n";
+            }
+    return out;
+}
+
+namespace {
+
+// One dendrogram in the band from top to top + height: leaves along the
+// bottom in leaf order, each cluster a bar at its level's value across its
+// parts, the value axis on the left in the matrix's own numbers.
+std::string dendrogram(const Hierarchy& h, bool proximity, int p, double left, double width, double top, double height,
+                       const char* title) {
+    std::string out = svgText(left + width / 2, top - 14, title, "middle", "title");
+    // Heights in the oriented values (smaller is more alike) go upward.
+    double lo = 0, hi = 1;
+    if (!h.levels.empty()) {
+        const double a = proximity ? -h.levels.front().value : h.levels.front().value;
+        const double b = proximity ? -h.levels.back().value : h.levels.back().value;
+        lo = a;
+        hi = b;
+    }
+    if (!(hi > lo)) {
+        lo -= 1;
+        hi += 1;
+    }
+    const double base = lo - (hi - lo) * 0.08;
+    const double plotBottom = top + height - 40;
+    auto yOf = [&](double oriented) { return plotBottom - (oriented - base) / (hi - base) * (height - 40); };
+    const double step = p > 0 ? width / p : width;
+    std::vector<double> leafX(p + 1, 0.0);
+    for (std::size_t k = 0; k < h.leafOrder.size(); ++k) leafX[h.leafOrder[k]] = left + step * (k + 0.5);
+    // Axis.
+    out += svgLine(left - 10, yOf(hi), left - 10, plotBottom, "axis");
+    for (double t : roundTicks(lo, hi)) {
+        out += svgLine(left - 15, yOf(t), left - 10, yOf(t), "axis");
+        out += svgText(left - 18, yOf(t) + 4, shortText(proximity ? -t : t, 4), "end");
+    }
+    // Clusters, by label: x the middle of their parts, y their value.
+    std::vector<double> nodeX(1, 0.0), nodeY(1, 0.0);
+    std::string path;
+    for (const ClusterLevel& l : h.levels) {
+        const double y = yOf(proximity ? -l.value : l.value);
+        for (const ClusterFormed& f : l.formed) {
+            double minX = 0, maxX = 0;
+            bool first = true;
+            for (int part : f.parts) {
+                const double x = part > 0 ? leafX[part] : nodeX[-part];
+                const double fromY = part > 0 ? plotBottom : nodeY[-part];
+                path += "M" + svgNumber(x) + " " + svgNumber(fromY) + " V" + svgNumber(y);
+                minX = first ? x : std::min(minX, x);
+                maxX = first ? x : std::max(maxX, x);
+                first = false;
+            }
+            path += "M" + svgNumber(minX) + " " + svgNumber(y) + " H" + svgNumber(maxX);
+            nodeX.push_back((minX + maxX) / 2);
+            nodeY.push_back(y);
+        }
+    }
+    if (!path.empty()) out += "<path d=\"" + path + "\" class=\"tree\"/>\n";
+    // Numbers under the leaves, turned upright where they would touch.
+    const double digits = static_cast<double>(std::to_string(p).size());
+    if (step >= 7 * digits + 3) {
+        for (int object : h.leafOrder)
+            out += svgText(leafX[object], plotBottom + 15, std::to_string(object), "middle", "label");
+    } else if (step >= 8) {
+        for (int object : h.leafOrder) {
+            const std::string x = svgNumber(leafX[object] + 4), y = svgNumber(plotBottom + 6);
+            out += "<text x=\"" + x + "\" y=\"" + y + "\" text-anchor=\"end\" class=\"label\" transform=\"rotate(-90 " +
+                   x + " " + y + ")\">" + std::to_string(object) + "</text>\n";
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string clusterSvg(const ClusteringResult& r) {
+    const int p = r.objects;
+    const double plotWidth = std::max(500.0, std::min(16.0 * p, 4000.0));
+    const int width = static_cast<int>(plotWidth) + 120, height = 2 * 360 + 40;
+    std::string out = svgOpen(width, height);
+    out += dendrogram(r.connectedness, r.proximity, p, 90, plotWidth, 40, 340, "Connectedness method (min)");
+    out += dendrogram(r.diameter, r.proximity, p, 90, plotWidth, 40 + 380, 340, "Diameter method (max)");
+    out += "</svg>\n";
+    return out;
+}

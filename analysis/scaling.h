@@ -1,0 +1,84 @@
+#ifndef KORUVEX_ANALYSIS_SCALING_H
+#define KORUVEX_ANALYSIS_SCALING_H
+
+#include <string>
+#include <vector>
+
+// Nonmetric (ordinal) multidimensional scaling of a square matrix.
+//
+// A caller (the shell's "scale") refuses what cannot be scaled, then calls
+// scale() with the matrix's cells and the way they read, prints a line with
+// readingText(), prints scaleReport(), and writes scaleCsv() and scaleSvg()
+// to <name>.scale.csv and <name>.scale.svg through its whole-or-nothing file
+// writer. Nothing here prints or touches a file.
+//
+// The data are the cells below the diagonal, cells[r * p + c] for r > c
+// (0-based), the cells a MINISSA deck holds; the diagonal and the upper
+// triangle are never read. With proximity false smaller numbers mean more
+// alike (dissimilarities); with proximity true larger numbers do. Only the
+// order of the cells matters, and every value is data: a dissimilarity of 0
+// is the strongest agreement, not a missing value. Every cell read must be
+// a finite number (the caller refuses anything else).
+//
+// The fit: SMACOF (Guttman transforms) alternating with Kruskal's monotone
+// regression, primary treatment of ties (tied data may get unequal fitted
+// distances). One classical (Torgerson) start on the ranks of the data and
+// 20 random starts from a fixed seed (4 and the classical one in one and in
+// three dimensions, where the best plane lifted by the classical third axis
+// is one more); each start iterates until a step improves stress-1 by less
+// than 1e-6 (a step that makes it worse goes on, the best configuration seen
+// is kept), or to 1000 iterations. The best start wins; on equal stress the
+// earlier one. The starts are fitted
+// side by side on up to eight threads, each alone, so two runs on the same
+// cells give the same bits whatever the machine.
+
+// One pair of objects in the Shepard diagram.
+struct ShepardPoint {
+    double data;      // the cell, in the matrix's own numbers
+    double distance;  // in the final configuration
+    double fitted;    // the monotone regression's value for this pair
+};
+
+struct ScalingResult {
+    int objects = 0;
+    bool proximity = false;
+    // The configuration in two dimensions, objects in order: centred,
+    // rotated to principal axes (x the axis of the larger spread), each axis
+    // centred on the middle of its range and both scaled by one factor so
+    // that the larger range runs from -1 to 1.
+    std::vector<double> x, y;
+    // Kruskal's stress-1 and Guttman-Lingoes' coefficient of alienation,
+    // both computed afresh from the distances of x, y.
+    double stress = 0;
+    double alienation = 0;
+    int iterations = 0;       // of the start that won
+    int totalIterations = 0;  // of every start in two dimensions
+    int starts = 0;           // in two dimensions, the classical one included
+    int bestStart = 0;        // 0 for the classical start, k for random start k
+    // The best stress-1 found in one and in three dimensions.
+    double stress1d = 0;
+    double stress3d = 0;
+    // Every pair, ordered by the data from most to least alike, ties by
+    // distance; the fitted values in this order are the step line of the
+    // monotone regression.
+    std::vector<ShepardPoint> shepard;
+};
+
+ScalingResult scale(int p, const std::vector<double>& cells, bool proximity);
+
+// The report printed after a scaling: stress-1, alienation, iterations and
+// starts, the stress-1 in 1 and 3 dimensions, the table of object, x and y,
+// and a character map of the objects by number within 80 columns.
+std::string scaleReport(const ScalingResult& result);
+
+// The contents of <name>.scale.csv: "object,x,y", then one line per object.
+std::string scaleCsv(const ScalingResult& result);
+
+// The contents of <name>.scale.svg: the map and the Shepard diagram.
+std::string scaleSvg(const ScalingResult& result);
+
+// How the cells were read, for the line the caller prints with either
+// operation.
+const char* readingText(bool proximity);
+
+#endif

@@ -1,0 +1,214 @@
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "analysis/number_text.h"
+#include "analysis/scaling.h"
+#include "analysis/svg_text.h"
+
+namespace {
+
+std::string line(const char* label, const std::string& value) {
+    return label + std::string(32 - std::string(label).size(), ' ') + value + "\n";
+}
+
+// The character map: x from -1 to 1 across 73 columns between two bars, y
+// at half the scale down the rows (a character is about twice as tall as
+// wide), each object's number written from its point.
+std::string characterMap(const ScalingResult& r) {
+    const int width = 73, left = 5;
+    const double perUnitX = (width - 1) / 2.0, perUnitY = perUnitX / 2;
+    double extentY = 0;
+    for (double v : r.y) extentY = std::max(extentY, std::fabs(v));
+    const int rows = static_cast<int>(std::lround(2 * extentY * perUnitY)) + 1;
+    std::vector<std::string> grid(rows, std::string(width, ' '));
+    std::vector<int> hidden;
+    const int zeroRow = static_cast<int>(std::lround(extentY * perUnitY));
+    const int zeroColumn = static_cast<int>(std::lround(perUnitX));
+    for (int row = 0; row < rows; ++row) grid[row][zeroColumn] = ':';
+    for (int c = 0; c < width; ++c) grid[zeroRow][c] = c == zeroColumn ? '+' : '.';
+    std::vector<std::vector<char>> taken(rows, std::vector<char>(width, 0));
+    for (int i = 0; i < r.objects; ++i) {
+        const std::string label = std::to_string(i + 1);
+        const int n = static_cast<int>(label.size());
+        const int column = static_cast<int>(std::lround((r.x[i] + 1) * perUnitX));
+        const int row = static_cast<int>(std::lround((extentY - r.y[i]) * perUnitY));
+        // From the point rightwards, else ending at it, else hidden.
+        int placed = -1;
+        for (int start : {column, column - n + 1}) {
+            if (start < 0 || start + n > width) continue;
+            bool free = true;
+            for (int c = std::max(0, start - 1); c < std::min(width, start + n + 1) && free; ++c) free = !taken[row][c];
+            if (free) {
+                placed = start;
+                break;
+            }
+        }
+        if (placed < 0) {
+            hidden.push_back(i + 1);
+            continue;
+        }
+        for (int c = 0; c < n; ++c) {
+            grid[row][placed + c] = label[c];
+            taken[row][placed + c] = 1;
+        }
+    }
+    std::string border = std::string(left, ' ') + "+" + std::string(width, '-') + "+\n";
+    std::string out = border;
+    for (int row = 0; row < rows; ++row) {
+        std::string axis;
+        if (row == 0)
+            axis = fixedText(extentY, 1);
+        else if (row == zeroRow)
+            axis = "0.0";
+        else if (row == rows - 1)
+            axis = fixedText(-extentY, 1);
+        out += padLeft(axis, left - 1) + " |" + grid[row] + "|\n";
+    }
+    out += border;
+    std::string ticks(left + 1 + width + 1, ' ');
+    const std::string low = "-1.0", mid = "0.0", high = "1.0";
+    ticks.replace(left + 1 - 2, low.size(), low);
+    ticks.replace(left + 1 + zeroColumn - 1, mid.size(), mid);
+    ticks.replace(left + 1 + width - 3, high.size(), high);
+    while (!ticks.empty() && ticks.back() == ' ') ticks.pop_back();
+    out += ticks + "\n";
+    if (!hidden.empty()) {
+        std::string text = "Objects hidden by their neighbours on the map:";
+        for (int h : hidden) {
+            const std::string number = std::to_string(h);
+            if (text.size() + 1 + number.size() > 80) {
+                out += text + "\n";
+                text = " ";
+            } else {
+                text += " ";
+            }
+            text += number;
+        }
+        out += text + "\n";
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string scaleReport(const ScalingResult& r) {
+    std::string out = "Nonmetric scaling of " + std::to_string(r.objects) + " objects in two dimensions\n";
+    out += line("Stress-1", fixedText(r.stress, 4));
+    out += line("Coefficient of alienation", fixedText(r.alienation, 4));
+    out += line("Iterations", std::to_string(r.iterations) + " (of the best start; " +
+                                  std::to_string(r.totalIterations) + " in all)");
+    std::string starts = std::to_string(r.starts);
+    if (r.starts > 1) starts += " (the classical start and " + std::to_string(r.starts - 1) + " random ones)";
+    out += line("Starts", starts);
+    out += line("Best start",
+                r.bestStart == 0 ? std::string("the classical one") : "random start " + std::to_string(r.bestStart));
+    out += line("Stress-1 in one dimension", fixedText(r.stress1d, 4));
+    out += line("Stress-1 in three dimensions", fixedText(r.stress3d, 4));
+    out += "\nObject        x        y\n";
+    for (int i = 0; i < r.objects; ++i)
+        out += padLeft(std::to_string(i + 1), 6) + padLeft(fixedText(r.x[i], 4), 9) + padLeft(fixedText(r.y[i], 4), 9) +
+               "\n";
+    out += "\n" + characterMap(r);
+    return out;
+}
+
+std::string scaleCsv(const ScalingResult& r) {
+    std::string out = "object,x,y\n";
+    for (int i = 0; i < r.objects; ++i)
+        out += std::to_string(i + 1) + "," + exactText(r.x[i]) + "," + exactText(r.y[i]) + "\n";
+    return out;
+}
+
+std::string scaleSvg(const ScalingResult& r) {
+    const double size = 400, top = 60, mapLeft = 60, shepLeft = 580;
+    std::string out = svgOpen(1020, 530);
+    // The map: -1 to 1 on both axes, one scale.
+    out +=
+        svgText(mapLeft + size / 2, 30, "Configuration (" + std::to_string(r.objects) + " objects)", "middle", "title");
+    auto mx = [&](double x) { return mapLeft + (x + 1) / 2 * size; };
+    auto my = [&](double y) { return top + (1 - y) / 2 * size; };
+    out += "<rect x=\"" + svgNumber(mapLeft) + "\" y=\"" + svgNumber(top) + "\" width=\"" + svgNumber(size) +
+           "\" height=\"" + svgNumber(size) + "\" class=\"axis\" fill=\"none\" stroke=\"#444444\"/>\n";
+    out += svgLine(mx(0), top, mx(0), top + size, "grid");
+    out += svgLine(mapLeft, my(0), mapLeft + size, my(0), "grid");
+    for (double t : {-1.0, -0.5, 0.0, 0.5, 1.0}) {
+        out += svgLine(mx(t), top + size, mx(t), top + size + 5, "axis");
+        out += svgText(mx(t), top + size + 19, fixedText(t, 1), "middle");
+        out += svgLine(mapLeft - 5, my(t), mapLeft, my(t), "axis");
+        out += svgText(mapLeft - 8, my(t) + 4, fixedText(t, 1), "end");
+    }
+    for (int i = 0; i < r.objects; ++i) {
+        out += "<circle cx=\"" + svgNumber(mx(r.x[i])) + "\" cy=\"" + svgNumber(my(r.y[i])) +
+               "\" r=\"3\" class=\"point\"/>\n";
+        out += svgText(mx(r.x[i]) + 5, my(r.y[i]) - 4, std::to_string(i + 1), "start", "label");
+    }
+    // The Shepard diagram: data across, distances up.
+    out += svgText(shepLeft + size / 2, 30, "Shepard diagram (stress-1 " + fixedText(r.stress, 4) + ")", "middle",
+                   "title");
+    double dataLo = 0, dataHi = 1, distHi = 1;
+    if (!r.shepard.empty()) {
+        dataLo = dataHi = r.shepard[0].data;
+        distHi = 0;
+        for (const ShepardPoint& s : r.shepard) {
+            dataLo = std::min(dataLo, s.data);
+            dataHi = std::max(dataHi, s.data);
+            distHi = std::max({distHi, s.distance, s.fitted});
+        }
+    }
+    if (!(dataHi > dataLo)) {
+        dataLo -= 1;
+        dataHi += 1;
+    }
+    if (!(distHi > 0)) distHi = 1;
+    const double pad = (dataHi - dataLo) * 0.03;
+    const double xLo = dataLo - pad, xHi = dataHi + pad, yHi = distHi * 1.05;
+    auto sx = [&](double v) { return shepLeft + (v - xLo) / (xHi - xLo) * size; };
+    auto sy = [&](double v) { return top + size - v / yHi * size; };
+    out += "<path d=\"M" + svgNumber(shepLeft) + " " + svgNumber(top) + " V" + svgNumber(top + size) + " H" +
+           svgNumber(shepLeft + size) + "\" class=\"axis\"/>\n";
+    for (double t : roundTicks(dataLo, dataHi)) {
+        out += svgLine(sx(t), top + size, sx(t), top + size + 5, "axis");
+        out += svgText(sx(t), top + size + 19, shortText(t, 4), "middle");
+    }
+    for (double t : roundTicks(0, yHi)) {
+        out += svgLine(shepLeft - 5, sy(t), shepLeft, sy(t), "axis");
+        out += svgText(shepLeft - 8, sy(t) + 4, shortText(t, 4), "end");
+    }
+    out += svgText(shepLeft + size / 2, top + size + 42,
+                   std::string("data (") + (r.proximity ? "proximities" : "dissimilarities") + ")", "middle");
+    out += "<text x=\"" + svgNumber(shepLeft - 45) + "\" y=\"" + svgNumber(top + size / 2) +
+           "\" text-anchor=\"middle\" transform=\"rotate(-90 " + svgNumber(shepLeft - 45) + " " +
+           svgNumber(top + size / 2) + ")\">distance</text>\n";
+    // One dot per occupied half pixel: a large study has far more pairs
+    // than the picture has room for.
+    std::set<std::pair<long, long>> seen;
+    for (const ShepardPoint& s : r.shepard) {
+        const long px = std::lround(sx(s.data) * 2), py = std::lround(sy(s.distance) * 2);
+        if (!seen.insert({px, py}).second) continue;
+        out +=
+            "<circle cx=\"" + svgNumber(px / 2.0) + "\" cy=\"" + svgNumber(py / 2.0) + "\" r=\"2\" class=\"pair\"/>\n";
+    }
+    // The monotone regression as a step line through the fitted values in
+    // data order, without the points a straight run passes through.
+    std::string path;
+    double lastX = 0, lastY = 0;
+    bool first = true;
+    for (const ShepardPoint& s : r.shepard) {
+        const double x = std::round(sx(s.data) * 2) / 2, y = std::round(sy(s.fitted) * 2) / 2;
+        if (first) {
+            path = "M" + svgNumber(x) + " " + svgNumber(y);
+            first = false;
+        } else {
+            if (x != lastX) path += " H" + svgNumber(x);
+            if (y != lastY) path += " V" + svgNumber(y);
+        }
+        lastX = x;
+        lastY = y;
+    }
+    if (!path.empty()) out += "<path d=\"" + path + "\" class=\"step\"/>\n";
+    out += "</svg>\n";
+    return out;
+}

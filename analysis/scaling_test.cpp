@@ -1,0 +1,204 @@
+#include "analysis/scaling.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "analysis/test_data.h"
+
+namespace {
+
+using analysistest::lowerTriangle;
+using analysistest::matrixOf;
+
+// Stress-1 written out the long way: the pairs sorted by datum and then by
+// distance, adjacent violators pooled one at a time until none is left.
+double independentStress(int p, const std::vector<double>& cells, bool proximity, const std::vector<double>& x,
+                         const std::vector<double>& y) {
+    std::vector<std::pair<double, double>> pairs;  // datum (smaller more alike), distance
+    for (int r = 1; r < p; ++r)
+        for (int c = 0; c < r; ++c)
+            pairs.emplace_back(proximity ? -cells[r * p + c] : cells[r * p + c], std::hypot(x[r] - x[c], y[r] - y[c]));
+    std::sort(pairs.begin(), pairs.end());
+    std::vector<std::pair<double, int>> blocks;  // sum, count
+    for (const auto& q : pairs) blocks.emplace_back(q.second, 1);
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t b = 0; b + 1 < blocks.size(); ++b)
+            if (blocks[b].first / blocks[b].second > blocks[b + 1].first / blocks[b + 1].second) {
+                blocks[b].first += blocks[b + 1].first;
+                blocks[b].second += blocks[b + 1].second;
+                blocks.erase(blocks.begin() + static_cast<long>(b) + 1);
+                merged = true;
+                break;
+            }
+    }
+    double residual = 0, total = 0;
+    std::size_t t = 0;
+    for (const auto& b : blocks)
+        for (int n = 0; n < b.second; ++n, ++t) {
+            const double fit = b.first / b.second;
+            residual += (pairs[t].second - fit) * (pairs[t].second - fit);
+            total += pairs[t].second * pairs[t].second;
+        }
+    return std::sqrt(residual / total);
+}
+
+struct Literature {
+    const char* file;
+    bool flip;  // the file holds similarities: dissimilarity = offset - value
+    double offset;
+    bool proximity;
+    double bound;
+};
+
+// Classic data sets, at most as stressed as the best published solutions.
+TEST(Scale, LiteratureDataReachTheBestKnownStress) {
+    const Literature cases[] = {
+        {"ekman.txt", true, 1.0, false, 0.0232},     // Ekman's colours, 1 - similarity
+        {"ekman.txt", false, 0.0, true, 0.0232},     // the same similarities read as proximities
+        {"wish.txt", false, 0.0, false, 0.1851},     // Wish's nations
+        {"kinship.txt", false, 0.0, false, 0.2218},  // Rosenberg and Kim's kinship terms
+    };
+    for (const Literature& c : cases) {
+        SCOPED_TRACE(c.file);
+        int p = 0;
+        const std::vector<double> cells = lowerTriangle(c.file, p, c.flip, c.offset);
+        const ScalingResult r = scale(p, cells, c.proximity);
+        EXPECT_LE(r.stress, c.bound);
+        EXPECT_NEAR(r.stress, independentStress(p, cells, c.proximity, r.x, r.y), 1e-12);
+        EXPECT_LE(r.stress3d, r.stress + 1e-9);
+        EXPECT_GE(r.stress1d, r.stress - 1e-9);
+        EXPECT_GT(r.alienation, 0);
+        EXPECT_LT(r.alienation, 1);
+        EXPECT_EQ(r.starts, 21);
+        EXPECT_GT(r.iterations, 0);
+        ASSERT_EQ(r.shepard.size(), static_cast<std::size_t>(p * (p - 1) / 2));
+    }
+}
+
+// The configuration: centred on the middle of each range, the larger range
+// exactly -1 to 1, principal axes (no covariance, x the larger spread).
+TEST(Scale, ConfigurationIsNormalised) {
+    int p = 0;
+    const ScalingResult r = scale(p = 12, lowerTriangle("wish.txt", p), false);
+    const auto rx = std::minmax_element(r.x.begin(), r.x.end());
+    const auto ry = std::minmax_element(r.y.begin(), r.y.end());
+    EXPECT_DOUBLE_EQ(*rx.first + *rx.second, 0.0);
+    EXPECT_NEAR(*ry.first + *ry.second, 0.0, 1e-15);
+    EXPECT_DOUBLE_EQ(std::max(*rx.second - *rx.first, *ry.second - *ry.first), 2.0);
+    double mx = 0, my = 0, sxx = 0, syy = 0, sxy = 0;
+    for (int i = 0; i < p; ++i) {
+        mx += r.x[i] / p;
+        my += r.y[i] / p;
+    }
+    for (int i = 0; i < p; ++i) {
+        sxx += (r.x[i] - mx) * (r.x[i] - mx);
+        syy += (r.y[i] - my) * (r.y[i] - my);
+        sxy += (r.x[i] - mx) * (r.y[i] - my);
+    }
+    EXPECT_NEAR(sxy, 0.0, 1e-12);
+    EXPECT_GE(sxx, syy);
+}
+
+// Distances that are a monotone function of the data are found again, in
+// two dimensions from a plane and in one from a line; a datum of 0 is data.
+TEST(Scale, RecoversConfigurationsWhoseDistancesFollowTheData) {
+    const double px[] = {0.1, 0.9, 0.4, 0.75, 0.3, 0.55, 0.95, 0.05, 0.6, 0.2, 0.85, 0.45};
+    const double py[] = {0.2, 0.1, 0.8, 0.6, 0.45, 0.3, 0.9, 0.7, 0.05, 0.95, 0.4, 0.55};
+    const int p = 12;
+    const std::vector<double> plane = matrixOf(p, [&](int r, int c) {
+        return std::exp(3 * std::hypot(px[r] - px[c], py[r] - py[c])) - 1;  // 0 only for equal points
+    });
+    EXPECT_LT(scale(p, plane, false).stress, 1e-4);
+    const std::vector<double> line = matrixOf(p, [&](int r, int c) { return std::sqrt(std::fabs(px[r] - px[c])); });
+    const ScalingResult r = scale(p, line, false);
+    EXPECT_LT(r.stress1d, 1e-4);
+    EXPECT_LT(r.stress, 1e-4);
+    // Three groups of three at dissimilarity 0 within, the strongest
+    // agreement: every pair within a group is nearer than any across.
+    const int groupOf[] = {0, 1, 2, 0, 1, 2, 0, 1, 2};
+    const double across[3][3] = {{0, 1, 2}, {1, 0, 3}, {2, 3, 0}};
+    const ScalingResult g = scale(9, matrixOf(9, [&](int r, int c) { return across[groupOf[r]][groupOf[c]]; }), false);
+    double within = 0, apart = 1e9;
+    for (int r = 1; r < 9; ++r)
+        for (int c = 0; c < r; ++c) {
+            const double d = std::hypot(g.x[r] - g.x[c], g.y[r] - g.y[c]);
+            if (groupOf[r] == groupOf[c])
+                within = std::max(within, d);
+            else
+                apart = std::min(apart, d);
+        }
+    EXPECT_LE(within, apart + 1e-3);
+    EXPECT_LT(g.stress, 1e-4);
+}
+
+// Only the order of the cells below the diagonal counts: a monotone
+// transformation, negated proximities or junk above the diagonal give the
+// same bits; two runs give the same bytes.
+TEST(Scale, DependsOnlyOnTheOrderOfTheLowerTriangle) {
+    int p = 0;
+    const std::vector<double> cells = lowerTriangle("kinship.txt", p);
+    const ScalingResult a = scale(p, cells, false);
+    std::vector<double> changed = cells;
+    for (int r = 0; r < p; ++r)
+        for (int c = 0; c < p; ++c) changed[r * p + c] = r > c ? -std::log(cells[r * p + c]) : 1e300 * (c - r);
+    const ScalingResult b = scale(p, changed, true);
+    EXPECT_EQ(a.x, b.x);
+    EXPECT_EQ(a.y, b.y);
+    EXPECT_EQ(a.stress, b.stress);
+    const ScalingResult again = scale(p, cells, false);
+    EXPECT_EQ(scaleReport(a), scaleReport(again));
+    EXPECT_EQ(scaleCsv(a), scaleCsv(again));
+    EXPECT_EQ(scaleSvg(a), scaleSvg(again));
+}
+
+TEST(Scale, FewObjectsAndEqualData) {
+    const ScalingResult one = scale(1, {0.0}, false);
+    EXPECT_EQ(one.x, std::vector<double>{0.0});
+    EXPECT_EQ(scaleCsv(one), "object,x,y\n1,0,0\n");
+    const ScalingResult two = scale(2, {0, 5, 5, 0}, true);
+    EXPECT_EQ(scaleCsv(two), "object,x,y\n1,-1,0\n2,1,0\n");
+    EXPECT_EQ(two.stress, 0.0);
+    // All data tied: any configuration fits.
+    const ScalingResult tied = scale(5, matrixOf(5, [](int, int) { return 3.0; }), false);
+    EXPECT_EQ(tied.stress, 0.0);
+    for (const ScalingResult* r : {&one, &two, &tied}) {
+        EXPECT_FALSE(scaleReport(*r).empty());
+        EXPECT_NE(scaleSvg(*r).find("</svg>"), std::string::npos);
+    }
+}
+
+TEST(Scale, ReportAndCsv) {
+    int p = 0;
+    const std::vector<double> cells = lowerTriangle("ekman.txt", p, true, 1.0);
+    const ScalingResult r = scale(p, cells, false);
+    const std::string report = scaleReport(r);
+    EXPECT_EQ(
+        report.rfind("Nonmetric scaling of 14 objects in two dimensions\nStress-1                        0.0231\n", 0),
+        0u);
+    EXPECT_NE(report.find("\nStarts                          21 (the classical start and 20 random ones)\n"
+                          "Best start                      "),
+              std::string::npos);
+    EXPECT_NE(report.find("\nObject        x        y\n     1  "), std::string::npos);
+    // Every line fits 80 columns, and every object is on the map.
+    std::size_t start = 0, mapLines = 0;
+    while (start < report.size()) {
+        const std::size_t end = report.find('\n', start);
+        EXPECT_LE(end - start, 80u) << report.substr(start, end - start);
+        if (report.compare(start + 5, 1, "|") == 0) ++mapLines;
+        start = end + 1;
+    }
+    EXPECT_GT(mapLines, 10u);
+    EXPECT_EQ(report.find("hidden"), std::string::npos);
+    const std::string csv = scaleCsv(r);
+    EXPECT_EQ(csv.rfind("object,x,y\n1,", 0), 0u);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "\n14,%.17g,%.17g\n", r.x[13], r.y[13]);
+    EXPECT_NE(csv.find(expected), std::string::npos);
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 15);
+}
+
+}  // namespace

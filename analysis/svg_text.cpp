@@ -1,0 +1,55 @@
+#include "analysis/svg_text.h"
+
+#include <cmath>
+
+#include "analysis/number_text.h"
+
+std::string svgNumber(double value) { return fixedText(value, 2); }
+
+std::string svgOpen(int width, int height) {
+    const std::string w = std::to_string(width), h = std::to_string(height);
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+           w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h +
+           "\">\n"
+           "<style>\n"
+           "text { font-family: sans-serif; font-size: 12px; fill: #222222; }\n"
+           "text.title { font-size: 15px; font-weight: bold; }\n"
+           "text.label { font-size: 11px; fill: #1a4f8b; }\n"
+           "line.axis, path.axis { stroke: #444444; stroke-width: 1; fill: none; }\n"
+           "line.grid { stroke: #cccccc; stroke-width: 1; stroke-dasharray: 4 3; }\n"
+           "path.tree { stroke: #1a4f8b; stroke-width: 1.2; fill: none; }\n"
+           "path.step { stroke: #c0392b; stroke-width: 1.5; fill: none; }\n"
+           "circle.point { fill: #1a4f8b; }\n"
+           "circle.pair { fill: #1a4f8b; fill-opacity: 0.45; }\n"
+           "</style>\n"
+           "<rect x=\"0\" y=\"0\" width=\"" +
+           w + "\" height=\"" + h + "\" fill=\"#ffffff\"/>\n";
+}
+
+std::string svgText(double x, double y, const std::string& text, const char* anchor, const char* cssClass) {
+    std::string out = "<text x=\"" + svgNumber(x) + "\" y=\"" + svgNumber(y) + "\" text-anchor=\"" + anchor + "\"";
+    if (*cssClass) out += std::string(" class=\"") + cssClass + "\"";
+    return out + ">" + text + "</text>\n";
+}
+
+std::string svgLine(double x1, double y1, double x2, double y2, const char* cssClass) {
+    return "<line x1=\"" + svgNumber(x1) + "\" y1=\"" + svgNumber(y1) + "\" x2=\"" + svgNumber(x2) + "\" y2=\"" +
+           svgNumber(y2) + "\" class=\"" + cssClass + "\"/>\n";
+}
+
+std::vector<double> roundTicks(double lo, double hi) {
+    if (!(hi > lo)) return {lo};
+    const double raw = (hi - lo) / 5;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    double step = 10 * magnitude;
+    for (double m : {1.0, 2.0, 2.5, 5.0})
+        if (m * magnitude >= raw) {
+            step = m * magnitude;
+            break;
+        }
+    std::vector<double> ticks;
+    for (double t = std::ceil(lo / step - 1e-9) * step; t <= hi + step * 1e-9; t += step)
+        ticks.push_back(std::fabs(t) < step * 1e-9 ? 0.0 : t);
+    return ticks;
+}

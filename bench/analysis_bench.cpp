@@ -1,0 +1,142 @@
+// The scaling and the clustering on generated pile-sort studies, timed
+// through the library: the figures beside R's vegan and SciPy come from
+// bench/run_analysis_bench.py.
+//
+//   koruvex_analysis_bench study P SEED FILE   writes a study's M1 dissimilarities
+//   koruvex_analysis_bench scale FILE          times scale()
+//   koruvex_analysis_bench cluster FILE        times cluster()
+//
+// A study: P objects at random places of a hidden unit square, 50 people,
+// each sorting them into 3 to 12 piles around random centres of their own,
+// seeing every place with some noise and now and then putting an object in
+// a pile at random. The aggregate is the M1 sum (how many people put i and
+// j together) and the dissimilarity 50 minus that count.
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis/clustering.h"
+#include "analysis/scaling.h"
+
+namespace {
+
+const int people_c = 50;
+
+class Random {
+public:
+    explicit Random(std::uint64_t seed) : state_m(seed) {}
+    std::uint64_t next() {
+        std::uint64_t z = (state_m += 0x9e3779b97f4a7c15ull);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+        return z ^ (z >> 31);
+    }
+    double uniform() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
+    double normal() {
+        const double u = 1 - uniform(), v = uniform();
+        return std::sqrt(-2 * std::log(u)) * std::cos(6.283185307179586 * v);
+    }
+
+private:
+    std::uint64_t state_m;
+};
+
+std::vector<double> study(int p, std::uint64_t seed) {
+    Random random(seed);
+    std::vector<double> x(p), y(p);
+    for (int i = 0; i < p; ++i) {
+        x[i] = random.uniform();
+        y[i] = random.uniform();
+    }
+    std::vector<int> count(static_cast<std::size_t>(p) * p, 0);
+    std::vector<int> pile(p);
+    for (int person = 0; person < people_c; ++person) {
+        const int piles = 3 + static_cast<int>(random.next() % 10);
+        std::vector<double> cx(piles), cy(piles);
+        for (int k = 0; k < piles; ++k) {
+            cx[k] = random.uniform();
+            cy[k] = random.uniform();
+        }
+        for (int i = 0; i < p; ++i) {
+            if (random.uniform() < 0.05) {
+                pile[i] = static_cast<int>(random.next() % piles);
+                continue;
+            }
+            const double sx = x[i] + 0.08 * random.normal(), sy = y[i] + 0.08 * random.normal();
+            int best = 0;
+            double bestDistance = 1e300;
+            for (int k = 0; k < piles; ++k) {
+                const double d = (sx - cx[k]) * (sx - cx[k]) + (sy - cy[k]) * (sy - cy[k]);
+                if (d < bestDistance) {
+                    bestDistance = d;
+                    best = k;
+                }
+            }
+            pile[i] = best;
+        }
+        for (int i = 0; i < p; ++i)
+            for (int j = 0; j < p; ++j)
+                if (pile[i] == pile[j]) ++count[static_cast<std::size_t>(i) * p + j];
+    }
+    std::vector<double> d(count.size());
+    for (std::size_t k = 0; k < count.size(); ++k) d[k] = people_c - count[k];
+    return d;
+}
+
+bool readMatrix(const char* name, int& p, std::vector<double>& cells) {
+    std::ifstream in(name);
+    cells.clear();
+    p = 0;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream s(line);
+        for (double v; s >> v;) cells.push_back(v);
+        ++p;
+    }
+    return p > 0 && cells.size() == static_cast<std::size_t>(p) * p;
+}
+
+double seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 5 && std::strcmp(argv[1], "study") == 0) {
+        const int p = std::atoi(argv[2]);
+        const std::vector<double> d = study(p, std::strtoull(argv[3], nullptr, 10));
+        std::FILE* out = std::fopen(argv[4], "w");
+        if (!out) return 1;
+        for (int i = 0; i < p; ++i)
+            for (int j = 0; j < p; ++j)
+                std::fprintf(out, j + 1 < p ? "%g " : "%g\n", d[static_cast<std::size_t>(i) * p + j]);
+        return std::fclose(out) == 0 ? 0 : 1;
+    }
+    int p = 0;
+    std::vector<double> cells;
+    if (argc == 3 && std::strcmp(argv[1], "scale") == 0 && readMatrix(argv[2], p, cells)) {
+        const auto start = std::chrono::steady_clock::now();
+        const ScalingResult r = scale(p, cells, false);
+        const double s = seconds(start);
+        std::printf("objects=%d seconds=%.4f stress=%.5f iterations=%d starts=%d stress1d=%.5f stress3d=%.5f\n", p, s,
+                    r.stress, r.totalIterations, r.starts, r.stress1d, r.stress3d);
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "cluster") == 0 && readMatrix(argv[2], p, cells)) {
+        const auto start = std::chrono::steady_clock::now();
+        const ClusteringResult r = cluster(p, cells, false);
+        const double s = seconds(start);
+        std::printf("objects=%d seconds=%.4f levels_min=%zu levels_max=%zu\n", p, s, r.connectedness.levels.size(),
+                    r.diameter.levels.size());
+        return 0;
+    }
+    std::fprintf(stderr, "usage: koruvex_analysis_bench study P SEED FILE | scale FILE | cluster FILE\n");
+    return 2;
+}

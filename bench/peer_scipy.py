@@ -1,0 +1,16 @@
+#!/usr/bin/env python3
+"""The clustering peer: SciPy's linkage by the single and the complete
+method on a matrix file (one row per line). Prints the time of the two."""
+import sys
+import time
+
+import numpy as np
+from scipy.cluster.hierarchy import linkage
+from scipy.spatial.distance import squareform
+
+m = np.loadtxt(sys.argv[1], ndmin=2)
+condensed = squareform(m, checks=False)
+start = time.perf_counter()
+linkage(condensed, "single")
+linkage(condensed, "complete")
+print("objects=%d seconds=%.4f" % (m.shape[0], time.perf_counter() - start))
