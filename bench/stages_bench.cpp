@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
     put("m1_sum_ns_per_cell", aggTime * 1e9 / cells);
 
     bool saved = true;
-    double saveTime = seconds([&] { quietly([&] { saved = m1->save("stages.m1"); }); });
+    double saveTime = seconds([&] { quietly([&] { saved = m1->save("stages.m1", stdout); }); });
     put("m1_set_file_ns_per_value", saveTime * 1e9 / cells);
     if (!saved) std::fprintf(stderr, "koruvex_stages: the set file could not be written\n");
     double showTime = seconds([&] { quietly([&] { m1->show(stdout); }); });
@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<AggregateMatrix> m4agg;
     double agg4Time = seconds([&] { m4agg.reset(new AggregateMatrix(m4.get())); });
     put("m4_sum_ns_per_cell", agg4Time * 1e9 / cells);
-    double save4Time = seconds([&] { quietly([&] { m4->save("stages.m4"); }); });
+    double save4Time = seconds([&] { quietly([&] { m4->save("stages.m4", stdout); }); });
     put("m4_set_file_ns_per_value", save4Time * 1e9 / cells);
     std::remove("stages.m1");
     std::remove("stages.m4");
@@ -140,10 +140,10 @@ int main(int argc, char** argv) {
     put("dissim_ms", dissimTime * 1e3);
     double exportTime = seconds([&] {
         quietly([&] {
-            saveAsMinissa(*m4agg, "stages.m4.agg");
-            saveAsHcs(*m4agg, "stages.m4.agg");
-            saveAsSpss(*m4agg, "stages.m4.agg");
-            m4agg->save("stages.m4.agg");
+            saveAsMinissa(*m4agg, "stages.m4.agg", stdout);
+            saveAsHcs(*m4agg, "stages.m4.agg", stdout);
+            saveAsSpss(*m4agg, "stages.m4.agg", stdout);
+            m4agg->save("stages.m4.agg", stdout);
         });
     });
     put("export_ms", exportTime * 1e3);

@@ -45,7 +45,7 @@ public:
     // The set as one matrix text file, one empty line between matrices.
     // True when the whole file was written; otherwise prints the two
     // failure lines of Matrix::save on out.
-    bool save(const char* name, std::FILE* out = stdout) const;
+    bool save(const char* name, std::FILE* out) const;
 
     // The cell-by-cell sum of the N matrices, p x p values row by row: each
     // cell is 0.0 plus that cell of matrix 1, then of matrix 2, ... in that

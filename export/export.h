@@ -11,9 +11,9 @@
 // refused with matrixNotSquare_c or matrixNotAggregated_c and nothing
 // printed; otherwise the lines that say where the file went (or that it
 // could not be made) go to out.
-ErrorCode saveAsMinissa(const Matrix& m, const char* name_p, std::FILE* out = stdout);
-ErrorCode saveAsHcs(const Matrix& m, const char* name_p, std::FILE* out = stdout);
-ErrorCode saveAsSpss(const Matrix& m, const char* name_p, std::FILE* out = stdout);
+ErrorCode saveAsMinissa(const Matrix& m, const char* name_p, std::FILE* out);
+ErrorCode saveAsHcs(const Matrix& m, const char* name_p, std::FILE* out);
+ErrorCode saveAsSpss(const Matrix& m, const char* name_p, std::FILE* out);
 
 // One export: the operation word that asks for it, its file and every
 // message it prints. Adding an export is adding its row to exports_c.

@@ -53,7 +53,7 @@ TEST(AnthropacConversionTest, GroupsByPositionAsInTheWorkedExamples) {
     for (const ConversionCase& c : cases) {
         std::string pdf = "stale";
         testing::internal::CaptureStdout();
-        EXPECT_TRUE(HandleInput::makePdfRowFromAnthropacRow(c.sorting, pdf)) << c.sorting.substr(0, 40);
+        EXPECT_TRUE(HandleInput::makePdfRowFromAnthropacRow(c.sorting, pdf, stdout)) << c.sorting.substr(0, 40);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         EXPECT_EQ(pdf, c.pdf) << c.sorting.substr(0, 40);
     }
@@ -69,7 +69,7 @@ TEST(AnthropacConversionTest, RefusesObjectNumbersAboveTheLimit) {
     for (const ConversionCase& c : cases) {
         std::string pdf = "stale";
         testing::internal::CaptureStdout();
-        EXPECT_FALSE(HandleInput::makePdfRowFromAnthropacRow(c.sorting, pdf)) << c.sorting;
+        EXPECT_FALSE(HandleInput::makePdfRowFromAnthropacRow(c.sorting, pdf, stdout)) << c.sorting;
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.pdf) << c.sorting;
         EXPECT_EQ(pdf, "");
     }

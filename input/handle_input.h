@@ -16,9 +16,9 @@ public:
     static const int maxPdfSize_c = 4096;
 
     // Rows go into a new, empty matrix that the caller takes with getMatrix.
-    explicit HandleInput(std::FILE* out = stdout);
+    explicit HandleInput(std::FILE* out);
     // Rows are appended to matrix_p.
-    explicit HandleInput(Matrix* matrix_p, std::FILE* out = stdout);
+    HandleInput(Matrix* matrix_p, std::FILE* out);
 
     Matrix* getMatrix() const { return internalMatrix_pm; }
 
@@ -37,7 +37,7 @@ public:
 
     // Converts one sorting into PDF row text ("%d " per object). False, with
     // the message printed, when an object number exceeds maxPdfSize_c.
-    static bool makePdfRowFromAnthropacRow(const std::string& orig_p, std::string& pdf_p, std::FILE* out = stdout);
+    static bool makePdfRowFromAnthropacRow(const std::string& orig_p, std::string& pdf_p, std::FILE* out);
     // Converts and appends one sorting; an empty string appends nothing.
     // False when the sorting was refused.
     bool getAnthropacMatrixFromString(const std::string& str);

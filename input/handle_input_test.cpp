@@ -18,7 +18,7 @@ std::vector<double> rowCells(const Matrix& m, int row) {
 }
 
 TEST(HandleInputTest, EachStringIsOneRow) {
-    HandleInput input;
+    HandleInput input(stdout);
     std::unique_ptr<Matrix> m(input.getMatrix());
     input.getPDFMatrixFromString("");  // nothing at all
     EXPECT_EQ(m->getDimentions().rows, 0);
@@ -35,7 +35,7 @@ TEST(HandleInputTest, EachStringIsOneRow) {
 TEST(HandleInputTest, RowOfAnyLengthStaysWhole) {
     std::string line;
     for (int i = 0; i < 20000; ++i) line += "1 ";
-    HandleInput input;
+    HandleInput input(stdout);
     std::unique_ptr<Matrix> m(input.getMatrix());
     input.getPDFMatrixFromString(line + "\n");
     EXPECT_EQ(m->getDimentions().rows, 1);
@@ -45,11 +45,11 @@ TEST(HandleInputTest, RowOfAnyLengthStaysWhole) {
 TEST(HandleInputTest, AppendsToAnExistingMatrixWithoutOwningIt) {
     Matrix m;
     {
-        HandleInput first(&m);
+        HandleInput first(&m, stdout);
         first.getPDFMatrixFromString("1 2 1\n");
         first.getPDFMatrixFromString("2 1 1\n");
     }
-    HandleInput more(&m);
+    HandleInput more(&m, stdout);
     EXPECT_EQ(more.getMatrix(), &m);
     more.getPDFMatrixFromString("1 1");
     EXPECT_EQ(m.getDimentions().rows, 3);
@@ -58,7 +58,7 @@ TEST(HandleInputTest, AppendsToAnExistingMatrixWithoutOwningIt) {
 }
 
 TEST(HandleInputTest, SortingStringsBecomeRowsUnlessRefused) {
-    HandleInput input;
+    HandleInput input(stdout);
     std::unique_ptr<Matrix> m(input.getMatrix());
     EXPECT_TRUE(input.getAnthropacMatrixFromString(""));
     EXPECT_EQ(m->getDimentions().rows, 0);

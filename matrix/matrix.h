@@ -73,7 +73,7 @@ public:
 
     // Matrix text file: every cell with "%g ", one line per row. True when
     // the whole file was written; otherwise prints the two failure lines.
-    bool save(const char* name, std::FILE* out = stdout) const;
+    bool save(const char* name, std::FILE* out) const;
 
     // Writes the rows as matrix text; shared by the single-matrix and the
     // Burton set writers.

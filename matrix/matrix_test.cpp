@@ -195,7 +195,7 @@ protected:
     // Saves m under name in the scratch directory; returns what it printed.
     std::string saved(const Matrix& m, const std::string& name, bool& result) {
         testing::internal::CaptureStdout();
-        result = m.save(dir.file(name).c_str());
+        result = m.save(dir.file(name).c_str(), stdout);
         return testing::internal::GetCapturedStdout();
     }
 
@@ -252,7 +252,7 @@ TEST_F(MatrixSaveTest, FailedWriteIsReportedLikeAFailedCreate) {
     if (stat("/dev/full", &st) != 0) GTEST_SKIP() << "no /dev/full";
     std::unique_ptr<Matrix> m = made({"1 2", "2 1"});
     testing::internal::CaptureStdout();
-    bool result = m->save("/dev/full");
+    bool result = m->save("/dev/full", stdout);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "Failed to create matrix file on disk called '/dev/full'\n"
               "It is possibe that you have run out of disk space\n");

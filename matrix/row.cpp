@@ -80,10 +80,10 @@ void Row::appendInNewPlace(double value) {
     e->rowIndex_m = numberOfElements_m;
 }
 
-void Row::show(int precision) const {
+void Row::show(int precision, std::FILE* out) const {
     std::string text;
     appendShow(text, precision);
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fwrite(text.data(), 1, text.size(), out);
 }
 
 void Row::appendShow(std::string& out, int precision) const {

@@ -51,7 +51,7 @@ public:
     }
     int rowLength() const { return numberOfElements_m; }
     // Prints every cell with "%-5.<precision>g " and then a line end.
-    void show(int precision) const;
+    void show(int precision, std::FILE* out) const;
     // Appends what show() prints to out.
     void appendShow(std::string& out, int precision) const;
 

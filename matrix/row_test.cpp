@@ -17,7 +17,7 @@ std::vector<double> cells(const Row& row) {
 
 std::string shown(const Row& row) {
     testing::internal::CaptureStdout();
-    row.show(3);
+    row.show(3, stdout);
     return testing::internal::GetCapturedStdout();
 }
 

@@ -196,7 +196,7 @@ protected:
     // brackets after it.
     int read(const std::vector<Typed>& lines) {
         TerminalSession session(home_m, work_m, [&lines] {
-            LineEditor editor;
+            LineEditor editor(stdin, stdout);
             editor.setCompleter(shellCompleter([] {
                                     return std::vector<std::string>{"my data", "sorts.txt"};
                                 }),

@@ -33,7 +33,7 @@ public:
     static bool available();
 
     // Reads the terminal in and echoes to the terminal out.
-    LineEditor(std::FILE* in = stdin, std::FILE* out = stdout) : in_m(in), out_m(out) {}
+    LineEditor(std::FILE* in, std::FILE* out) : in_m(in), out_m(out) {}
     LineEditor(const LineEditor&) = delete;
     LineEditor& operator=(const LineEditor&) = delete;
 
