@@ -27,7 +27,7 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' ||
 // its group; false when an object number is above the limit.
 bool convert(const std::string& sorting, std::vector<int64_t>& cells) {
     const int limit = HandleInput::maxPdfSize_c;
-    std::vector<int64_t> group(static_cast<std::size_t>(limit) + 1, 0);
+    std::vector<int64_t> group;
     int64_t groupId = 1;
     std::size_t count = 0;
     for (std::size_t pos = 0; pos < sorting.size();) {
@@ -39,6 +39,7 @@ bool convert(const std::string& sorting, std::vector<int64_t>& cells) {
                 if (value <= limit) value = value * 10 + (sorting[pos] - '0');
             while (pos < sorting.size() && sorting[pos] != ';' && !isBlank(sorting[pos])) ++pos;
             if (value > limit) return false;
+            if (static_cast<std::size_t>(value) >= group.size()) group.resize(static_cast<std::size_t>(value) + 1, 0);
             group[static_cast<std::size_t>(value)] = groupId;
         } else {
             if (c == ';') ++groupId;
@@ -46,7 +47,7 @@ bool convert(const std::string& sorting, std::vector<int64_t>& cells) {
         }
     }
     cells.clear();
-    for (std::size_t i = 1; i <= count; ++i) cells.push_back(i <= static_cast<std::size_t>(limit) ? group[i] : 0);
+    for (std::size_t i = 1; i <= count; ++i) cells.push_back(i < group.size() ? group[i] : 0);
     return true;
 }
 
@@ -116,17 +117,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
     // The input as a file of sortings, read as such and as PDF rows; the
     // measures only where each individual's p x p set stays small. Matrix
     // files are left to the session target, and the exports go to
-    // /dev/null: making a file costs more than the rest.
-    const std::vector<std::pair<std::string, std::string>> files = {{"sortings", data}, {"rows", data}};
+    // /dev/null: making a file costs more than the rest. The file is written
+    // once, and read as "rows" through a link.
+    const std::vector<std::pair<std::string, std::string>> files = {{"sortings", data}};
     static const bool linked = [] {
         for (const char* name : {"sortings.m4.agg.mini", "sortings.m4.agg.hcs", "sortings.m4.agg.spss"})
             FuzzScratch::instance().linkToDevNull(name);
+        FuzzScratch::instance().link("rows", "sortings");
         return true;
     }();
     (void)linked;
     FuzzScratch::Visit inside(files);
     std::string session = "input\n2\n1\nsortings\ninput\n1\n1\nrows\nlist\nshow sortings\nshow rows\n";
-    if (static_cast<int64_t>(d.rows) * d.columns * d.columns <= 20000)
+    if (static_cast<int64_t>(d.rows) * d.columns * d.columns <= 2500)
         session +=
             "sortings->m1\nsortings->m2\nsortings->m3\nsortings->m4\nsortings.m4->sum\n"
             "sortings.m4.agg->dissim\nsortings.m4.agg->mini\nsortings.m4.agg->hcs\nsortings.m4.agg->spss\n"

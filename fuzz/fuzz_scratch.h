@@ -8,6 +8,7 @@
 // /dev/null from then on.
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <utility>
@@ -54,8 +54,12 @@ public:
     // Keeps name in the folder as a link to /dev/null from now on: a writer
     // of that file then makes and writes its whole text without the cost of
     // making a file.
-    void linkToDevNull(const std::string& name) {
-        links_m.push_back(name);
+    void linkToDevNull(const std::string& name) { link(name, "/dev/null"); }
+
+    // Keeps name in the folder as a symbolic link to target from now on.
+    void link(const std::string& name, const std::string& target) {
+        links_m.emplace_back(name, target);
+        seen_m.clear();
         relink();
     }
 
@@ -66,15 +70,15 @@ public:
     void restore(const Files& files) {
         wanted_m.clear();
         for (const auto& file : files) wanted_m.push_back(file.first);
+        seen_m.clear();
         sweep("");
         relink();
         for (const auto& file : files) {
             const std::string& name = file.first;
             if (!name.empty() && name.back() == '/') {
-                mkdir(path(name).c_str(), 0777);
+                if (!seen(name)) mkdir(path(name).c_str(), 0777);
             } else if (!unchanged(name, file.second)) {
-                removeAll(path(name));
-                std::ofstream(path(name), std::ios::binary) << file.second;
+                rewrite(name, file.second);
                 written_m[name] = {file.second, stamp(name)};
             }
         }
@@ -129,19 +133,50 @@ private:
                last->second.second == stamp(name);
     }
 
+    // Writes content as the file name. A plain file of one name is written
+    // over in place, which costs less than making a new one; a writer of the
+    // session replaces a file with a new one, so its stamp still tells.
+    void rewrite(const std::string& name, const std::string& content) {
+        const std::string file = path(name);
+        struct stat st;
+        int flags = O_WRONLY | O_TRUNC;
+        if (lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+            removeAll(file);
+            flags |= O_CREAT | O_EXCL;
+        }
+        const int fd = open(file.c_str(), flags, 0666);
+        if (fd < 0) std::abort();
+        for (std::size_t done = 0; done < content.size();) {
+            const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) std::abort();
+            done += static_cast<std::size_t>(n);
+        }
+        if (::close(fd) != 0) std::abort();
+    }
+
+    // True when the last sweep met name as a folder or a link (names of
+    // folders end in "/").
+    bool seen(const std::string& name) const {
+        for (const std::string& s : seen_m)
+            if (s == name) return true;
+        return false;
+    }
+
     void relink() {
-        for (const std::string& name : links_m) {
+        for (const auto& link : links_m) {
             struct stat st;
-            if (lstat(path(name).c_str(), &st) == 0 && S_ISLNK(st.st_mode)) continue;
-            removeAll(path(name));
-            if (symlink("/dev/null", path(name).c_str()) != 0) std::abort();
+            if (seen(link.first)) continue;
+            if (lstat(path(link.first).c_str(), &st) == 0 && S_ISLNK(st.st_mode)) continue;
+            removeAll(path(link.first));
+            if (symlink(link.second.c_str(), path(link.first).c_str()) != 0) std::abort();
         }
     }
 
     // True when name is wanted, or a folder that a wanted file lies in.
     bool isWanted(const std::string& name) const {
-        for (const std::string& link : links_m)
-            if (link == name) return true;
+        for (const auto& link : links_m)
+            if (link.first == name) return true;
         for (const std::string& w : wanted_m)
             if (w.compare(0, name.size(), name) == 0 && (w.size() == name.size() || name.back() == '/')) return true;
         return false;
@@ -158,10 +193,14 @@ private:
             if (base == "." || base == "..") continue;
             std::string name = rel + base;
             if (entry->d_type == DT_DIR) name += "/";
-            if (!isWanted(name))
+            if (!isWanted(name)) {
                 stray.push_back(name);
-            else if (entry->d_type == DT_DIR)
+            } else if (entry->d_type == DT_DIR) {
                 folders.push_back(name);
+                seen_m.push_back(name);
+            } else if (entry->d_type == DT_LNK) {
+                seen_m.push_back(name);
+            }
         }
         closedir(dir);
         for (const std::string& name : stray) removeAll(path(name));
@@ -178,7 +217,8 @@ private:
     std::string folder_m;
     std::map<std::string, std::pair<std::string, Stamp>> written_m;
     std::vector<std::string> wanted_m;
-    std::vector<std::string> links_m;
+    std::vector<std::string> seen_m;                           // folders and links the last sweep met
+    std::vector<std::pair<std::string, std::string>> links_m;  // name, target
 };
 
 #endif

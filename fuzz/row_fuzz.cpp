@@ -16,7 +16,6 @@
 #include "burton/burton_matrix_data.h"
 #include "burton/dissimilarity.h"
 #include "burton/measures.h"
-#include "burton/test_matrices.h"
 #include "export/export.h"
 #include "fuzz/asan_options.h"
 #include "fuzz/fuzz_scratch.h"
@@ -71,9 +70,26 @@ void checkRow(const Row& row, const std::vector<double>& values) {
     check(lookups.addToElement(n + 1, 1.0) == DBL_MAX && lookups.addToElement(-1, 1.0) == DBL_MAX);
 }
 
+// True when the p x p matrix m is symmetric; its cells are copied into one
+// buffer kept from input to input, since allocating costs more than the
+// comparing.
+bool symmetric(const Matrix& m, int p) {
+    static std::vector<double> cells;
+    cells.clear();
+    for (int r = 1; r <= p; ++r) {
+        if (m.getRow(r)->rowLength() != p) return false;
+        for (RowIterator it(*m.getRow(r)); it.more(); it.next()) cells.push_back(it.current()->getValue());
+    }
+    const std::size_t n = static_cast<std::size_t>(p);
+    for (std::size_t a = 0; a < n; ++a)
+        for (std::size_t b = a + 1; b < n; ++b)
+            if (!same(cells[a * n + b], cells[b * n + a])) return false;
+    return true;
+}
+
 // The measures, the sum and the dissimilarities, on a matrix that passed
-// the PDF check; every file and the display for measure `written` only, as
-// writing a file costs more than the rest.
+// the PDF check; every file and the display for measure `written` only (0:
+// none), as writing a file costs more than the rest.
 void analyse(const Matrix& data, int written, std::FILE* out) {
     const FuzzScratch& scratch = FuzzScratch::instance();
     const Dimentions d = data.getDimentions();
@@ -92,9 +108,7 @@ void analyse(const Matrix& data, int written, std::FILE* out) {
             const Matrix& m = *set->getMatrix(i);
             check(m.getDimentions().rows == d.columns && m.getDimentions().columns == d.columns);
             check(m.getDescription() == static_cast<MatrixDescription>(methodId));
-            const testmatrices::Cells cells = testmatrices::cells(m);
-            for (std::size_t a = 0; a < cells.size(); ++a)
-                for (std::size_t b = 0; b < cells.size(); ++b) check(same(cells[a][b], cells[b][a]));
+            check(symmetric(m, d.columns));
         }
         const bool files = methodId == written;
         if (files) {
@@ -167,9 +181,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
         check(matrix.getElement(error) > d.columns);
     } else {
         check(sanity == noError_c);
-        // Each individual's set is p x p: keep the work of one input small.
-        if (static_cast<int64_t>(d.rows) * d.columns * d.columns <= 20000)
-            analyse(matrix, 1 + static_cast<int>(size % 4), out);
+        // Each individual's set is p x p: keep the work of one input small,
+        // and the files (a number formatted costs more than computed) smaller.
+        const int64_t cells = static_cast<int64_t>(d.rows) * d.columns * d.columns;
+        if (cells <= 2500) analyse(matrix, cells <= 400 ? 1 + static_cast<int>(size % 4) : 0, out);
     }
 
     matrix.show(3, out);

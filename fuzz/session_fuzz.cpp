@@ -57,7 +57,7 @@ bool staysSmall(const std::string& input) {
     }
     if (runs > widest) widest = runs;
     widest = widest < 5 ? 5 : widest;  // the files hold up to 5 objects
-    return lines * widest * widest <= 20000;
+    return lines * widest * widest <= 4000;
 }
 
 const std::vector<std::pair<std::string, std::string>> files_c = {

@@ -23,9 +23,10 @@ bool endsNumber(char c) { return c == ';' || isWhiteSpace(c); }
 }  // namespace
 
 bool HandleInput::makePdfRowFromAnthropacRow(const std::string& orig_p, std::string& pdf_p, std::FILE* out) {
-    // Entry j is the group of object j. Group numbers and counts are wide
-    // enough for any text that fits in memory.
-    std::vector<int64_t> pdfInts_p(maxPdfSize_c + 1, 0);
+    // Entry j is the group of object j, the table as long as the largest
+    // object number met needs. Group numbers and counts are wide enough for
+    // any text that fits in memory.
+    std::vector<int64_t> pdfInts_p;
     int64_t groupId = 1;
     std::size_t elementCount = 0;
     std::size_t pos = 0;
@@ -41,6 +42,7 @@ bool HandleInput::makePdfRowFromAnthropacRow(const std::string& orig_p, std::str
                 pdf_p.clear();
                 return false;
             }
+            if (static_cast<std::size_t>(value) >= pdfInts_p.size()) pdfInts_p.resize(value + 1, 0);
             pdfInts_p[value] = groupId;
         } else if (c == ';') {
             ++groupId;
@@ -55,9 +57,8 @@ bool HandleInput::makePdfRowFromAnthropacRow(const std::string& orig_p, std::str
     pdf_p.reserve(elementCount * 2);
     char tmp[32];
     for (std::size_t i = 1; i <= elementCount; ++i) {
-        // Cells past the table's end belong to objects never named: any
-        // number that large was refused above.
-        int64_t group = i <= static_cast<std::size_t>(maxPdfSize_c) ? pdfInts_p[i] : 0;
+        // Cells past the table's end belong to objects never named.
+        int64_t group = i < pdfInts_p.size() ? pdfInts_p[i] : 0;
         int n = std::snprintf(tmp, sizeof tmp, "%lld ", static_cast<long long>(group));
         pdf_p.append(tmp, static_cast<std::size_t>(n));
     }

@@ -6,22 +6,50 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <utility>
 
 #include "text/number_format.h"
 
 namespace {
 
 // Written out once this much has gathered; the buffer has room for one
-// number and a blank beyond it.
+// number and a blank beyond it. It starts small, since most files are, and
+// grows as text gathers.
 const std::size_t flushAt_c = 1 << 16;
-const std::size_t bufferSize_c = flushAt_c + numberTextSize_c + 1;
+const std::size_t room_c = numberTextSize_c + 1;
+const std::size_t bufferSize_c = flushAt_c + room_c;
+const std::size_t firstBufferSize_c = 4096;
 
-mode_t creationMode() {
-    mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
+// Makes a new file named pattern with its last six characters replaced,
+// as mkstemp does, but with the given permissions (less the umask): 0666
+// gives a new file what fopen would give it, without asking for the umask
+// and changing the permissions afterwards. -1 with errno on failure.
+int makeTemporary(std::string& pattern, mode_t mode) {
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static uint64_t state = 0;
+    if (state == 0) {
+        struct timespec now;
+        clock_gettime(CLOCK_REALTIME, &now);
+        state = (static_cast<uint64_t>(now.tv_nsec) << 20) ^ static_cast<uint64_t>(now.tv_sec) ^
+                (static_cast<uint64_t>(getpid()) << 40) ^ 0x9e3779b97f4a7c15ULL;
+    }
+    const std::size_t start = pattern.size() - 6;
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        // xorshift: names only need to differ; O_EXCL keeps it safe.
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        uint64_t bits = state;
+        for (std::size_t i = start; i < pattern.size(); ++i, bits /= 62) pattern[i] = letters[bits % 62];
+        const int fd = ::open(pattern.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 }  // namespace
@@ -40,7 +68,10 @@ bool OutputFile::open(const char* name) {
     target_m = name;
     failed_m = false;
     used_m = 0;
-    if (!buffer_m) buffer_m.reset(new char[bufferSize_c]);
+    if (!buffer_m) {
+        buffer_m.reset(new char[firstBufferSize_c]);
+        capacity_m = firstBufferSize_c;
+    }
     if (*name == '\0') return false;  // as fopen refuses it
     struct stat st;
     errno = 0;
@@ -51,13 +82,16 @@ bool OutputFile::open(const char* name) {
     if (exists && (!S_ISREG(st.st_mode) || st.st_nlink > 1)) return openInPlace();
     // fopen refuses a file that may not be written; so does the rename.
     if (exists && faccessat(AT_FDCWD, name, W_OK, AT_EACCESS) != 0) return false;
+    // A file that replaces another is made private first and given the
+    // other's permissions below; a new one gets fopen's at once.
+    const mode_t mode = exists ? 0600 : 0666;
     std::string pattern = target_m + ".tmpXXXXXX";
-    int fd = mkstemp(&pattern[0]);
+    int fd = makeTemporary(pattern, mode);
     if (fd < 0 && errno == ENAMETOOLONG) {
         // A name near the length limit: a shorter temporary name beside it.
         std::string::size_type slash = target_m.rfind('/');
         pattern = (slash == std::string::npos ? std::string() : target_m.substr(0, slash + 1)) + ".koruvexXXXXXX";
-        fd = mkstemp(&pattern[0]);
+        fd = makeTemporary(pattern, mode);
     }
     if (fd < 0) {
         // A directory that may not be written: an existing file is still
@@ -72,9 +106,6 @@ bool OutputFile::open(const char* name) {
             // Not allowed: the file stays ours, with the same permissions.
         }
         fchmod(fd, st.st_mode & 07777);
-    } else {
-        // Same permissions as a file made by fopen.
-        fchmod(fd, creationMode());
     }
     file_m = fdopen(fd, "w");
     if (!file_m) {
@@ -98,6 +129,23 @@ void OutputFile::flushBuffer() {
     used_m = 0;
 }
 
+void OutputFile::grow(std::size_t needed) {
+    if (needed <= capacity_m) return;
+    std::size_t size = capacity_m * 2 < needed ? needed : capacity_m * 2;
+    if (size > bufferSize_c) size = bufferSize_c;
+    std::unique_ptr<char[]> bigger(new char[size]);
+    std::memcpy(bigger.get(), buffer_m.get(), used_m);
+    buffer_m = std::move(bigger);
+    capacity_m = size;
+}
+
+void OutputFile::keepRoom() {
+    if (used_m >= flushAt_c)
+        flushBuffer();
+    else
+        grow(used_m + room_c);
+}
+
 void OutputFile::put(const char* text, std::size_t length) {
     if (!file_m) return;
     if (used_m + length > bufferSize_c) {
@@ -107,9 +155,10 @@ void OutputFile::put(const char* text, std::size_t length) {
             return;
         }
     }
+    grow(used_m + length);
     std::memcpy(buffer_m.get() + used_m, text, length);
     used_m += length;
-    if (used_m >= flushAt_c) flushBuffer();
+    keepRoom();
 }
 
 void OutputFile::put(const char* text) { put(text, std::strlen(text)); }
@@ -118,12 +167,12 @@ void OutputFile::put(char c) { put(&c, 1); }
 
 void OutputFile::putGeneral(double value) {
     if (!file_m) return;
-    // Below flushAt_c there is room for the longest number and its blank.
+    // keepRoom() left room for the longest number and its blank.
     char* out = buffer_m.get() + used_m;
     std::size_t n = formatGeneral(out, value);
     out[n++] = ' ';
     used_m += n;
-    if (used_m >= flushAt_c) flushBuffer();
+    keepRoom();
 }
 
 void OutputFile::putFixed2(double value) {
@@ -131,7 +180,7 @@ void OutputFile::putFixed2(double value) {
     char* out = buffer_m.get() + used_m;
     out[0] = ' ';
     used_m += formatFixed2(out + 1, value) + 1;
-    if (used_m >= flushAt_c) flushBuffer();
+    keepRoom();
 }
 
 bool OutputFile::close() {

@@ -47,6 +47,10 @@ public:
 private:
     bool openInPlace();
     void flushBuffer();
+    // Makes the buffer hold at least needed bytes (up to its largest size).
+    void grow(std::size_t needed);
+    // After each put: room for one more number, by growing or writing out.
+    void keepRoom();
     void abandon();
 
     std::FILE* file_m = nullptr;
@@ -54,6 +58,7 @@ private:
     std::string temporary_m;  // empty when writing in place
     // Text not yet handed to file_m; numbers are formatted straight into it.
     std::unique_ptr<char[]> buffer_m;
+    std::size_t capacity_m = 0;
     std::size_t used_m = 0;
     bool failed_m = false;
 };
