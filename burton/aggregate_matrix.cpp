@@ -19,6 +19,7 @@ void addRowCells(const Row& into, const Row& from) {
 AggregateMatrix::AggregateMatrix(const BurtonMatrixData* bmd_p) {
     assert(bmd_p != 0);
     aggregated_m = true;
+    proximity_m = true;
     numberOfAggregations_m = bmd_p->getNumberOfMatrices();
     // A set without matrices has no shape or measure to take: it sums to
     // an empty matrix (the shell refuses to aggregate such a set).

@@ -23,5 +23,6 @@ ErrorCode convertToDissimilarityMatrix(Matrix& matrix) {
     for (int r = 1; r <= matrix.getDimentions().rows; ++r)
         for (RowIterator it(*matrix.getRow(r)); it.more(); it.next())
             it.current()->value_m = maxval - it.current()->value_m;
+    matrix.reverseReading();
     return result;
 }

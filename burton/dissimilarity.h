@@ -4,7 +4,8 @@
 #include "matrix/matrix.h"
 
 // Turns a proximity matrix into a dissimilarity matrix in place: every cell
-// becomes the largest value a cell can take minus the cell.
+// becomes the largest value a cell can take minus the cell, and the
+// matrix's reading is reversed.
 ErrorCode convertToDissimilarityMatrix(Matrix& matrix);
 
 #endif

@@ -1,30 +1,14 @@
 #include "export/export.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "text/current_directory.h"
 #include "text/output_file.h"
 
 namespace {
-
-// The current directory, or false when it cannot be had; the buffer grows
-// until the path fits.
-bool currentDirectory(std::string& path) {
-    std::string buffer(256, '\0');
-    for (;;) {
-        if (getcwd(&buffer[0], buffer.size()) != nullptr) {
-            path.assign(buffer.c_str());
-            return true;
-        }
-        if (errno != ERANGE) return false;
-        buffer.resize(buffer.size() * 2);
-    }
-}
 
 // A card holding one number between fixed texts.
 void putCard(OutputFile& file, const char* before, int value, const char* after) {

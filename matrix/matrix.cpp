@@ -8,6 +8,7 @@
 
 Matrix::Matrix()
     : aggregated_m(false),
+      proximity_m(false),
       numberOfAggregations_m(0),
       matrixDescription_m(generic_c),
       myName_pm(nullptr),
@@ -17,6 +18,7 @@ Matrix::Matrix()
 Matrix::Matrix(const Matrix& copyFrom)
     : dim_m(copyFrom.dim_m),
       aggregated_m(copyFrom.aggregated_m),
+      proximity_m(copyFrom.proximity_m),
       numberOfAggregations_m(copyFrom.numberOfAggregations_m),
       matrixDescription_m(copyFrom.matrixDescription_m),
       myName_pm(nullptr),

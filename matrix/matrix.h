@@ -69,6 +69,13 @@ public:
     // may be shorter, and a file of its rows by position would not be one.
     bool isSquare() const;
     int getNumberOfAggregations() const { return numberOfAggregations_m; }
+    // Which way the cells point: true when larger means more alike. An
+    // aggregate starts as proximities; turning it into dissimilarities or
+    // dividing it by a negative value reverses it, adding keeps it. Only
+    // the order of the cells is read this way (by scaling and clustering),
+    // so a matrix that is not an aggregate carries it unused.
+    bool isProximity() const { return proximity_m; }
+    void reverseReading() { proximity_m = !proximity_m; }
     ErrorCode hasPDFMatrixSanity();
 
     // Matrix text file: every cell with "%g ", one line per row. True when
@@ -83,6 +90,7 @@ protected:
     std::vector<std::unique_ptr<Row>> rows_ppm;
     Dimentions dim_m;
     bool aggregated_m;
+    bool proximity_m;
     int32_t numberOfAggregations_m;
     MatrixDescription matrixDescription_m;
     const char* myName_pm;

@@ -179,12 +179,14 @@ TEST(MatrixTest, CellLookupGivesDblMaxOutsideTheMatrix) {
 TEST(MatrixTest, CopyIsIndependent) {
     std::unique_ptr<Matrix> source = made({"1 2 3", "1 1 4"});
     source->hasPDFMatrixSanity();
+    source->reverseReading();
     Matrix copy(*source);
     copy += 10;
     EXPECT_EQ(cells(*source), (std::vector<std::vector<double>>{{1, 2, 3}, {1, 1, 4}}));
     EXPECT_EQ(cells(copy), (std::vector<std::vector<double>>{{11, 12, 13}, {11, 11, 14}}));
     EXPECT_TRUE(at(copy.getDimentions(), 2, 3));
     EXPECT_TRUE(at(copy.getErrorLocation(), 2, 3));
+    EXPECT_TRUE(copy.isProximity());
     EXPECT_NE(copy.getRow(1), source->getRow(1));
 }
 

@@ -51,6 +51,11 @@ public:
     // The export of the given row of the export table.
     void applyExport(std::string& name_p, MatrixPointer& entry, const Export& kind);
     void applyDissim(std::string& name_p, MatrixPointer& entry);
+    // Nonmetric scaling and hierarchical clustering of an aggregate, each
+    // printing its report and writing <name>.scale.csv and .svg, or
+    // <name>.cluster.csv and .svg.
+    void applyScale(std::string& name_p, MatrixPointer& entry);
+    void applyCluster(std::string& name_p, MatrixPointer& entry);
     // True when the file was written.
     bool applySave(std::string& name_p, MatrixPointer& entry);
     // Null when the entry is a Burton set.

@@ -126,6 +126,8 @@ void Koruvex::applyDivide(Matrix* mp_p, double value) {
         return;
     }
     *mp_p /= value;
+    // A negative divisor turns the order of the cells around.
+    if (value < 0) mp_p->reverseReading();
 }
 
 namespace {
@@ -138,6 +140,8 @@ const Operation shellOperations_c[] = {
     {"m4", [](Koruvex& k, std::string& n, MatrixPointer& e) { k.applyBurton(n, e, 4); }},
     {"sum", [](Koruvex& k, std::string& n, MatrixPointer& e) { k.applySum(n, e); }},
     {"dissim", [](Koruvex& k, std::string& n, MatrixPointer& e) { k.applyDissim(n, e); }},
+    {"scale", [](Koruvex& k, std::string& n, MatrixPointer& e) { k.applyScale(n, e); }},
+    {"cluster", [](Koruvex& k, std::string& n, MatrixPointer& e) { k.applyCluster(n, e); }},
     {"save", [](Koruvex& k, std::string& n, MatrixPointer& e) { k.applySave(n, e); }},
 };
 

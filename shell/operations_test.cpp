@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -207,6 +208,26 @@ TEST_F(OperationsTest, ExportsRefuseSetsAndWriteAggregates) {
                       "If you want to see what disk files you have, try 'dos dir/p/w'\n");
         EXPECT_TRUE(fileExists((std::string("data.m1.agg") + w.extension).c_str()));
     }
+}
+
+// Every cell is checked, in reading order, not only those below the
+// diagonal that the analyses read.
+TEST_F(OperationsTest, AnalysesNameTheFirstCellThatIsNotAFiniteNumber) {
+    std::unique_ptr<Matrix> m(new testmatrices::CellMatrix({"0 1 2", "1 0 3", "2 3 0"}, true));
+    auto setCell = [&](int row, int column, double value) {
+        int c = 1;
+        for (RowIterator it(*m->getRow(row)); it.more(); it.next(), ++c)
+            if (c == column) it.current()->value_m = value;
+    };
+    setCell(3, 1, HUGE_VAL);
+    setCell(2, 3, std::nan(""));
+    std::string key("odd");
+    ASSERT_TRUE(shell_m.registry().insert(key, MatrixPointer(std::move(m))));
+    EXPECT_EQ(type({"odd->scale", "odd->cluster"}),
+              "Matrix 'odd' has a value at row 2, column 3 that is not a finite number - cannot scale it\n"
+              "Matrix 'odd' has a value at row 2, column 3 that is not a finite number - cannot cluster it\n");
+    for (const char* file : {"odd.scale.csv", "odd.scale.svg", "odd.cluster.csv", "odd.cluster.svg"})
+        EXPECT_FALSE(fileExists(file));
 }
 
 }  // namespace
