@@ -14,6 +14,8 @@ namespace {
 const int randomStarts_c = 20;      // in two dimensions
 const int otherRandomStarts_c = 4;  // in one and in three (beside the best plane)
 const int maxThreads_c = 8;
+// Below this many pairs a start takes less time than making a thread.
+const std::size_t threadedPairs_c = 100;
 const std::size_t workspaceBudget_c = std::size_t(1) << 30;
 const int maxIterations_c = 1000;
 const double tolerance_c = 1e-6;
@@ -352,8 +354,11 @@ Best bestFit(const Data& data, int dims, const std::vector<std::vector<double>>&
     // A workspace holds about 40 bytes a pair; the threads share a budget.
     const std::size_t byMemory =
         std::max<std::size_t>(1, workspaceBudget_c / (40 * std::max<std::size_t>(1, data.pairs)));
-    const std::size_t threads = std::min<std::size_t>({starts.size(), static_cast<std::size_t>(maxThreads_c), byMemory,
-                                                       std::max(1u, std::thread::hardware_concurrency())});
+    const std::size_t threads =
+        data.pairs < threadedPairs_c
+            ? 1
+            : std::min<std::size_t>({starts.size(), static_cast<std::size_t>(maxThreads_c), byMemory,
+                                     std::max(1u, std::thread::hardware_concurrency())});
     std::atomic<std::size_t> nextStart(0);
     auto worker = [&]() {
         Workspace w;

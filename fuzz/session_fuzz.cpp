@@ -13,6 +13,7 @@
 #include "fuzz/fuzz_scratch.h"
 #include "shell/koruvex.h"
 #include "tests/string_console.h"
+#include "text/characters.h"
 
 namespace {
 
@@ -57,7 +58,15 @@ bool staysSmall(const std::string& input) {
     }
     if (runs > widest) widest = runs;
     widest = widest < 5 ? 5 : widest;  // the files hold up to 5 objects
-    return lines * widest * widest <= 4000;
+    if (lines * widest * widest > 4000) return false;
+    // scale and cluster fit many starts of a map to an aggregate of p
+    // objects: kept to a few calls on small matrices.
+    std::string lower(input);
+    for (char& c : lower) c = lowerAscii(c);
+    std::size_t analyses = 0;
+    for (const char* word : {"scale", "cluster"})
+        for (std::size_t at = lower.find(word); at != std::string::npos; at = lower.find(word, at + 1)) ++analyses;
+    return analyses == 0 || (analyses <= 2 && widest <= 5);
 }
 
 const std::vector<std::pair<std::string, std::string>> files_c = {
