@@ -7,6 +7,8 @@
 #include <thread>
 #include <utility>
 
+#include "analysis/generator.h"
+
 namespace {
 
 // The fit's fixed settings. The seed makes the random starts the same on
@@ -20,24 +22,6 @@ const std::size_t workspaceBudget_c = std::size_t(1) << 30;
 const int maxIterations_c = 1000;
 const double tolerance_c = 1e-6;
 const std::uint64_t seed_c = 0x6b6f72757665785full;
-
-// splitmix64: a tiny generator whose output is the same everywhere, which no
-// std:: distribution promises.
-class Generator {
-public:
-    explicit Generator(std::uint64_t seed) : state_m(seed) {}
-    std::uint64_t next() {
-        std::uint64_t z = (state_m += 0x9e3779b97f4a7c15ull);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-        return z ^ (z >> 31);
-    }
-    // Uniform in [-1, 1).
-    double symmetric() { return static_cast<double>(next() >> 11) * 0x1.0p-52 - 1.0; }
-
-private:
-    std::uint64_t state_m;
-};
 
 // The data as the fit sees them: one value per pair (r > c, pair index
 // r(r-1)/2 + c), smaller meaning more alike, and the pairs in the order of

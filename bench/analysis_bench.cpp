@@ -23,29 +23,20 @@
 #include <vector>
 
 #include "analysis/clustering.h"
+#include "analysis/generator.h"
 #include "analysis/scaling.h"
 
 namespace {
 
 const int people_c = 50;
 
-class Random {
+class Random : public Generator {
 public:
-    explicit Random(std::uint64_t seed) : state_m(seed) {}
-    std::uint64_t next() {
-        std::uint64_t z = (state_m += 0x9e3779b97f4a7c15ull);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-        return z ^ (z >> 31);
-    }
-    double uniform() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
+    using Generator::Generator;
     double normal() {
         const double u = 1 - uniform(), v = uniform();
         return std::sqrt(-2 * std::log(u)) * std::cos(6.283185307179586 * v);
     }
-
-private:
-    std::uint64_t state_m;
 };
 
 std::vector<double> study(int p, std::uint64_t seed) {
