@@ -9,6 +9,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,16 +61,32 @@ public:
     void link(const std::string& name, const std::string& target) {
         links_m.emplace_back(name, target);
         seen_m.clear();
+        clean_m = false;
         relink();
     }
 
-    // Makes the folder hold exactly files (and the links to /dev/null): whatever else is there goes, and
-    // a file is written again only when it is not as it was last written,
-    // so that an input that changes nothing costs a listing and a few stats.
+    // Makes the folder hold exactly files (and the links): whatever else is
+    // there goes, and a file is written again only when it is not as it was
+    // last written. The folders are watched, so that when nothing in them
+    // changed since the last restore, only a file whose content is new is
+    // written: an input that changes nothing costs one read of the watch.
     template <typename Files>
     void restore(const Files& files) {
-        wanted_m.clear();
-        for (const auto& file : files) wanted_m.push_back(file.first);
+        std::vector<std::string> names;
+        for (const auto& file : files) names.push_back(file.first);
+        if (clean_m && names == wanted_m && !changed()) {
+            bool wrote = false;
+            for (const auto& file : files) {
+                const std::string& name = file.first;
+                if ((!name.empty() && name.back() == '/') || written_m[name].first == file.second) continue;
+                rewrite(name, file.second);
+                written_m[name] = {file.second, stamp(name)};
+                wrote = true;
+            }
+            if (wrote) changed();  // what the watch saw of these writes
+            return;
+        }
+        wanted_m = names;
         seen_m.clear();
         sweep("");
         relink();
@@ -82,6 +99,12 @@ public:
                 written_m[name] = {file.second, stamp(name)};
             }
         }
+        clean_m = watch_m >= 0;
+        if (!clean_m) return;
+        for (const std::string& name : wanted_m)
+            if (!name.empty() && name.back() == '/' && !watch(path(name))) clean_m = false;
+        if (!watch(folder_m)) clean_m = false;
+        changed();
     }
 
 private:
@@ -95,7 +118,30 @@ private:
         }
     };
 
+    // True when the watch saw a change in the folders since it was last
+    // asked (or cannot tell); it then forgets what it saw.
+    bool changed() {
+        bool seen = false;
+        alignas(struct inotify_event) char events[4096];
+        for (;;) {
+            const ssize_t n = read(watch_m, events, sizeof events);
+            if (n > 0) {
+                seen = true;
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            return seen || n == 0 || errno != EAGAIN;
+        }
+    }
+
+    bool watch(const std::string& folder) {
+        const uint32_t mask = IN_CREATE | IN_DELETE | IN_MODIFY | IN_ATTRIB | IN_MOVED_FROM | IN_MOVED_TO |
+                              IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF;
+        return inotify_add_watch(watch_m, folder.c_str(), mask) >= 0;
+    }
+
     FuzzScratch() {
+        watch_m = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         base_m = std::filesystem::current_path().string();
         const std::string name = "/fuzz-scratch-" + std::to_string(getpid());
         std::error_code failed;
@@ -111,6 +157,7 @@ private:
     }
 
     ~FuzzScratch() {
+        if (watch_m >= 0) ::close(watch_m);
         std::error_code ignored;
         std::filesystem::remove_all(folder_m, ignored);
     }
@@ -218,6 +265,8 @@ private:
     std::map<std::string, std::pair<std::string, Stamp>> written_m;
     std::vector<std::string> wanted_m;
     std::vector<std::string> seen_m;  // folders and links the last sweep met
+    int watch_m = -1;                 // inotify, on the folder and its folders
+    bool clean_m = false;             // nothing changed since the last restore, as far as seen
     std::vector<std::pair<std::string, std::string>> links_m;  // name, target
 };
 
