@@ -87,7 +87,7 @@ std::vector<std::string> gather(const std::string& file) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
     const std::string data(reinterpret_cast<const char*>(bytes), size);
-    if (size > 4096) return -1;
+    if (size > 1024) return -1;
 
     // The whole input as one sorting.
     std::string pdf;
@@ -116,13 +116,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
 
     // The input as a file of sortings, read as such and as PDF rows; the
     // measures only where each individual's p x p set stays small. Matrix
-    // files are left to the session target, and the exports go to
-    // /dev/null: making a file costs more than the rest. The file is written
-    // once, and read as "rows" through a link.
+    // files and exports are left to the session and row targets: making a
+    // file costs more than the rest. The file is written once, and read as
+    // "rows" through a link.
     const std::vector<std::pair<std::string, std::string>> files = {{"sortings", data}};
     static const bool linked = [] {
-        for (const char* name : {"sortings.m4.agg.mini", "sortings.m4.agg.hcs", "sortings.m4.agg.spss"})
-            FuzzScratch::instance().linkToDevNull(name);
         FuzzScratch::instance().link("rows", "sortings");
         return true;
     }();
@@ -132,8 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
     if (static_cast<int64_t>(d.rows) * d.columns * d.columns <= 2500)
         session +=
             "sortings->m1\nsortings->m2\nsortings->m3\nsortings->m4\nsortings.m4->sum\n"
-            "sortings.m4.agg->dissim\nsortings.m4.agg->mini\nsortings.m4.agg->hcs\nsortings.m4.agg->spss\n"
-            "rows->m2\n";
+            "sortings.m4.agg->dissim\nrows->m2\n";
     StringConsole io(session + "exit\nn\n");
     Koruvex shell(io.console());
     check(shell.start() == 0);

@@ -9,6 +9,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,16 +61,23 @@ public:
     void link(const std::string& name, const std::string& target) {
         links_m.emplace_back(name, target);
         seen_m.clear();
+        clean_m = false;
         relink();
     }
 
-    // Makes the folder hold exactly files (and the links to /dev/null): whatever else is there goes, and
-    // a file is written again only when it is not as it was last written,
-    // so that an input that changes nothing costs a listing and a few stats.
+    // Makes the folder hold exactly files (and the links): whatever else is
+    // there goes, and a file is written again only when it is not as it was
+    // last written. The folders are watched: after a restore, only what
+    // the watch saw touched is put back and only a file whose content is
+    // new is written, so that an input that changes nothing costs one read
+    // of the watch and one that saves a file a few calls per name.
     template <typename Files>
     void restore(const Files& files) {
-        wanted_m.clear();
-        for (const auto& file : files) wanted_m.push_back(file.first);
+        std::vector<std::string> names;
+        for (const auto& file : files) names.push_back(file.first);
+        std::vector<std::string> touched;
+        if (clean_m && names == wanted_m && changes(touched) && repair(files, touched)) return;
+        wanted_m = names;
         seen_m.clear();
         sweep("");
         relink();
@@ -82,6 +90,13 @@ public:
                 written_m[name] = {file.second, stamp(name)};
             }
         }
+        clean_m = watch_m >= 0;
+        if (!clean_m) return;
+        for (const std::string& name : wanted_m)
+            if (!name.empty() && name.back() == '/' && !watch(path(name), name)) clean_m = false;
+        if (!watch(folder_m, "")) clean_m = false;
+        std::vector<std::string> ours;
+        changes(ours);  // what the watch saw of this restore
     }
 
 private:
@@ -95,7 +110,91 @@ private:
         }
     };
 
+    // The names (relative to the folder) that the watch saw made, changed,
+    // moved or removed since it was last asked, each once; false when it
+    // cannot tell (a folder itself changed, or events were lost).
+    bool changes(std::vector<std::string>& touched) {
+        bool understood = true;
+        alignas(struct inotify_event) char events[4096];
+        for (;;) {
+            const ssize_t n = read(watch_m, events, sizeof events);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return understood && n < 0 && errno == EAGAIN;
+            for (ssize_t at = 0; at < n;) {
+                const struct inotify_event* event = reinterpret_cast<const struct inotify_event*>(events + at);
+                at += static_cast<ssize_t>(sizeof(struct inotify_event) + event->len);
+                auto folder = watches_m.find(event->wd);
+                if (folder == watches_m.end() || event->len == 0 ||
+                    (event->mask & (IN_Q_OVERFLOW | IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT))) {
+                    understood = false;
+                    continue;
+                }
+                const std::string name = folder->second + event->name;
+                bool known = false;
+                for (const std::string& t : touched) known = known || t == name;
+                if (!known) touched.push_back(name);
+            }
+        }
+    }
+
+    // Puts back what the touched names changed and writes the files whose
+    // content is new: false when a folder the files need was touched, which
+    // takes a whole restore.
+    template <typename Files>
+    bool repair(const Files& files, const std::vector<std::string>& touched) {
+        bool wrote = false;
+        std::vector<std::string> again;
+        for (const std::string& name : touched) {
+            bool isLink = false;
+            for (const auto& link : links_m) isLink = isLink || link.first == name;
+            bool isFile = false;
+            for (const std::string& w : wanted_m) {
+                if (w == name) isFile = true;
+                if (!w.empty() && w.back() == '/' && w.compare(0, w.size() - 1, name) == 0 &&
+                    w.size() == name.size() + 1)
+                    return false;
+            }
+            if (isFile) {
+                again.push_back(name);
+            } else {
+                removeAll(path(name));
+                wrote = true;
+                if (isLink && symlink(link(name).c_str(), path(name).c_str()) != 0) std::abort();
+            }
+        }
+        for (const auto& file : files) {
+            const std::string& name = file.first;
+            if (!name.empty() && name.back() == '/') continue;
+            bool force = false;
+            for (const std::string& a : again) force = force || a == name;
+            if (!force && written_m[name].first == file.second) continue;
+            rewrite(name, file.second);
+            written_m[name] = {file.second, stamp(name)};
+            wrote = true;
+        }
+        std::vector<std::string> ours;
+        if (wrote) changes(ours);  // what the watch saw of these repairs
+        return true;
+    }
+
+    // The target of the link called name.
+    std::string link(const std::string& name) const {
+        for (const auto& link : links_m)
+            if (link.first == name) return link.second;
+        return std::string();
+    }
+
+    bool watch(const std::string& folder, const std::string& rel) {
+        const uint32_t mask = IN_CREATE | IN_DELETE | IN_MODIFY | IN_ATTRIB | IN_MOVED_FROM | IN_MOVED_TO |
+                              IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF;
+        const int wd = inotify_add_watch(watch_m, folder.c_str(), mask);
+        if (wd < 0) return false;
+        watches_m[wd] = rel;
+        return true;
+    }
+
     FuzzScratch() {
+        watch_m = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         base_m = std::filesystem::current_path().string();
         const std::string name = "/fuzz-scratch-" + std::to_string(getpid());
         std::error_code failed;
@@ -111,6 +210,7 @@ private:
     }
 
     ~FuzzScratch() {
+        if (watch_m >= 0) ::close(watch_m);
         std::error_code ignored;
         std::filesystem::remove_all(folder_m, ignored);
     }
@@ -217,7 +317,10 @@ private:
     std::string folder_m;
     std::map<std::string, std::pair<std::string, Stamp>> written_m;
     std::vector<std::string> wanted_m;
-    std::vector<std::string> seen_m;                           // folders and links the last sweep met
+    std::vector<std::string> seen_m;       // folders and links the last sweep met
+    int watch_m = -1;                      // inotify, on the folder and its folders
+    std::map<int, std::string> watches_m;  // the folder (relative, "" or ending in "/") of each watch
+    bool clean_m = false;                  // nothing changed since the last restore, as far as seen
     std::vector<std::pair<std::string, std::string>> links_m;  // name, target
 };
 

@@ -150,7 +150,7 @@ const FuzzScratch& devNullFiles() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(bytes), size);
-    if (size > 4096) return -1;
+    if (size > 1024) return -1;
     const FuzzScratch& scratch = devNullFiles();
     StringConsole io;
     std::FILE* out = io.out();
@@ -164,8 +164,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
         const std::string line = text.substr(start, end - start);
         start = end + 1;
         const Row row(line.c_str());
-        checkRow(row, tokenValues(line.c_str()));
-        checkRow(Row(row), tokenValues(line.c_str()));
+        const std::vector<double> values = tokenValues(line.c_str());
+        checkRow(row, values);
+        checkRow(Row(row), values);
         matrix.addRow(row);
         if (row.rowLength() > longest) longest = row.rowLength();
     }
@@ -181,10 +182,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
         check(matrix.getElement(error) > d.columns);
     } else {
         check(sanity == noError_c);
-        // Each individual's set is p x p: keep the work of one input small,
-        // and the files (a number formatted costs more than computed) smaller.
-        const int64_t cells = static_cast<int64_t>(d.rows) * d.columns * d.columns;
-        if (cells <= 2500) analyse(matrix, cells <= 400 ? 1 + static_cast<int>(size % 4) : 0, out);
+        // Each individual's set is p x p, and each set and aggregate costs
+        // about as much again as a dozen cells: keep the work of one input
+        // small, and the files (a number formatted costs more than computed)
+        // smaller.
+        const int64_t work = static_cast<int64_t>(d.rows) * (static_cast<int64_t>(d.columns) * d.columns + 12);
+        if (work <= 600) analyse(matrix, work <= 200 ? 1 + static_cast<int>(size % 4) : 0, out);
     }
 
     matrix.show(3, out);

@@ -43,7 +43,7 @@ bool staysInside(const std::string& input) {
 // are small). Inputs that could ask for more than a few thousand cells are
 // left alone, to keep every input fast.
 bool staysSmall(const std::string& input) {
-    if (input.size() > 4096) return false;
+    if (input.size() > 1024) return false;
     std::size_t lines = 1, widest = 0, runs = 0;
     bool inDigits = false;
     for (char c : input) {

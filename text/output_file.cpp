@@ -22,7 +22,7 @@ namespace {
 const std::size_t flushAt_c = 1 << 16;
 const std::size_t room_c = numberTextSize_c + 1;
 const std::size_t bufferSize_c = flushAt_c + room_c;
-const std::size_t firstBufferSize_c = 4096;
+const std::size_t firstBufferSize_c = 1024;
 
 // Makes a new file named pattern with its last six characters replaced,
 // as mkstemp does, but with the given permissions (less the umask): 0666
