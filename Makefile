@@ -10,7 +10,7 @@ FUZZ     := $(BUILD)/fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := row_fuzz anthropac_fuzz session_fuzz partcmp_fuzz
 
-.PHONY: run test build install clean tools bench fuzz format
+.PHONY: run test build install clean tools bench fuzz format rewrite
 
 # Each missing tool stops make with one line naming the Debian package.
 tools:
@@ -76,6 +76,11 @@ fuzz: $(FUZZ)/CMakeCache.txt
 	  grep -h '^stat::number_of_executed_units' $$run/fuzz.log; \
 	  rm -rf $$run/fuzz-scratch-* $$run/fuzz-stdin-*; \
 	done
+
+# Rewrites every transcript case's expected files from what the programs now
+# do, for review with git diff.
+rewrite: build
+	cmake --build $(RELEASE) --target rewrite_transcripts
 
 # Applies .clang-format to every C++ file; make test fails on one that differs.
 format:
