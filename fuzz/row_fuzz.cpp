@@ -30,14 +30,41 @@ void check(bool ok) {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The value of a token: its longest prefix of the decimal grammar (sign,
+// digits with an optional point, an exponent with at least one digit), cut
+// out and converted alone; 0 when there is none.
+double decimalValue(const std::string& token) {
+    std::size_t at = 0;
+    if (at < token.size() && (token[at] == '+' || token[at] == '-')) ++at;
+    std::size_t digits = 0;
+    while (at < token.size() && isDigit(token[at])) ++at, ++digits;
+    if (at < token.size() && token[at] == '.') {
+        ++at;
+        while (at < token.size() && isDigit(token[at])) ++at, ++digits;
+    }
+    if (digits == 0) return 0.0;
+    std::size_t end = at;
+    if (at < token.size() && (token[at] == 'e' || token[at] == 'E')) {
+        std::size_t e = at + 1;
+        if (e < token.size() && (token[e] == '+' || token[e] == '-')) ++e;
+        if (e < token.size() && isDigit(token[e])) {
+            while (e < token.size() && isDigit(token[e])) ++e;
+            end = e;
+        }
+    }
+    return std::strtod(token.substr(0, end).c_str(), nullptr);
+}
+
 // What a row of this text must hold: every white-space separated token,
-// converted on its own with atof.
+// converted on its own.
 std::vector<double> tokenValues(const char* text) {
     std::vector<double> values;
     std::string token;
     for (const char* p = text;; ++p) {
         if (*p == '\0' || isBlank(*p)) {
-            if (!token.empty()) values.push_back(std::atof(token.c_str()));
+            if (!token.empty()) values.push_back(decimalValue(token));
             token.clear();
             if (*p == '\0') break;
         } else {
