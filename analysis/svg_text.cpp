@@ -41,6 +41,8 @@ std::string svgLine(double x1, double y1, double x2, double y2, const char* cssC
 std::vector<double> roundTicks(double lo, double hi) {
     if (!(hi > lo)) return {lo};
     const double raw = (hi - lo) / 5;
+    // A range wider than the largest double has no round steps.
+    if (!std::isfinite(raw)) return {lo, hi};
     const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
     double step = 10 * magnitude;
     for (double m : {1.0, 2.0, 2.5, 5.0})
@@ -48,8 +50,18 @@ std::vector<double> roundTicks(double lo, double hi) {
             step = m * magnitude;
             break;
         }
+    // Each tick from its own multiple of the step, never by adding steps up: a
+    // range narrow beside its values (2 - 1e-16 to 2) has steps below their
+    // precision, and adding such a step would never reach hi.
+    const double first = std::ceil(lo / step - 1e-9);
     std::vector<double> ticks;
-    for (double t = std::ceil(lo / step - 1e-9) * step; t <= hi + step * 1e-9; t += step)
-        ticks.push_back(std::fabs(t) < step * 1e-9 ? 0.0 : t);
+    for (int k = 0; k <= 12; ++k) {
+        const double t = (first + k) * step;
+        if (t > hi + step * 1e-9) break;
+        const double tick = std::fabs(t) < step * 1e-9 ? 0.0 : t;
+        if (!ticks.empty() && tick <= ticks.back()) continue;
+        ticks.push_back(tick);
+    }
+    if (ticks.empty()) ticks.push_back(lo);
     return ticks;
 }

@@ -19,8 +19,8 @@ std::string svgText(double x, double y, const std::string& text, const char* anc
 
 std::string svgLine(double x1, double y1, double x2, double y2, const char* cssClass);
 
-// Round numbers for an axis from lo to hi, about five of them (lo alone
-// when the range is empty).
+// Round numbers for an axis from lo to hi, about five and never more than
+// thirteen of them, rising (lo alone when the range is empty).
 std::vector<double> roundTicks(double lo, double hi);
 
 #endif
