@@ -38,18 +38,21 @@ bool staysInside(const std::string& input) {
 }
 
 // The measures make N matrices of p x p cells from a PDF matrix of N rows
-// and p objects; a PDF row has at most as many objects as its line has runs
-// of digits, an ANTHROPAC sorting as many as its largest object number (up
-// to 4096), and a matrix no more rows than the input has lines (files to
-// read are small). Inputs that could ask for more than a few thousand cells
+// and p objects; a PDF row has as many objects as its line has tokens (a
+// token without digits is a 0), an ANTHROPAC sorting as many as its largest
+// object number (up to 4096), and a matrix no more rows than the input has
+// lines (files to read are small). Inputs that could ask for more than a few thousand cells
 // are left alone, to keep every input fast.
 bool staysSmall(const std::string& input) {
     if (input.size() > 1024) return false;
     std::size_t lines = 1, widest = 0, runs = 0, number = 0;
-    bool inDigits = false;
+    bool inDigits = false, inToken = false;
     for (char c : input) {
         const bool digit = c >= '0' && c <= '9';
-        if (digit && !inDigits) ++runs, number = 0;
+        const bool token = !isWhiteSpace(c) && c != '\0';
+        if (token && !inToken) ++runs;
+        inToken = token;
+        if (digit && !inDigits) number = 0;
         if (digit && number <= 4096) number = number * 10 + static_cast<std::size_t>(c - '0');
         if (!digit && inDigits && number <= 4096 && number > widest) widest = number;
         inDigits = digit;
