@@ -37,6 +37,13 @@ bool staysInside(const std::string& input) {
     return true;
 }
 
+// How often word occurs in text.
+std::size_t count(const std::string& text, const char* word) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
+    return n;
+}
+
 // The measures make N matrices of p x p cells from a PDF matrix of N rows
 // and p objects; a PDF row has as many objects as its line has tokens (a
 // token without digits is a 0), an ANTHROPAC sorting as many as its largest
@@ -70,10 +77,12 @@ bool staysSmall(const std::string& input) {
     // objects: kept to a few calls on small matrices.
     std::string lower(input);
     for (char& c : lower) c = lowerAscii(c);
-    std::size_t analyses = 0;
-    for (const char* word : {"scale", "cluster"})
-        for (std::size_t at = lower.find(word); at != std::string::npos; at = lower.find(word, at + 1)) ++analyses;
-    return analyses == 0 || (analyses <= 2 && widest <= 5);
+    const std::size_t analyses = count(lower, "scale") + count(lower, "cluster");
+    if (analyses != 0 && (analyses > 2 || widest > 5)) return false;
+    // Saving every matrix ("saveall", or "exit" answered with anything but
+    // "n") writes a file for each matrix the session made, which costs more
+    // than all the rest: one such request per input.
+    return count(lower, "saveall") + count(lower, "exit") <= 1;
 }
 
 const std::vector<std::pair<std::string, std::string>> files_c = {
@@ -92,8 +101,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
     const std::string input(reinterpret_cast<const char*>(bytes), size);
     if (!staysInside(input) || !staysSmall(input)) return -1;
 
+    // The end of input saves every matrix the session made, which costs
+    // more than the rest of most sessions: the session is told to exit
+    // without saving instead. Saving is still reached by what an input
+    // types ("save", "saveall", "exit" and "y"), and the end of input by a
+    // session whose dialogue takes these lines as answers.
+    std::string typed = input;
+    if (!typed.empty() && typed.back() != '\n') typed += '\n';
+    typed += "exit\nn\n";
+
     FuzzScratch::Visit inside(files_c);
-    StringConsole io(input);
+    StringConsole io(typed);
     Koruvex shell(io.console());
     const int status = shell.start();
     // A session ends by exit: at once, after saving, or with 1 when input

@@ -1,5 +1,7 @@
 #include "text/console.h"
 
+#include <algorithm>
+
 namespace {
 
 // Cuts line at its first NUL byte, else drops its line feed.
@@ -24,8 +26,8 @@ bool StringLineSource::readLine(std::string& line, const char*, Completion) {
     if (next_m >= text_m.size()) return false;
     std::size_t end = text_m.find('\n', next_m);
     end = end == std::string::npos ? text_m.size() : end + 1;
-    for (std::size_t i = next_m; i < end; ++i)
-        if (text_m[i] != '\r') line.push_back(text_m[i]);
+    line.assign(text_m, next_m, end - next_m);
+    line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
     next_m = end;
     endTextOfLine(line);
     return true;
