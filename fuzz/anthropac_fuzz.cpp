@@ -115,10 +115,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
     const Dimentions d = rows.getDimentions();
 
     // The input as a file of sortings, read as such and as PDF rows; the
-    // measures only where each individual's p x p set stays small. Matrix
-    // files and exports are left to the session and row targets: making a
-    // file costs more than the rest. The file is written once, and read as
-    // "rows" through a link.
+    // measures only where each individual's p x p set stays small. Showing
+    // them, matrix files and exports are left to the session and row
+    // targets, which meet matrices of every shape: printing and making files
+    // cost more than the rest. The file is written once, and read as "rows"
+    // through a link.
     const std::vector<std::pair<std::string, std::string>> files = {{"sortings", data}};
     static const bool linked = [] {
         FuzzScratch::instance().link("rows", "sortings");
@@ -126,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
     }();
     (void)linked;
     FuzzScratch::Visit inside(files);
-    std::string session = "input\n2\n1\nsortings\ninput\n1\n1\nrows\nlist\nshow sortings\nshow rows\n";
+    std::string session = "input\n2\n1\nsortings\ninput\n1\n1\nrows\n";
     if (static_cast<int64_t>(d.rows) * d.columns * d.columns <= 2500)
         session +=
             "sortings->m1\nsortings->m2\nsortings->m3\nsortings->m4\nsortings.m4->sum\n"

@@ -3,14 +3,17 @@
 // it. The session runs in a scratch folder holding a few files to read;
 // its output goes to memory and dos runs nothing.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "fuzz/asan_options.h"
 #include "fuzz/fuzz_scratch.h"
+#include "shell/grammar.h"
 #include "shell/koruvex.h"
 #include "tests/string_console.h"
 #include "text/characters.h"
@@ -78,11 +81,30 @@ bool staysSmall(const std::string& input) {
     std::string lower(input);
     for (char& c : lower) c = lowerAscii(c);
     const std::size_t analyses = count(lower, "scale") + count(lower, "cluster");
-    if (analyses != 0 && (analyses > 2 || widest > 5)) return false;
-    // Saving every matrix ("saveall", or "exit" answered with anything but
-    // "n") writes a file for each matrix the session made, which costs more
-    // than all the rest: one such request per input.
-    return count(lower, "saveall") + count(lower, "exit") <= 1;
+    return analyses == 0 || (analyses <= 2 && widest <= 5);
+}
+
+// Saving every matrix ("saveall", or "exit" answered with anything but "n")
+// writes a file for each matrix the session made, which costs more than all
+// the rest: at most one line per input may ask for it, counting every line
+// whose word runs either command ("s" runs show and saveall).
+bool savesAllAtMostOnce(const std::string& input) {
+    std::size_t requests = 0;
+    for (std::size_t start = 0; start < input.size();) {
+        std::size_t end = input.find('\n', start);
+        if (end == std::string::npos) end = input.size();
+        std::string line = input.substr(start, end - start);
+        line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
+        for (const Action* command : parsePromptLine(line).commands) {
+            const std::string_view word = command->actionName_p;
+            if (word == "saveall" || word == "exit") {
+                ++requests;
+                break;
+            }
+        }
+        start = end + 1;
+    }
+    return requests <= 1;
 }
 
 const std::vector<std::pair<std::string, std::string>> files_c = {
@@ -99,7 +121,7 @@ const std::vector<std::pair<std::string, std::string>> files_c = {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
     const std::string input(reinterpret_cast<const char*>(bytes), size);
-    if (!staysInside(input) || !staysSmall(input)) return -1;
+    if (!staysInside(input) || !staysSmall(input) || !savesAllAtMostOnce(input)) return -1;
 
     // The end of input saves every matrix the session made, which costs
     // more than the rest of most sessions: the session is told to exit

@@ -1,6 +1,7 @@
 #include "input/handle_input.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "input/scan.h"
 
@@ -26,10 +27,7 @@ bool HandleInput::isQuit(const std::string& line) {
     return false;
 }
 
-void HandleInput::appendRow(const std::string& text) {
-    Row row(text.c_str());
-    internalMatrix_pm->addRow(row);
-}
+void HandleInput::appendRow(const std::string& text) { internalMatrix_pm->addRow(std::make_unique<Row>(text.c_str())); }
 
 void HandleInput::getPDFMatrixUserInput(Console& console) {
     std::string rowstr_p;

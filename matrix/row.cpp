@@ -26,6 +26,15 @@ Row::Row()
       blockCapacity_m(0) {}
 
 Row::Row(const char* items) : Row() {
+    // The tokens are counted first, so that the cells go in one block.
+    int32_t tokens = 0;
+    for (const char* p = items; *p != '\0';) {
+        while (*p != '\0' && isWhiteSpace(*p)) ++p;
+        if (*p == '\0') break;
+        ++tokens;
+        while (*p != '\0' && !isWhiteSpace(*p)) ++p;
+    }
+    reserve(tokens);
     const char* p = items;
     while (*p != '\0') {
         while (*p != '\0' && isWhiteSpace(*p)) ++p;
@@ -48,7 +57,10 @@ Row::~Row() = default;
 void Row::addBlock(int32_t count) {
     // Raw room: each element is constructed when it is appended.
     block_pm = static_cast<RowElement*>(::operator new(static_cast<std::size_t>(count) * sizeof(RowElement)));
-    blocks_m.emplace_back(block_pm);
+    if (firstBlock_m)
+        moreBlocks_m.emplace_back(block_pm);
+    else
+        firstBlock_m.reset(block_pm);
     blockCapacity_m = count;
     blockUsed_m = 0;
 }

@@ -80,7 +80,10 @@ private:
     };
     void addBlock(int32_t count);
 
-    std::vector<std::unique_ptr<RowElement, FreeBlock>> blocks_m;
+    // The first block has its own place, so a row of one block (most rows)
+    // costs one allocation besides the row itself.
+    std::unique_ptr<RowElement, FreeBlock> firstBlock_m;
+    std::vector<std::unique_ptr<RowElement, FreeBlock>> moreBlocks_m;
     RowElement* block_pm;     // the last block
     int32_t blockUsed_m;      // elements used in the last block
     int32_t blockCapacity_m;  // size of the last block
