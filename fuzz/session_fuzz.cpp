@@ -3,17 +3,15 @@
 // it. The session runs in a scratch folder holding a few files to read;
 // its output goes to memory and dos runs nothing.
 
-#include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "fuzz/asan_options.h"
 #include "fuzz/fuzz_scratch.h"
-#include "shell/grammar.h"
 #include "shell/koruvex.h"
 #include "tests/string_console.h"
 #include "text/characters.h"
@@ -86,23 +84,22 @@ bool staysSmall(const std::string& input) {
 
 // Saving every matrix ("saveall", or "exit" answered with anything but "n")
 // writes a file for each matrix the session made, which costs more than all
-// the rest: at most one line per input may ask for it, counting every line
-// whose word runs either command ("s" runs show and saveall).
+// the rest: at most one line per input may ask for it. A line asks when its
+// first word (letters, digits and dots after blanks) is a prefix of either
+// command, in any case: "s" runs show and saveall.
 bool savesAllAtMostOnce(const std::string& input) {
     std::size_t requests = 0;
-    for (std::size_t start = 0; start < input.size();) {
-        std::size_t end = input.find('\n', start);
-        if (end == std::string::npos) end = input.size();
-        std::string line = input.substr(start, end - start);
-        line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
-        for (const Action* command : parsePromptLine(line).commands) {
-            const std::string_view word = command->actionName_p;
-            if (word == "saveall" || word == "exit") {
-                ++requests;
-                break;
-            }
-        }
-        start = end + 1;
+    for (std::size_t at = 0; at < input.size();) {
+        while (at < input.size() && input[at] != '\n' && (isWhiteSpace(input[at]) || input[at] == '\r')) ++at;
+        std::string word;
+        while (at < input.size() && (isalnum(static_cast<unsigned char>(input[at])) || input[at] == '.'))
+            word += lowerAscii(input[at++]);
+        if (!word.empty() && (std::string("saveall").compare(0, word.size(), word) == 0 ||
+                              std::string("exit").compare(0, word.size(), word) == 0))
+            ++requests;
+        at = input.find('\n', at);
+        if (at == std::string::npos) break;
+        ++at;
     }
     return requests <= 1;
 }
