@@ -92,8 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
     // The whole input as one sorting.
     std::string pdf;
     std::vector<int64_t> expected;
-    StringConsole messages;
-    const bool used = HandleInput::makePdfRowFromAnthropacRow(data, pdf, messages.out());
+    // Its messages are of no interest: written to a stream opened once.
+    static std::FILE* const discarded = std::fopen("/dev/null", "w");
+    check(discarded != nullptr);
+    const bool used = HandleInput::makePdfRowFromAnthropacRow(data, pdf, discarded);
     check(used == convert(data, expected));
     check(pdf == (used ? text(expected) : std::string()));
 

@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "text/characters.h"
@@ -28,21 +29,16 @@ Row::Row()
 Row::Row(const char* items) : Row() {
     // The tokens are counted first, so that the cells go in one block.
     int32_t tokens = 0;
-    for (const char* p = items; *p != '\0';) {
-        while (*p != '\0' && isWhiteSpace(*p)) ++p;
-        if (*p == '\0') break;
+    for (const char* p = items + std::strspn(items, whiteSpace_c); *p != '\0'; p += std::strspn(p, whiteSpace_c)) {
         ++tokens;
-        while (*p != '\0' && !isWhiteSpace(*p)) ++p;
+        p += std::strcspn(p, whiteSpace_c);
     }
     reserve(tokens);
-    const char* p = items;
-    while (*p != '\0') {
-        while (*p != '\0' && isWhiteSpace(*p)) ++p;
-        if (*p == '\0') break;
+    for (const char* p = items + std::strspn(items, whiteSpace_c); *p != '\0'; p += std::strspn(p, whiteSpace_c)) {
         // No number's text holds white space, so converting from here reads
         // exactly what converting the token alone would.
         addItem(readDecimal(p));
-        while (*p != '\0' && !isWhiteSpace(*p)) ++p;
+        p += std::strcspn(p, whiteSpace_c);
     }
 }
 

@@ -9,6 +9,8 @@
 
 // White space as isspace sees it in the C locale.
 inline bool isWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+// The same characters, for strspn and strcspn.
+constexpr char whiteSpace_c[] = " \t\n\v\f\r";
 
 inline char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
