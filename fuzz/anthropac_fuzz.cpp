@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "fuzz/asan_options.h"
+#include "fuzz/fuzz_console.h"
 #include "fuzz/fuzz_scratch.h"
 #include "input/handle_input.h"
 #include "shell/koruvex.h"
-#include "tests/string_console.h"
 
 namespace {
 
@@ -92,10 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
     // The whole input as one sorting.
     std::string pdf;
     std::vector<int64_t> expected;
-    // Its messages are of no interest: written to a stream opened once.
-    static std::FILE* const discarded = std::fopen("/dev/null", "w");
-    check(discarded != nullptr);
-    const bool used = HandleInput::makePdfRowFromAnthropacRow(data, pdf, discarded);
+    const bool used = HandleInput::makePdfRowFromAnthropacRow(data, pdf, FuzzConsole::discarded());
     check(used == convert(data, expected));
     check(pdf == (used ? text(expected) : std::string()));
 
@@ -130,11 +127,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
     (void)linked;
     FuzzScratch::Visit inside(files);
     std::string session = "input\n2\n1\nsortings\ninput\n1\n1\nrows\n";
-    if (static_cast<int64_t>(d.rows) * d.columns * d.columns <= 2500)
-        session +=
-            "sortings->m1\nsortings->m2\nsortings->m3\nsortings->m4\nsortings.m4->sum\n"
-            "sortings.m4.agg->dissim\nrows->m2\n";
-    StringConsole io(session + "exit\nn\n");
+    if (static_cast<int64_t>(d.rows) * d.columns * d.columns <= 2500) {
+        // One measure per input, chosen by its length.
+        const std::string m = "m" + std::to_string(1 + size % 4);
+        session += "sortings->" + m + "\nsortings." + m + "->sum\nsortings." + m + ".agg->dissim\n";
+    }
+    FuzzConsole io(session + "exit\nn\n");
     Koruvex shell(io.console());
     check(shell.start() == 0);
 

@@ -18,9 +18,9 @@
 #include "burton/measures.h"
 #include "export/export.h"
 #include "fuzz/asan_options.h"
+#include "fuzz/fuzz_console.h"
 #include "fuzz/fuzz_scratch.h"
 #include "matrix/matrix.h"
-#include "tests/string_console.h"
 
 namespace {
 
@@ -114,48 +114,43 @@ bool symmetric(const Matrix& m, int p) {
     return true;
 }
 
-// The measures, the sum and the dissimilarities, on a matrix that passed
-// the PDF check; every file and the display for measure `written` only (0:
-// none), as writing a file costs more than the rest.
-void analyse(const Matrix& data, int written, std::FILE* out) {
+// Measure methodId, its sum and the dissimilarities, on a matrix that
+// passed the PDF check; every file and the display too when files is set.
+void analyse(const Matrix& data, int methodId, bool files, std::FILE* out) {
     const FuzzScratch& scratch = FuzzScratch::instance();
     const Dimentions d = data.getDimentions();
     typedef std::unique_ptr<BurtonMatrixData> (*Measure)(const Matrix& pdf);
     const Measure measures[] = {generateM1Matrices, generateM2Matrices, generateM3Matrices, generateM4Matrices};
-    for (int methodId = 1; methodId <= 4; ++methodId) {
-        Dimentions location;
-        if (findUnusableCategory(data, methodId, location)) {
-            check(location.rows >= 1 && location.rows <= d.rows && location.columns >= 1 &&
-                  location.columns <= d.columns);
-            continue;
-        }
-        std::unique_ptr<BurtonMatrixData> set = measures[methodId - 1](data);
-        check(set->getNumberOfMatrices() == d.rows);
-        for (int i = 1; i <= d.rows; ++i) {
-            const Matrix& m = *set->getMatrix(i);
-            check(m.getDimentions().rows == d.columns && m.getDimentions().columns == d.columns);
-            check(m.getDescription() == static_cast<MatrixDescription>(methodId));
-            check(symmetric(m, d.columns));
-        }
-        const bool files = methodId == written;
-        if (files) {
-            set->save(scratch.path("data.set").c_str(), out);
-            set->show(out);
-        }
-        if (d.rows == 0) continue;
-        AggregateMatrix aggregate(set.get());
-        check(aggregate.isAggregated() && aggregate.getNumberOfAggregations() == d.rows);
-        if (!files) {
-            convertToDissimilarityMatrix(aggregate);
-            continue;
-        }
-        aggregate.save(scratch.path("data.agg").c_str(), out);
-        saveAsMinissa(aggregate, scratch.path("data.agg").c_str(), out);
-        convertToDissimilarityMatrix(aggregate);
-        saveAsHcs(aggregate, scratch.path("data.agg").c_str(), out);
-        aggregate /= 3;
-        saveAsSpss(aggregate, scratch.path("data.agg").c_str(), out);
+    Dimentions location;
+    if (findUnusableCategory(data, methodId, location)) {
+        check(location.rows >= 1 && location.rows <= d.rows && location.columns >= 1 && location.columns <= d.columns);
+        return;
     }
+    std::unique_ptr<BurtonMatrixData> set = measures[methodId - 1](data);
+    check(set->getNumberOfMatrices() == d.rows);
+    for (int i = 1; i <= d.rows; ++i) {
+        const Matrix& m = *set->getMatrix(i);
+        check(m.getDimentions().rows == d.columns && m.getDimentions().columns == d.columns);
+        check(m.getDescription() == static_cast<MatrixDescription>(methodId));
+        check(symmetric(m, d.columns));
+    }
+    if (files) {
+        set->save(scratch.path("data.set").c_str(), out);
+        set->show(out);
+    }
+    if (d.rows == 0) return;
+    AggregateMatrix aggregate(set.get());
+    check(aggregate.isAggregated() && aggregate.getNumberOfAggregations() == d.rows);
+    if (!files) {
+        convertToDissimilarityMatrix(aggregate);
+        return;
+    }
+    aggregate.save(scratch.path("data.agg").c_str(), out);
+    saveAsMinissa(aggregate, scratch.path("data.agg").c_str(), out);
+    convertToDissimilarityMatrix(aggregate);
+    saveAsHcs(aggregate, scratch.path("data.agg").c_str(), out);
+    aggregate /= 3;
+    saveAsSpss(aggregate, scratch.path("data.agg").c_str(), out);
 }
 
 // The scratch folder, where every file the target writes is a link to
@@ -179,8 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(bytes), size);
     if (size > 1024) return -1;
     const FuzzScratch& scratch = devNullFiles();
-    StringConsole io;
-    std::FILE* out = io.out();
+    std::FILE* out = FuzzConsole::discarded();
 
     Matrix matrix;
     int longest = 0;
@@ -212,9 +206,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
         // Each individual's set is p x p, and each set and aggregate costs
         // about as much again as a dozen cells: keep the work of one input
         // small, and the files (a number formatted costs more than computed)
-        // smaller.
+        // smaller. One measure per input, chosen by its length, so that a
+        // byte more or less reaches another.
         const int64_t work = static_cast<int64_t>(d.rows) * (static_cast<int64_t>(d.columns) * d.columns + 12);
-        if (work <= 600) analyse(matrix, work <= 200 ? 1 + static_cast<int>(size % 4) : 0, out);
+        if (work <= 600) analyse(matrix, 1 + static_cast<int>(size % 4), work <= 200, out);
     }
 
     matrix.show(3, out);

@@ -1,7 +1,7 @@
 // One whole koruvex session: the input is what is typed, so the command
 // grammar, the dialogues, the operations and the files they write all meet
 // it. The session runs in a scratch folder holding a few files to read;
-// its output goes to memory and dos runs nothing.
+// its output is formatted and dropped, and dos runs nothing.
 
 #include <cctype>
 #include <cstddef>
@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "fuzz/asan_options.h"
+#include "fuzz/fuzz_console.h"
 #include "fuzz/fuzz_scratch.h"
 #include "shell/koruvex.h"
-#include "tests/string_console.h"
 #include "text/characters.h"
 
 namespace {
@@ -130,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
     typed += "exit\nn\n";
 
     FuzzScratch::Visit inside(files_c);
-    StringConsole io(typed);
+    FuzzConsole io(typed);
     Koruvex shell(io.console());
     const int status = shell.start();
     // A session ends by exit: at once, after saving, or with 1 when input
