@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,7 +28,8 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' ||
 // its group; false when an object number is above the limit.
 bool convert(const std::string& sorting, std::vector<int64_t>& cells) {
     const int limit = HandleInput::maxPdfSize_c;
-    std::vector<int64_t> group;
+    static std::vector<int64_t> group;
+    group.clear();
     int64_t groupId = 1;
     std::size_t count = 0;
     for (std::size_t pos = 0; pos < sorting.size();) {
@@ -51,24 +53,28 @@ bool convert(const std::string& sorting, std::vector<int64_t>& cells) {
     return true;
 }
 
-std::string text(const std::vector<int64_t>& cells) {
-    std::string out;
-    for (int64_t cell : cells) out += std::to_string(cell) + " ";
-    return out;
+// The PDF row of cells as the conversion writes it, into out.
+void text(const std::vector<int64_t>& cells, std::string& out) {
+    out.clear();
+    for (int64_t cell : cells) {
+        out += std::to_string(cell);
+        out += ' ';
+    }
 }
 
-// The sortings of a file: lines (carriage returns dropped) gathered until the
-// text ends in an empty line; texts of white space alone hold none.
-std::vector<std::string> gather(const std::string& file) {
-    std::vector<std::string> sortings;
-    std::string res;
+// Hands each sorting of a file to use, until use returns false: lines
+// (carriage returns dropped) gathered until the text ends in an empty line;
+// texts of white space alone hold none. False when use did.
+template <typename Use>
+bool forEachSorting(const std::string& file, Use use) {
+    static std::string res;
+    res.clear();
     auto handOver = [&]() {
-        for (char c : res)
-            if (!isBlank(c)) {
-                sortings.push_back(res);
-                break;
-            }
+        bool blank = true;
+        for (char c : res) blank = blank && isBlank(c);
+        const bool more = blank || use(res);
         res.clear();
+        return more;
     };
     std::size_t start = 0;
     while (start < file.size()) {
@@ -77,39 +83,41 @@ std::vector<std::string> gather(const std::string& file) {
         for (std::size_t i = start; i < next; ++i)
             if (file[i] != '\r') res += file[i];
         start = next;
-        if (res.size() >= 2 && res[res.size() - 1] == '\n' && res[res.size() - 2] == '\n') handOver();
+        if (res.size() >= 2 && res[res.size() - 1] == '\n' && res[res.size() - 2] == '\n' && !handOver()) return false;
     }
-    if (!res.empty()) handOver();
-    return sortings;
+    return res.empty() || handOver();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
-    const std::string data(reinterpret_cast<const char*>(bytes), size);
     if (size > 1024) return -1;
+    // Buffers are kept from input to input: under the sanitizer an
+    // allocation costs more than most of what the model does with it.
+    static std::vector<std::pair<std::string, std::string>> files = {{"sortings", ""}};
+    std::string& data = files[0].second;
+    data.assign(reinterpret_cast<const char*>(bytes), size);
 
     // The whole input as one sorting.
-    std::string pdf;
-    std::vector<int64_t> expected;
+    static std::string pdf, expectedText;
+    static std::vector<int64_t> cells;
     const bool used = HandleInput::makePdfRowFromAnthropacRow(data, pdf, FuzzConsole::discarded());
-    check(used == convert(data, expected));
-    check(pdf == (used ? text(expected) : std::string()));
+    check(used == convert(data, cells));
+    if (used) text(cells, expectedText);
+    check(used ? pdf == expectedText : pdf.empty());
 
     // What the dialogue must register: the converted sortings, unless the
     // file is no text (it holds a NUL byte), a sorting was refused or the
     // rows are no PDF matrix.
-    bool allUsed = data.find('\0') == std::string::npos;
     Matrix rows;
-    for (const std::string& sorting : gather(data)) {
-        if (!allUsed) break;
-        std::vector<int64_t> cells;
-        if (!convert(sorting, cells)) {
-            allUsed = false;
-            break;
-        }
-        rows.addRow(Row(text(cells).c_str()));
-    }
+    const bool allUsed = data.find('\0') == std::string::npos && forEachSorting(data, [&](const std::string& sorting) {
+                             if (!convert(sorting, cells)) return false;
+                             auto row = std::make_unique<Row>();
+                             row->reserve(static_cast<int>(cells.size()));
+                             for (int64_t cell : cells) row->addItem(static_cast<double>(cell));
+                             rows.addRow(std::move(row));
+                             return true;
+                         });
     const bool registered = allUsed && rows.hasPDFMatrixSanity() == noError_c;
     const Dimentions d = rows.getDimentions();
 
@@ -119,20 +127,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
     // targets, which meet matrices of every shape: printing and making files
     // cost more than the rest. The file is written once, and read as "rows"
     // through a link.
-    const std::vector<std::pair<std::string, std::string>> files = {{"sortings", data}};
     static const bool linked = [] {
         FuzzScratch::instance().link("rows", "sortings");
         return true;
     }();
     (void)linked;
     FuzzScratch::Visit inside(files);
-    std::string session = "input\n2\n1\nsortings\ninput\n1\n1\nrows\n";
+    static std::string session;
+    session = "input\n2\n1\nsortings\ninput\n1\n1\nrows\n";
     if (static_cast<int64_t>(d.rows) * d.columns * d.columns <= 2500) {
         // One measure per input, chosen by its length.
-        const std::string m = "m" + std::to_string(1 + size % 4);
-        session += "sortings->" + m + "\nsortings." + m + "->sum\nsortings." + m + ".agg->dissim\n";
+        const char m = static_cast<char>('1' + size % 4);
+        for (const char* line : {"sortings->m#\n", "sortings.m#->sum\n", "sortings.m#.agg->dissim\n"})
+            for (const char* c = line; *c != '\0'; ++c) session += *c == '#' ? m : *c;
     }
-    FuzzConsole io(session + "exit\nn\n");
+    session += "exit\nn\n";
+    FuzzConsole io(session);
     Koruvex shell(io.console());
     check(shell.start() == 0);
 

@@ -73,11 +73,15 @@ public:
     // of the watch and one that saves a file a few calls per name.
     template <typename Files>
     void restore(const Files& files) {
-        std::vector<std::string> names;
-        for (const auto& file : files) names.push_back(file.first);
-        std::vector<std::string> touched;
-        if (clean_m && names == wanted_m && changes(touched) && repair(files, touched)) return;
-        wanted_m = names;
+        // The common case (the same names as last time, a watch that saw
+        // what changed) makes no allocation: the lists are members.
+        bool sameNames = files.size() == wanted_m.size();
+        std::size_t k = 0;
+        for (const auto& file : files) sameNames = sameNames && file.first == wanted_m[k++];
+        touched_m.clear();
+        if (clean_m && sameNames && changes(touched_m) && repair(files, touched_m)) return;
+        wanted_m.clear();
+        for (const auto& file : files) wanted_m.push_back(file.first);
         seen_m.clear();
         sweep("");
         relink();
@@ -95,8 +99,8 @@ public:
         for (const std::string& name : wanted_m)
             if (!name.empty() && name.back() == '/' && !watch(path(name), name)) clean_m = false;
         if (!watch(folder_m, "")) clean_m = false;
-        std::vector<std::string> ours;
-        changes(ours);  // what the watch saw of this restore
+        ours_m.clear();
+        changes(ours_m);  // what the watch saw of this restore
     }
 
 private:
@@ -143,7 +147,8 @@ private:
     template <typename Files>
     bool repair(const Files& files, const std::vector<std::string>& touched) {
         bool wrote = false;
-        std::vector<std::string> again;
+        std::vector<std::string>& again = again_m;
+        again.clear();
         for (const std::string& name : touched) {
             bool isLink = false;
             for (const auto& link : links_m) isLink = isLink || link.first == name;
@@ -172,8 +177,8 @@ private:
             written_m[name] = {file.second, stamp(name)};
             wrote = true;
         }
-        std::vector<std::string> ours;
-        if (wrote) changes(ours);  // what the watch saw of these repairs
+        ours_m.clear();
+        if (wrote) changes(ours_m);  // what the watch saw of these repairs
         return true;
     }
 
@@ -317,10 +322,11 @@ private:
     std::string folder_m;
     std::map<std::string, std::pair<std::string, Stamp>> written_m;
     std::vector<std::string> wanted_m;
-    std::vector<std::string> seen_m;       // folders and links the last sweep met
-    int watch_m = -1;                      // inotify, on the folder and its folders
-    std::map<int, std::string> watches_m;  // the folder (relative, "" or ending in "/") of each watch
-    bool clean_m = false;                  // nothing changed since the last restore, as far as seen
+    std::vector<std::string> touched_m, again_m, ours_m;  // kept for their room
+    std::vector<std::string> seen_m;                      // folders and links the last sweep met
+    int watch_m = -1;                                     // inotify, on the folder and its folders
+    std::map<int, std::string> watches_m;                 // the folder (relative, "" or ending in "/") of each watch
+    bool clean_m = false;                                 // nothing changed since the last restore, as far as seen
     std::vector<std::pair<std::string, std::string>> links_m;  // name, target
 };
 
