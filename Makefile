@@ -73,7 +73,7 @@ fuzz: $(FUZZ)/CMakeCache.txt
 	        >fuzz.log 2>&1 </dev/null); then \
 	    tail -n 60 $$run/fuzz.log; echo "$$t failed: its log and input are in $$run"; exit 1; \
 	  fi; \
-	  grep -h '^stat::number_of_executed_units' $$run/fuzz.log; \
+	  grep -h -e '^stat::number_of_executed_units' -e '^stat::average_exec_per_sec' $$run/fuzz.log; \
 	  rm -rf $$run/fuzz-scratch-* $$run/fuzz-stdin-*; \
 	done
 
