@@ -73,8 +73,8 @@ private:
 
     // Storage of the elements: blocks that never move once allocated, so
     // element pointers stay valid as the row grows. A row built to a known
-    // length (a copy, a matrix of a Burton set, an aggregate) is one block,
-    // its cells side by side.
+    // length (a row read from text, a copy, a matrix of a Burton set, an
+    // aggregate) is one block, its cells side by side.
     struct FreeBlock {
         void operator()(RowElement* cells) const { ::operator delete(cells); }
     };
