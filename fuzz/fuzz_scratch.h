@@ -78,8 +78,9 @@ public:
         bool sameNames = files.size() == wanted_m.size();
         std::size_t k = 0;
         for (const auto& file : files) sameNames = sameNames && file.first == wanted_m[k++];
-        touched_m.clear();
-        if (clean_m && sameNames && changes(touched_m) && repair(files, touched_m)) return;
+        const bool repaired = clean_m && sameNames && changes(touched_m) && repair(files, touched_m);
+        forgetNames();
+        if (repaired) return;
         wanted_m.clear();
         for (const auto& file : files) wanted_m.push_back(file.first);
         seen_m.clear();
@@ -99,11 +100,21 @@ public:
         for (const std::string& name : wanted_m)
             if (!name.empty() && name.back() == '/' && !watch(path(name), name)) clean_m = false;
         if (!watch(folder_m, "")) clean_m = false;
-        ours_m.clear();
         changes(ours_m);  // what the watch saw of this restore
+        forgetNames();
     }
 
 private:
+    // The lists of names are emptied before a restore ends, so that their
+    // strings are freed by the input that made them: libFuzzer stops
+    // looking for leaks once inputs keep allocating more than they free.
+    // The lists keep their room.
+    void forgetNames() {
+        touched_m.clear();
+        again_m.clear();
+        ours_m.clear();
+    }
+
     struct Stamp {
         bool exists = false;
         off_t size = 0;
@@ -148,7 +159,6 @@ private:
     bool repair(const Files& files, const std::vector<std::string>& touched) {
         bool wrote = false;
         std::vector<std::string>& again = again_m;
-        again.clear();
         for (const std::string& name : touched) {
             bool isLink = false;
             for (const auto& link : links_m) isLink = isLink || link.first == name;
@@ -177,7 +187,6 @@ private:
             written_m[name] = {file.second, stamp(name)};
             wrote = true;
         }
-        ours_m.clear();
         if (wrote) changes(ours_m);  // what the watch saw of these repairs
         return true;
     }
