@@ -158,7 +158,6 @@ private:
     template <typename Files>
     bool repair(const Files& files, const std::vector<std::string>& touched) {
         bool wrote = false;
-        std::vector<std::string>& again = again_m;
         for (const std::string& name : touched) {
             bool isLink = false;
             for (const auto& link : links_m) isLink = isLink || link.first == name;
@@ -170,7 +169,7 @@ private:
                     return false;
             }
             if (isFile) {
-                again.push_back(name);
+                again_m.push_back(name);
             } else {
                 removeAll(path(name));
                 wrote = true;
@@ -181,7 +180,7 @@ private:
             const std::string& name = file.first;
             if (!name.empty() && name.back() == '/') continue;
             bool force = false;
-            for (const std::string& a : again) force = force || a == name;
+            for (const std::string& a : again_m) force = force || a == name;
             if (!force && written_m[name].first == file.second) continue;
             rewrite(name, file.second);
             written_m[name] = {file.second, stamp(name)};

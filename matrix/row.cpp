@@ -16,6 +16,15 @@ namespace {
 // and wastes at most about half a block; reserve() makes it exact.
 const int32_t firstBlock_c = 8;
 
+// Hands use the start of each white-space separated token of text.
+template <typename Use>
+void forEachToken(const char* text, Use use) {
+    for (const char* p = text + std::strspn(text, whiteSpace_c); *p != '\0'; p += std::strspn(p, whiteSpace_c)) {
+        use(p);
+        p += std::strcspn(p, whiteSpace_c);
+    }
+}
+
 }  // namespace
 
 Row::Row()
@@ -29,17 +38,11 @@ Row::Row()
 Row::Row(const char* items) : Row() {
     // The tokens are counted first, so that the cells go in one block.
     int32_t tokens = 0;
-    for (const char* p = items + std::strspn(items, whiteSpace_c); *p != '\0'; p += std::strspn(p, whiteSpace_c)) {
-        ++tokens;
-        p += std::strcspn(p, whiteSpace_c);
-    }
+    forEachToken(items, [&](const char*) { ++tokens; });
     reserve(tokens);
-    for (const char* p = items + std::strspn(items, whiteSpace_c); *p != '\0'; p += std::strspn(p, whiteSpace_c)) {
-        // No number's text holds white space, so converting from here reads
-        // exactly what converting the token alone would.
-        addItem(readDecimal(p));
-        p += std::strcspn(p, whiteSpace_c);
-    }
+    // No number's text holds white space, so converting from a token's start
+    // reads exactly what converting the token alone would.
+    forEachToken(items, [&](const char* token) { addItem(readDecimal(token)); });
 }
 
 Row::Row(const Row& copyfrom) : Row() {
