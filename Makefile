@@ -79,8 +79,8 @@ fuzz: $(FUZZ)/CMakeCache.txt
 
 # Rewrites every transcript case's expected files from what the programs now
 # do, for review with git diff.
-rewrite: build
-	cmake --build $(RELEASE) --target rewrite_transcripts
+rewrite: $(RELEASE)/CMakeCache.txt
+	cmake --build $(RELEASE) -j $(JOBS) --target rewrite_transcripts
 
 # Applies .clang-format to every C++ file; make test fails on one that differs.
 format:

@@ -9,7 +9,6 @@
 //   koruvex_stages FILE [DIRECTORY]
 //
 // Files are written into DIRECTORY (default: the current one).
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "burton/aggregate_matrix.h"
 #include "burton/burton_matrix_data.h"
@@ -29,8 +29,6 @@
 #include "matrix/row.h"
 
 namespace {
-
-std::FILE* report = nullptr;
 
 double seconds(const std::function<void()>& work) {
     auto start = std::chrono::steady_clock::now();
@@ -52,20 +50,7 @@ long peakBytes() {
     return usage.ru_maxrss * 1024L;
 }
 
-void put(const char* key, double value) { std::fprintf(report, "%s %.6g\n", key, value); }
-
-// Everything the program prints goes to /dev/null while work runs.
-void quietly(const std::function<void()>& work) {
-    std::fflush(stdout);
-    int devnull = open("/dev/null", O_WRONLY);
-    int saved = dup(1);
-    dup2(devnull, 1);
-    work();
-    std::fflush(stdout);
-    dup2(saved, 1);
-    close(saved);
-    close(devnull);
-}
+void put(const char* key, double value) { std::printf("%s %.6g\n", key, value); }
 
 }  // namespace
 
@@ -74,7 +59,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: koruvex_stages FILE [DIRECTORY]\n");
         return 2;
     }
-    report = fdopen(dup(1), "w");
+    // The messages of the writers and displays timed below.
+    std::FILE* quiet = std::fopen("/dev/null", "w");
+    if (quiet == nullptr) {
+        std::fprintf(stderr, "koruvex_stages: cannot open /dev/null\n");
+        return 2;
+    }
     if (argc == 3 && chdir(argv[2]) != 0) {
         std::fprintf(stderr, "koruvex_stages: cannot enter %s\n", argv[2]);
         return 2;
@@ -86,9 +76,9 @@ int main(int argc, char** argv) {
         std::ifstream in(argv[1]);
         std::string line;
         while (std::getline(in, line)) {
-            Row row(line.c_str());
-            values += row.rowLength();
-            pdf.addRow(row);
+            auto row = std::make_unique<Row>(line.c_str());
+            values += row->rowLength();
+            pdf.addRow(std::move(row));
         }
     });
     if (pdf.hasPDFMatrixSanity() != noError_c) {
@@ -116,10 +106,16 @@ int main(int argc, char** argv) {
     put("m1_sum_ns_per_cell", aggTime * 1e9 / cells);
 
     bool saved = true;
-    double saveTime = seconds([&] { quietly([&] { saved = m1->save("stages.m1", stdout); }); });
+    double saveTime = seconds([&] {
+        saved = m1->save("stages.m1", quiet);
+        ;
+    });
     put("m1_set_file_ns_per_value", saveTime * 1e9 / cells);
     if (!saved) std::fprintf(stderr, "koruvex_stages: the set file could not be written\n");
-    double showTime = seconds([&] { quietly([&] { m1->show(stdout); }); });
+    double showTime = seconds([&] {
+        m1->show(quiet);
+        ;
+    });
     put("m1_show_ns_per_cell", showTime * 1e9 / cells);
 
     std::unique_ptr<BurtonMatrixData> m4;
@@ -128,7 +124,10 @@ int main(int argc, char** argv) {
     std::unique_ptr<AggregateMatrix> m4agg;
     double agg4Time = seconds([&] { m4agg.reset(new AggregateMatrix(m4.get())); });
     put("m4_sum_ns_per_cell", agg4Time * 1e9 / cells);
-    double save4Time = seconds([&] { quietly([&] { m4->save("stages.m4", stdout); }); });
+    double save4Time = seconds([&] {
+        m4->save("stages.m4", quiet);
+        ;
+    });
     put("m4_set_file_ns_per_value", save4Time * 1e9 / cells);
     std::remove("stages.m1");
     std::remove("stages.m4");
@@ -139,12 +138,10 @@ int main(int argc, char** argv) {
     });
     put("dissim_ms", dissimTime * 1e3);
     double exportTime = seconds([&] {
-        quietly([&] {
-            saveAsMinissa(*m4agg, "stages.m4.agg", stdout);
-            saveAsHcs(*m4agg, "stages.m4.agg", stdout);
-            saveAsSpss(*m4agg, "stages.m4.agg", stdout);
-            m4agg->save("stages.m4.agg", stdout);
-        });
+        saveAsMinissa(*m4agg, "stages.m4.agg", quiet);
+        saveAsHcs(*m4agg, "stages.m4.agg", quiet);
+        saveAsSpss(*m4agg, "stages.m4.agg", quiet);
+        m4agg->save("stages.m4.agg", quiet);
     });
     put("export_ms", exportTime * 1e3);
 
@@ -158,6 +155,6 @@ int main(int argc, char** argv) {
     put("m3_sum_ns_per_cell", agg3Time * 1e9 / cells);
 
     put("peak_rss_bytes", static_cast<double>(peakBytes()));
-    std::fflush(report);
+    std::fclose(quiet);
     return 0;
 }

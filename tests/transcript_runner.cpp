@@ -1,4 +1,4 @@
-// Runs one transcript case: a folder holding what is typed, the files the
+// Runs transcript cases, each a folder holding what is typed, the files the
 // program starts with, and what it must print, return and leave behind.
 //
 //   stdin     text fed on standard input, which is then closed (may be absent)
@@ -324,6 +324,13 @@ int runCase(const Programs& programs, const fs::path& caseDir, bool rewrite) {
     return report.empty() ? 0 : 1;
 }
 
+// True for a folder that is one case, not a folder of cases.
+bool isCase(const fs::path& dir) {
+    for (const char* file : {"stdout", "program", "stdin", "stdin.sh", "args"})
+        if (fs::exists(dir / file)) return true;
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -350,13 +357,11 @@ int main(int argc, char** argv) {
         // A folder of cases (a group, or all of them) runs each case in it.
         std::vector<fs::path> cases;
         const fs::path dir = rest[i];
-        const bool isCase = fs::exists(dir / "stdout") || fs::exists(dir / "program") || fs::exists(dir / "stdin") ||
-                            fs::exists(dir / "stdin.sh") || fs::exists(dir / "args");
-        if (isCase || !fs::is_directory(dir)) {
+        if (isCase(dir) || !fs::is_directory(dir)) {
             cases.push_back(dir);
         } else {
             for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator(); ++it)
-                if (it->is_directory() && fs::exists(it->path() / "stdout")) {
+                if (it->is_directory() && isCase(it->path())) {
                     cases.push_back(it->path());
                     it.disable_recursion_pending();
                 }
