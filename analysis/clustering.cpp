@@ -78,7 +78,9 @@ public:
     // Joins the clusters in the given slots at the current level; returns
     // the slot that holds the new cluster (the smallest of them).
     int join(std::vector<int>& slots) {
-        std::sort(slots.begin(), slots.end(), [&](int a, int b) { return members_m[a][0] < members_m[b][0]; });
+        // A cluster's slot is its smallest member, so slot order is the
+        // order of smallest members.
+        std::sort(slots.begin(), slots.end());
         ClusterFormed formed;
         formed.label = static_cast<int>(children_m.size());
         children_m.emplace_back();
@@ -87,7 +89,7 @@ public:
             children_m.back().push_back(label_m[s]);
         }
         value_m.push_back(v_m);
-        const int keep = *std::min_element(slots.begin(), slots.end());
+        const int keep = slots.front();
         merged_m.clear();
         for (int s : slots) {
             scratch_m.clear();
@@ -111,7 +113,7 @@ public:
         // Depth first, parts in order of their smallest member, so that
         // every cluster is a run of leaves.
         std::vector<int> ordered(roots);
-        std::sort(ordered.begin(), ordered.end(), [&](int a, int b) { return members_m[a][0] < members_m[b][0]; });
+        std::sort(ordered.begin(), ordered.end());
         std::vector<int> stack;
         for (auto it = ordered.rbegin(); it != ordered.rend(); ++it) stack.push_back(label_m[*it]);
         while (!stack.empty()) {
@@ -222,8 +224,10 @@ Hierarchy connectedness(const std::vector<double>& data, const std::vector<doubl
         }
     }
     std::sort(edges.begin(), edges.end());
-    std::vector<int> objectRoot(n), slotOf(n), clusterParent(n);
-    for (std::size_t i = 0; i < n; ++i) objectRoot[i] = slotOf[i] = clusterParent[i] = static_cast<int>(i);
+    // A cluster's root is its slot, its smallest object, which is also the
+    // slot a join keeps: uniting roots by the smaller one keeps it so.
+    std::vector<int> objectRoot(n);
+    for (std::size_t i = 0; i < n; ++i) objectRoot[i] = static_cast<int>(i);
     int clustersLeft = static_cast<int>(n);
     std::vector<int> groupOf(n, -1);
     std::vector<std::vector<int>> groups;
@@ -236,29 +240,20 @@ Hierarchy connectedness(const std::vector<double>& data, const std::vector<doubl
         // The clusters (by slot) each edge at v connects, grouped.
         touched.clear();
         for (std::size_t k = e; k < end; ++k)
-            for (int object : {std::get<1>(edges[k]), std::get<2>(edges[k])}) {
-                const int slot = slotOf[findRoot(objectRoot, object)];
-                touched.push_back(slot);
-            }
+            for (int object : {std::get<1>(edges[k]), std::get<2>(edges[k])})
+                touched.push_back(findRoot(objectRoot, object));
         std::sort(touched.begin(), touched.end());
         touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
-        for (int s : touched) clusterParent[s] = s;
         for (std::size_t k = e; k < end; ++k) {
-            const int a = findRoot(clusterParent, slotOf[findRoot(objectRoot, std::get<1>(edges[k]))]);
-            const int b = findRoot(clusterParent, slotOf[findRoot(objectRoot, std::get<2>(edges[k]))]);
-            if (a != b) clusterParent[std::max(a, b)] = std::min(a, b);
+            const int a = findRoot(objectRoot, std::get<1>(edges[k]));
+            const int b = findRoot(objectRoot, std::get<2>(edges[k]));
+            if (a != b) objectRoot[std::max(a, b)] = std::min(a, b);
         }
-        const std::size_t count = groupByRoot(touched, clusterParent, groupOf, groups);
+        const std::size_t count = groupByRoot(touched, objectRoot, groupOf, groups);
         for (std::size_t g = 0; g < count; ++g) {
             std::vector<int>& group = groups[g];
             if (group.size() < 2) continue;
-            const int keep = levels.join(group);
-            for (int s : group) {
-                const int r = findRoot(objectRoot, s);
-                objectRoot[r] = keep;
-            }
-            objectRoot[keep] = keep;
-            slotOf[keep] = keep;
+            levels.join(group);
             clustersLeft -= static_cast<int>(group.size()) - 1;
         }
         levels.endLevel(clustersLeft);
