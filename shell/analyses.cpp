@@ -125,19 +125,21 @@ void analyse(const Analysis& kind, const std::string& name_p, MatrixPointer& ent
 
     const std::string base = name_p + kind.extension;
     int written = 0;
-    const std::string tableName = base + ".csv";
-    if (writeWhole(tableName, result.table)) {
-        std::fprintf(out, kind.tableSuccessMessage, name_p.c_str(), tableName.c_str());
-        ++written;
-    } else {
-        std::fprintf(out, kind.tableFailureMessage, tableName.c_str());
-    }
-    const std::string pictureName = base + ".svg";
-    if (writeWhole(pictureName, result.picture)) {
-        std::fprintf(out, kind.pictureSuccessMessage, name_p.c_str(), pictureName.c_str());
-        ++written;
-    } else {
-        std::fprintf(out, kind.pictureFailureMessage, pictureName.c_str());
+    const struct {
+        const char* extension;
+        const std::string& text;
+        const char* success;  // takes the name and the file name
+        const char* failure;  // takes the file name
+    } files[] = {{".csv", result.table, kind.tableSuccessMessage, kind.tableFailureMessage},
+                 {".svg", result.picture, kind.pictureSuccessMessage, kind.pictureFailureMessage}};
+    for (const auto& file : files) {
+        const std::string fileName = base + file.extension;
+        if (writeWhole(fileName, file.text)) {
+            std::fprintf(out, file.success, name_p.c_str(), fileName.c_str());
+            ++written;
+        } else {
+            std::fprintf(out, file.failure, fileName.c_str());
+        }
     }
     std::string directory;
     if (written > 0 && currentDirectory(directory))
