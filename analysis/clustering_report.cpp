@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -13,19 +12,28 @@ std::string valueText(double v) { return shortText(v, 6); }
 
 std::string partText(int part) { return part > 0 ? std::to_string(part) : "C" + std::to_string(-part); }
 
+// The width of the value column: the widest value, and room for its title.
+std::size_t valueWidthOf(const Hierarchy& h) {
+    std::size_t width = 5;
+    for (const ClusterLevel& l : h.levels) width = std::max(width, valueText(l.value).size());
+    return width;
+}
+
+// The level number and value that begin level k's first line.
+std::string levelStart(std::size_t k, double value, std::size_t valueWidth) {
+    return padLeft(std::to_string(k + 1), 5) + "  " + padLeft(valueText(value), valueWidth) + "  ";
+}
+
 // The levels as a table: level, value, clusters left, and each cluster
 // formed as its label and the parts it joined.
-std::string levelTable(const Hierarchy& h) {
-    std::size_t valueWidth = 5;
-    for (const ClusterLevel& l : h.levels) valueWidth = std::max(valueWidth, valueText(l.value).size());
+std::string levelTable(const Hierarchy& h, std::size_t valueWidth) {
     std::string out = "C<k> is the k-th cluster formed; Left counts the clusters after the level.\n";
     out += "Level  " + padLeft("Value", valueWidth) + "  Left  Joined\n";
     for (std::size_t k = 0; k < h.levels.size(); ++k) {
         const ClusterLevel& l = h.levels[k];
         for (std::size_t f = 0; f < l.formed.size(); ++f) {
             if (f == 0)
-                out += padLeft(std::to_string(k + 1), 5) + "  " + padLeft(valueText(l.value), valueWidth) + "  " +
-                       padLeft(std::to_string(l.clustersLeft), 4) + "  ";
+                out += levelStart(k, l.value, valueWidth) + padLeft(std::to_string(l.clustersLeft), 4) + "  ";
             else
                 out += std::string(5 + 2 + valueWidth + 2 + 4 + 2, ' ');
             out += "C" + std::to_string(l.formed[f].label) + " =";
@@ -39,9 +47,7 @@ std::string levelTable(const Hierarchy& h) {
 // The tree as a line printer drew it: the objects in leaf order along the
 // top (numbers written downwards), then one row per level, an X under each
 // object already in a cluster and between neighbours in the same cluster.
-std::string treeText(const Hierarchy& h, int p) {
-    std::size_t valueWidth = 5;
-    for (const ClusterLevel& l : h.levels) valueWidth = std::max(valueWidth, valueText(l.value).size());
+std::string treeText(const Hierarchy& h, int p, std::size_t valueWidth) {
     const std::string indent(5 + 2 + valueWidth + 2, ' ');
     const std::size_t digits = std::to_string(p).size();
     std::string out;
@@ -62,7 +68,7 @@ std::string treeText(const Hierarchy& h, int p) {
         const ClusterLevel& l = h.levels[k];
         for (const ClusterFormed& f : l.formed)
             for (int m : f.members) clusterAt[position[m]] = f.label;
-        std::string row = padLeft(std::to_string(k + 1), 5) + "  " + padLeft(valueText(l.value), valueWidth) + "  ";
+        std::string row = levelStart(k, l.value, valueWidth);
         for (std::size_t q = 0; q < clusterAt.size(); ++q) {
             row += clusterAt[q] ? 'X' : '.';
             if (q + 1 < clusterAt.size()) row += clusterAt[q] && clusterAt[q] == clusterAt[q + 1] ? 'X' : ' ';
@@ -73,7 +79,9 @@ std::string treeText(const Hierarchy& h, int p) {
 }
 
 std::string methodReport(const Hierarchy& h, const char* title, int p) {
-    std::string out = std::string(title) + "\n\n" + levelTable(h) + "\n" + treeText(h, p) + "\n";
+    const std::size_t valueWidth = valueWidthOf(h);
+    std::string out =
+        std::string(title) + "\n\n" + levelTable(h, valueWidth) + "\n" + treeText(h, p, valueWidth) + "\n";
     out += "Cophenetic correlation with the data: " + fixedText(h.copheneticCorrelation, 4) + "\n";
     return out;
 }
@@ -164,11 +172,8 @@ std::string dendrogram(const Hierarchy& h, bool proximity, int p, double left, d
         for (int object : h.leafOrder)
             out += svgText(leafX[object], plotBottom + 15, std::to_string(object), "middle", "label");
     } else if (step >= 8) {
-        for (int object : h.leafOrder) {
-            const std::string x = svgNumber(leafX[object] + 4), y = svgNumber(plotBottom + 6);
-            out += "<text x=\"" + x + "\" y=\"" + y + "\" text-anchor=\"end\" class=\"label\" transform=\"rotate(-90 " +
-                   x + " " + y + ")\">" + std::to_string(object) + "</text>\n";
-        }
+        for (int object : h.leafOrder)
+            out += svgTurnedText(leafX[object] + 4, plotBottom + 6, std::to_string(object), "end", "label");
     }
     return out;
 }

@@ -179,9 +179,7 @@ std::string scaleSvg(const ScalingResult& r) {
     }
     out += svgText(shepLeft + size / 2, top + size + 42,
                    std::string("data (") + (r.proximity ? "proximities" : "dissimilarities") + ")", "middle");
-    out += "<text x=\"" + svgNumber(shepLeft - 45) + "\" y=\"" + svgNumber(top + size / 2) +
-           "\" text-anchor=\"middle\" transform=\"rotate(-90 " + svgNumber(shepLeft - 45) + " " +
-           svgNumber(top + size / 2) + ")\">distance</text>\n";
+    out += svgTurnedText(shepLeft - 45, top + size / 2, "distance", "middle");
     // One dot per occupied half pixel: a large study has far more pairs
     // than the picture has room for.
     std::set<std::pair<long, long>> seen;

@@ -27,10 +27,25 @@ std::string svgOpen(int width, int height) {
            w + "\" height=\"" + h + "\" fill=\"#ffffff\"/>\n";
 }
 
-std::string svgText(double x, double y, const std::string& text, const char* anchor, const char* cssClass) {
-    std::string out = "<text x=\"" + svgNumber(x) + "\" y=\"" + svgNumber(y) + "\" text-anchor=\"" + anchor + "\"";
+namespace {
+
+std::string textElement(double x, double y, const std::string& text, const char* anchor, const char* cssClass,
+                        bool turned) {
+    const std::string sx = svgNumber(x), sy = svgNumber(y);
+    std::string out = "<text x=\"" + sx + "\" y=\"" + sy + "\" text-anchor=\"" + anchor + "\"";
     if (*cssClass) out += std::string(" class=\"") + cssClass + "\"";
+    if (turned) out += " transform=\"rotate(-90 " + sx + " " + sy + ")\"";
     return out + ">" + text + "</text>\n";
+}
+
+}  // namespace
+
+std::string svgText(double x, double y, const std::string& text, const char* anchor, const char* cssClass) {
+    return textElement(x, y, text, anchor, cssClass, false);
+}
+
+std::string svgTurnedText(double x, double y, const std::string& text, const char* anchor, const char* cssClass) {
+    return textElement(x, y, text, anchor, cssClass, true);
 }
 
 std::string svgLine(double x1, double y1, double x2, double y2, const char* cssClass) {

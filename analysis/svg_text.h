@@ -16,6 +16,8 @@ std::string svgOpen(int width, int height);
 // text at (x, y); anchor is "start", "middle" or "end". The text is
 // numbers and plain words, never markup.
 std::string svgText(double x, double y, const std::string& text, const char* anchor, const char* cssClass = "");
+// The same, turned a quarter to the left about (x, y), to read upwards.
+std::string svgTurnedText(double x, double y, const std::string& text, const char* anchor, const char* cssClass = "");
 
 std::string svgLine(double x1, double y1, double x2, double y2, const char* cssClass);
 
