@@ -60,12 +60,12 @@ public:
           diagonalOne_m(diagonalOne),
           one_m(cellText(format, 1.0)),
           object_m(static_cast<std::size_t>(p)),
-          slotText_m(static_cast<std::size_t>(p) + 1),
-          slotValue_m(static_cast<std::size_t>(p) + 1),
-          slotOwner_m(static_cast<std::size_t>(p) + 1, 0) {}
+          slotText_m(static_cast<std::size_t>(p) + 1, cellText(format, 0.0)),
+          slotValue_m(static_cast<std::size_t>(p) + 1, 0.0) {}
 
-    // Prepares the texts of individual i (1-based).
-    void prepare(int i, const double* values, const double* same, double split) {
+    // Prepares the texts of an individual's matrix. A slot's text is that of
+    // its value, so it serves every individual whose value is the same.
+    void prepare(const double* values, const double* same, double split) {
         values_m = values;
         split_m = cellText(format_m, split);
         for (int a = 0; a < p_m; ++a) {
@@ -75,10 +75,9 @@ public:
                 continue;
             }
             const std::size_t slot = static_cast<std::size_t>(t);
-            if (slotOwner_m[slot] != i || !sameBits(slotValue_m[slot], same[a])) {
+            if (!sameBits(slotValue_m[slot], same[a])) {
                 slotText_m[slot] = cellText(format_m, same[a]);
                 slotValue_m[slot] = same[a];
-                slotOwner_m[slot] = i;
             }
             object_m[static_cast<std::size_t>(a)] = slotText_m[slot];
         }
@@ -129,15 +128,13 @@ private:
     std::vector<CellText> object_m;
     std::vector<CellText> slotText_m;
     std::vector<double> slotValue_m;
-    std::vector<int> slotOwner_m;
 };
 
 // Text gathered before it is handed on in large pieces: room for the flush
 // mark, a header and a whole row beyond it, each cell copied whole.
 class TextBuffer {
 public:
-    explicit TextBuffer(int p)
-        : room_m(flushAt_c + (static_cast<std::size_t>(p) + 2) * cellRoom_c + 64), text_m(new char[room_m]) {}
+    explicit TextBuffer(int p) : text_m(new char[flushAt_c + (static_cast<std::size_t>(p) + 2) * cellRoom_c + 64]) {}
     static const std::size_t flushAt_c = 1 << 16;
 
     char* end() { return text_m.get() + used_m; }
@@ -148,7 +145,6 @@ public:
     void clear() { used_m = 0; }
 
 private:
-    std::size_t room_m;
     std::unique_ptr<char[]> text_m;
     std::size_t used_m = 0;
 };
@@ -263,7 +259,7 @@ void BurtonMatrixData::writeMatrices(Writer& writer) const {
     TextBuffer text(p);
     for (int i = 1; i <= numberOfMatrices_m; ++i) {
         const Sorting s = sorting(i);
-        texts.prepare(i, s.values, s.same, s.split);
+        texts.prepare(s.values, s.same, s.split);
         writer.beginMatrix(i, p, text);
         for (int a = 0; a < p; ++a) {
             char* end = texts.writeRow(text.end(), a);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,16 +28,21 @@ TEST(BurtonMatrixDataTest, HandsOutMatricesOneToN) {
     EXPECT_EQ(set->getMatrix(3)->getElement(Dimentions(1, 2)), 1);
 }
 
-// What show writes to the stream it is given.
-std::string shown(const BurtonMatrixData& set) {
+// What write prints on the stream it is given.
+std::string printed(const std::function<void(std::FILE*)>& write) {
     char* text = nullptr;
     std::size_t size = 0;
     std::FILE* out = open_memstream(&text, &size);
-    set.show(out);
+    write(out);
     std::fclose(out);
     std::string result(text, size);
     std::free(text);
     return result;
+}
+
+// What show writes.
+std::string shown(const BurtonMatrixData& set) {
+    return printed([&](std::FILE* out) { set.show(out); });
 }
 
 TEST(BurtonMatrixDataTest, ShowsMatricesTwoEmptyLinesApart) {
@@ -70,17 +76,12 @@ const Measure measures[] = {&generateM1Matrices, &generateM2Matrices, &generateM
 
 // The set written as its matrices write themselves, cell by cell.
 std::string shownMatrixByMatrix(const BurtonMatrixData& set) {
-    char* text = nullptr;
-    std::size_t size = 0;
-    std::FILE* out = open_memstream(&text, &size);
-    for (int i = 1; i <= set.getNumberOfMatrices(); ++i) {
-        set.getMatrix(i)->show(3, out);
-        std::fputc('\n', out);
-    }
-    std::fclose(out);
-    std::string result(text, size);
-    std::free(text);
-    return result;
+    return printed([&](std::FILE* out) {
+        for (int i = 1; i <= set.getNumberOfMatrices(); ++i) {
+            set.getMatrix(i)->show(3, out);
+            std::fputc('\n', out);
+        }
+    });
 }
 
 std::string savedMatrixByMatrix(const BurtonMatrixData& set, const ScratchDir& folder) {

@@ -6,13 +6,11 @@
 
 #include "text/characters.h"
 
-// Character classes and number reading shared by the input scanners.
+// Number reading shared by the input scanners.
 
 // The value of the run of decimal digits that starts at text[pos], as atoi
 // reads it, but without overflow: a value beyond INT_MAX reads as INT_MAX.
 // pos is left on the first character after the digits.
 int readDecimal(const std::string& text, std::size_t& pos);
-
-inline bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 
 #endif

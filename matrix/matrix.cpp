@@ -31,9 +31,7 @@ Matrix::Matrix(const Matrix& copyFrom)
 Matrix::~Matrix() = default;
 
 bool Matrix::addRow(const Row& r) {
-    rows_ppm.emplace_back(new Row(r));
-    if (dim_m.rows == 0 || r.rowLength() > dim_m.columns) dim_m.columns = r.rowLength();
-    ++dim_m.rows;
+    addRow(std::make_unique<Row>(r));
     return true;
 }
 

@@ -12,6 +12,8 @@ inline bool isWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || 
 // The same characters, for strspn and strcspn.
 constexpr char whiteSpace_c[] = " \t\n\v\f\r";
 
+inline bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+
 inline char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 inline bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {

@@ -11,6 +11,6 @@ double readDecimal(const char* s) {
     // Only a digit or a point can start a decimal number; strtod alone would
     // also take hexadecimal text after "0x", and inf or nan.
     if (*digits == '0' && (digits[1] == 'x' || digits[1] == 'X')) return negative ? -0.0 : 0.0;
-    if (!(*digits >= '0' && *digits <= '9') && *digits != '.') return 0.0;
+    if (!isDecimalDigit(*digits) && *digits != '.') return 0.0;
     return std::strtod(s, nullptr);
 }
