@@ -79,6 +79,8 @@ void Matrix::operator-=(double value) {
 
 void Matrix::operator/=(double value) {
     changeEveryCell(rows_ppm, [value](double v) { return v / value; });
+    // A negative divisor turns the order of the cells around.
+    if (value < 0) reverseReading();
 }
 
 void Matrix::scale(double value) {

@@ -190,6 +190,18 @@ TEST(MatrixTest, CopyIsIndependent) {
     EXPECT_NE(copy.getRow(1), source->getRow(1));
 }
 
+TEST(MatrixTest, OnlyANegativeDivisorReversesTheReading) {
+    std::unique_ptr<Matrix> m = made({"1 2", "2 1"});
+    const bool start = m->isProximity();
+    *m /= 2;
+    *m += -5;
+    EXPECT_EQ(m->isProximity(), start);
+    *m /= -2;
+    EXPECT_EQ(m->isProximity(), !start);
+    *m /= -0.5;
+    EXPECT_EQ(m->isProximity(), start);
+}
+
 class MatrixSaveTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.ok()); }

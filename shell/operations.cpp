@@ -126,8 +126,6 @@ void Koruvex::applyDivide(Matrix* mp_p, double value) {
         return;
     }
     *mp_p /= value;
-    // A negative divisor turns the order of the cells around.
-    if (value < 0) mp_p->reverseReading();
 }
 
 namespace {
