@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "matrix/matrix.h"
@@ -52,6 +53,10 @@ public:
     // order, so it equals adding the matrices one after another bit for bit.
     std::vector<double> sumOfMatrices() const;
 
+    // The names of the objects and people of the sortings it was made from.
+    const Names& names() const { return names_m; }
+    void setNames(Names names) { names_m = std::move(names); }
+
 private:
     // What individual i's matrix (1-based) follows from.
     struct Sorting {
@@ -76,6 +81,7 @@ private:
     // The matrix last handed out by getMatrix, and its number (0: none).
     mutable std::unique_ptr<Matrix> made_pm;
     mutable int32_t madeNumber_m;
+    Names names_m;
 };
 
 #endif

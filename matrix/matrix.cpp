@@ -23,7 +23,8 @@ Matrix::Matrix(const Matrix& copyFrom)
       matrixDescription_m(copyFrom.matrixDescription_m),
       myName_pm(nullptr),
       rowInError_m(copyFrom.rowInError_m),
-      columnInError_m(copyFrom.columnInError_m) {
+      columnInError_m(copyFrom.columnInError_m),
+      names_m(copyFrom.names_m) {
     rows_ppm.reserve(copyFrom.rows_ppm.size());
     for (const auto& row : copyFrom.rows_ppm) rows_ppm.emplace_back(row ? new Row(*row) : nullptr);
 }

@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "matrix/names.h"
 #include "matrix/row.h"
 
 class OutputFile;
@@ -77,6 +79,9 @@ public:
     bool isProximity() const { return proximity_m; }
     void reverseReading() { proximity_m = !proximity_m; }
     ErrorCode hasPDFMatrixSanity();
+    // The names of the objects and people, empty for a matrix without any.
+    const Names& names() const { return names_m; }
+    void setNames(Names names) { names_m = std::move(names); }
 
     // Matrix text file: every cell with "%g ", one line per row. True when
     // the whole file was written; otherwise prints the two failure lines.
@@ -96,6 +101,7 @@ protected:
     const char* myName_pm;
     int32_t rowInError_m;
     int32_t columnInError_m;
+    Names names_m;
 };
 
 // Writes the matrix text file called name through body. When the file

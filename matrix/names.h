@@ -1,0 +1,27 @@
+#ifndef KORUVEX_MATRIX_NAMES_H
+#define KORUVEX_MATRIX_NAMES_H
+
+#include <string>
+#include <vector>
+
+// The names a study brings: of its objects (the columns of a PDF matrix,
+// the rows and columns of a square one) and of its people (the rows of a
+// PDF matrix). Either list is empty when there are no such names, and
+// otherwise holds one name per object or person, in order.
+struct Names {
+    std::vector<std::string> objects;
+    std::vector<std::string> people;
+
+    bool empty() const { return objects.empty() && people.empty(); }
+    // Object k (1-based): its name, or its number when there are no names.
+    std::string objectLabel(int k) const { return label(objects, k); }
+    std::string personLabel(int k) const { return label(people, k); }
+
+private:
+    static std::string label(const std::vector<std::string>& names, int k) {
+        return k >= 1 && static_cast<std::size_t>(k) <= names.size() ? names[static_cast<std::size_t>(k) - 1]
+                                                                     : std::to_string(k);
+    }
+};
+
+#endif
