@@ -335,10 +335,14 @@ Hierarchy diameter(std::vector<double> d, const std::vector<double>& cells, std:
 
 }  // namespace
 
-ClusteringResult cluster(int p, const std::vector<double>& cells, bool proximity) {
+ClusteringResult cluster(const SquareTable& table) {
+    const int p = table.objects;
+    const std::vector<double>& cells = table.cells;
+    const bool proximity = table.proximity;
     ClusteringResult result;
     result.objects = p;
     result.proximity = proximity;
+    result.names = table.names;
     const std::size_t n = static_cast<std::size_t>(std::max(p, 0));
     // The two methods side by side on a large matrix, each with its own
     // copy of the data; on a small one, one after the other on one copy

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "matrix/square_table.h"
+
 // A caller (the shell's "cluster") calls cluster() with the matrix's cells
 // and the way they read, prints a line with readingText() (scaling.h),
 // prints clusterReport(), and writes clusterCsv() and clusterSvg() to
@@ -54,11 +56,12 @@ struct Hierarchy {
 struct ClusteringResult {
     int objects = 0;
     bool proximity = false;
-    Hierarchy connectedness;  // "min"
-    Hierarchy diameter;       // "max"
+    std::vector<std::string> names;  // of the objects; empty when they have none
+    Hierarchy connectedness;         // "min"
+    Hierarchy diameter;              // "max"
 };
 
-ClusteringResult cluster(int p, const std::vector<double>& cells, bool proximity);
+ClusteringResult cluster(const SquareTable& table);
 
 // The report printed after a clustering: for each method its levels (value,
 // the clusters joined, the clusters left), the tree as text and the

@@ -132,7 +132,7 @@ TEST(Cluster, WithoutTiesMatchesSingleAndCompleteLinkage) {
         const int p = 3 + static_cast<int>(seed % 11);
         const std::vector<double> d =
             matrixOf(p, [&](int, int) { return static_cast<double>(nextRandom(state) % 1000000) / 1000; });
-        const ClusteringResult r = cluster(p, d, false);
+        const ClusteringResult r = cluster({p, d, false, {}});
         for (bool largest : {false, true}) {
             SCOPED_TRACE(testing::Message() << "seed " << seed << (largest ? " complete" : " single"));
             const Hierarchy& h = largest ? r.diameter : r.connectedness;
@@ -154,7 +154,7 @@ TEST(Cluster, WithTiesEveryOrderOfTheObjectsGivesTheSameTree) {
     std::uint64_t state = 99;
     const int p = 9;
     const std::vector<double> d = matrixOf(p, [&](int, int) { return static_cast<double>(nextRandom(state) % 4); });
-    const ClusteringResult base = cluster(p, d, false);
+    const ClusteringResult base = cluster({p, d, false, {}});
     std::vector<int> identity(p + 1);
     for (int i = 0; i <= p; ++i) identity[i] = i;
     const auto minBase = canonical(base.connectedness, identity), maxBase = canonical(base.diameter, identity);
@@ -166,7 +166,7 @@ TEST(Cluster, WithTiesEveryOrderOfTheObjectsGivesTheSameTree) {
     do {
         if (++tried % 997 != 1) continue;  // a spread of the 9! orders
         const std::vector<double> e = matrixOf(p, [&](int r, int c) { return d[order[r] * p + order[c]]; });
-        const ClusteringResult r = cluster(p, e, false);
+        const ClusteringResult r = cluster({p, e, false, {}});
         std::vector<int> back(p + 1, 0);
         for (int k = 0; k < p; ++k) back[k + 1] = order[k] + 1;
         EXPECT_EQ(canonical(r.connectedness, back), minBase);
@@ -182,7 +182,7 @@ TEST(Cluster, TiesJoinTransitivelyAndProximitiesKeepTheirNumbers) {
     const double cells[4][4] = {{0, 1, 5, 9}, {1, 0, 1, 8}, {5, 1, 0, 7}, {9, 8, 7, 0}};
     std::vector<double> d;
     for (const auto& row : cells) d.insert(d.end(), row, row + 4);
-    const ClusteringResult r = cluster(4, d, false);
+    const ClusteringResult r = cluster({4, d, false, {}});
     for (const Hierarchy* h : {&r.connectedness, &r.diameter}) {
         ASSERT_EQ(h->levels.size(), 2u);
         EXPECT_EQ(h->levels[0].value, 1);
@@ -193,7 +193,7 @@ TEST(Cluster, TiesJoinTransitivelyAndProximitiesKeepTheirNumbers) {
     EXPECT_EQ(r.diameter.levels[1].value, 9);
     std::vector<double> proximities(d);
     for (double& v : proximities) v = 10 - v;
-    const ClusteringResult q = cluster(4, proximities, true);
+    const ClusteringResult q = cluster({4, proximities, true, {}});
     EXPECT_EQ(q.connectedness.levels[0].value, 9);
     EXPECT_EQ(q.connectedness.levels[1].value, 3);
     EXPECT_EQ(q.diameter.levels[1].value, 1);
@@ -206,7 +206,7 @@ TEST(Cluster, TiesJoinTransitivelyAndProximitiesKeepTheirNumbers) {
 TEST(Cluster, ReportCsvAndLiteratureData) {
     int p = 0;
     const std::vector<double> d = lowerTriangle("ekman.txt", p);
-    const ClusteringResult r = cluster(p, d, true);
+    const ClusteringResult r = cluster({p, d, true, {}});
     checkHierarchy(r.connectedness, p, d);
     checkHierarchy(r.diameter, p, d);
     const std::string csv = clusterCsv(r);
@@ -217,10 +217,10 @@ TEST(Cluster, ReportCsvAndLiteratureData) {
     EXPECT_NE(report.find("\nLevel  Value  Left  Joined\n    1   0.86    13  C1 = 1 2\n"), std::string::npos);
     EXPECT_NE(report.find("\n    1   0.86  XXX . . . . . . . . . . . .\n"), std::string::npos);
     EXPECT_NE(report.find("\nDiameter method (max)"), std::string::npos);
-    EXPECT_EQ(report, clusterReport(cluster(p, d, true)));
-    EXPECT_EQ(clusterSvg(r), clusterSvg(cluster(p, d, true)));
+    EXPECT_EQ(report, clusterReport(cluster({p, d, true, {}})));
+    EXPECT_EQ(clusterSvg(r), clusterSvg(cluster({p, d, true, {}})));
     // One object: no levels, but every text is whole.
-    const ClusteringResult one = cluster(1, {0.0}, false);
+    const ClusteringResult one = cluster({1, {0.0}, false, {}});
     EXPECT_TRUE(one.connectedness.levels.empty());
     EXPECT_EQ(one.connectedness.leafOrder, std::vector<int>{1});
     EXPECT_EQ(clusterCsv(one), "method,level,value,members\n");

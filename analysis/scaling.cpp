@@ -433,10 +433,14 @@ void normalise(std::vector<double>& points, int p, std::vector<double>& x, std::
 
 }  // namespace
 
-ScalingResult scale(int p, const std::vector<double>& cells, bool proximity) {
+ScalingResult scale(const SquareTable& table) {
+    const int p = table.objects;
+    const std::vector<double>& cells = table.cells;
+    const bool proximity = table.proximity;
     ScalingResult result;
     result.objects = p;
     result.proximity = proximity;
+    result.names = table.names;
     if (p < 3) {
         // One or two objects fit any configuration exactly.
         result.x.assign(p, 0.0);

@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "matrix/square_table.h"
+
 // Nonmetric (ordinal) multidimensional scaling of a square matrix.
 //
 // A caller (the shell's "scale") refuses what cannot be scaled, then calls
-// scale() with the matrix's cells and the way they read, prints a line with
+// scale() with the matrix's cells, the way they read and its names, prints a line with
 // readingText(), prints scaleReport(), and writes scaleCsv() and scaleSvg()
 // to <name>.scale.csv and <name>.scale.svg through its whole-or-nothing file
 // writer. Nothing here prints or touches a file.
@@ -42,6 +44,7 @@ struct ShepardPoint {
 struct ScalingResult {
     int objects = 0;
     bool proximity = false;
+    std::vector<std::string> names;  // of the objects; empty when they have none
     // The configuration in two dimensions, objects in order: centred,
     // rotated to principal axes (x the axis of the larger spread), each axis
     // centred on the middle of its range and both scaled by one factor so
@@ -64,7 +67,7 @@ struct ScalingResult {
     std::vector<ShepardPoint> shepard;
 };
 
-ScalingResult scale(int p, const std::vector<double>& cells, bool proximity);
+ScalingResult scale(const SquareTable& table);
 
 // The report printed after a scaling: stress-1, alienation, iterations and
 // starts, the stress-1 in 1 and 3 dimensions, the table of object, x and y,

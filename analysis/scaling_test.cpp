@@ -66,7 +66,7 @@ TEST(Scale, LiteratureDataReachTheBestKnownStress) {
         SCOPED_TRACE(c.file);
         int p = 0;
         const std::vector<double> cells = lowerTriangle(c.file, p, c.flip, c.offset);
-        const ScalingResult r = scale(p, cells, c.proximity);
+        const ScalingResult r = scale({p, cells, c.proximity, {}});
         EXPECT_LE(r.stress, c.bound);
         EXPECT_NEAR(r.stress, independentStress(p, cells, c.proximity, r.x, r.y), 1e-12);
         EXPECT_LE(r.stress3d, r.stress + 1e-9);
@@ -83,7 +83,7 @@ TEST(Scale, LiteratureDataReachTheBestKnownStress) {
 // exactly -1 to 1, principal axes (no covariance, x the larger spread).
 TEST(Scale, ConfigurationIsNormalised) {
     int p = 0;
-    const ScalingResult r = scale(p = 12, lowerTriangle("wish.txt", p), false);
+    const ScalingResult r = scale({p = 12, lowerTriangle("wish.txt", p), false, {}});
     const auto rx = std::minmax_element(r.x.begin(), r.x.end());
     const auto ry = std::minmax_element(r.y.begin(), r.y.end());
     EXPECT_DOUBLE_EQ(*rx.first + *rx.second, 0.0);
@@ -112,16 +112,17 @@ TEST(Scale, RecoversConfigurationsWhoseDistancesFollowTheData) {
     const std::vector<double> plane = matrixOf(p, [&](int r, int c) {
         return std::exp(3 * std::hypot(px[r] - px[c], py[r] - py[c])) - 1;  // 0 only for equal points
     });
-    EXPECT_LT(scale(p, plane, false).stress, 1e-4);
+    EXPECT_LT(scale({p, plane, false, {}}).stress, 1e-4);
     const std::vector<double> line = matrixOf(p, [&](int r, int c) { return std::sqrt(std::fabs(px[r] - px[c])); });
-    const ScalingResult r = scale(p, line, false);
+    const ScalingResult r = scale({p, line, false, {}});
     EXPECT_LT(r.stress1d, 1e-4);
     EXPECT_LT(r.stress, 1e-4);
     // Three groups of three at dissimilarity 0 within, the strongest
     // agreement: every pair within a group is nearer than any across.
     const int groupOf[] = {0, 1, 2, 0, 1, 2, 0, 1, 2};
     const double across[3][3] = {{0, 1, 2}, {1, 0, 3}, {2, 3, 0}};
-    const ScalingResult g = scale(9, matrixOf(9, [&](int r, int c) { return across[groupOf[r]][groupOf[c]]; }), false);
+    const ScalingResult g =
+        scale({9, matrixOf(9, [&](int r, int c) { return across[groupOf[r]][groupOf[c]]; }), false, {}});
     double within = 0, apart = 1e9;
     for (int r = 1; r < 9; ++r)
         for (int c = 0; c < r; ++c) {
@@ -141,29 +142,29 @@ TEST(Scale, RecoversConfigurationsWhoseDistancesFollowTheData) {
 TEST(Scale, DependsOnlyOnTheOrderOfTheLowerTriangle) {
     int p = 0;
     const std::vector<double> cells = lowerTriangle("kinship.txt", p);
-    const ScalingResult a = scale(p, cells, false);
+    const ScalingResult a = scale({p, cells, false, {}});
     std::vector<double> changed = cells;
     for (int r = 0; r < p; ++r)
         for (int c = 0; c < p; ++c) changed[r * p + c] = r > c ? -std::log(cells[r * p + c]) : 1e300 * (c - r);
-    const ScalingResult b = scale(p, changed, true);
+    const ScalingResult b = scale({p, changed, true, {}});
     EXPECT_EQ(a.x, b.x);
     EXPECT_EQ(a.y, b.y);
     EXPECT_EQ(a.stress, b.stress);
-    const ScalingResult again = scale(p, cells, false);
+    const ScalingResult again = scale({p, cells, false, {}});
     EXPECT_EQ(scaleReport(a), scaleReport(again));
     EXPECT_EQ(scaleCsv(a), scaleCsv(again));
     EXPECT_EQ(scaleSvg(a), scaleSvg(again));
 }
 
 TEST(Scale, FewObjectsAndEqualData) {
-    const ScalingResult one = scale(1, {0.0}, false);
+    const ScalingResult one = scale({1, {0.0}, false, {}});
     EXPECT_EQ(one.x, std::vector<double>{0.0});
     EXPECT_EQ(scaleCsv(one), "object,x,y\n1,0,0\n");
-    const ScalingResult two = scale(2, {0, 5, 5, 0}, true);
+    const ScalingResult two = scale({2, {0, 5, 5, 0}, true, {}});
     EXPECT_EQ(scaleCsv(two), "object,x,y\n1,-1,0\n2,1,0\n");
     EXPECT_EQ(two.stress, 0.0);
     // All data tied: any configuration fits.
-    const ScalingResult tied = scale(5, matrixOf(5, [](int, int) { return 3.0; }), false);
+    const ScalingResult tied = scale({5, matrixOf(5, [](int, int) { return 3.0; }), false, {}});
     EXPECT_EQ(tied.stress, 0.0);
     for (const ScalingResult* r : {&one, &two, &tied}) {
         EXPECT_FALSE(scaleReport(*r).empty());
@@ -174,7 +175,7 @@ TEST(Scale, FewObjectsAndEqualData) {
 TEST(Scale, ReportAndCsv) {
     int p = 0;
     const std::vector<double> cells = lowerTriangle("ekman.txt", p, true, 1.0);
-    const ScalingResult r = scale(p, cells, false);
+    const ScalingResult r = scale({p, cells, false, {}});
     const std::string report = scaleReport(r);
     EXPECT_EQ(
         report.rfind("Nonmetric scaling of 14 objects in two dimensions\nStress-1                        0.0231\n", 0),

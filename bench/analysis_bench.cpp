@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     std::vector<double> cells;
     if (argc == 3 && std::strcmp(argv[1], "scale") == 0 && readMatrix(argv[2], p, cells)) {
         const auto start = std::chrono::steady_clock::now();
-        const ScalingResult r = scale(p, cells, false);
+        const ScalingResult r = scale({p, cells, false, {}});
         const double s = seconds(start);
         std::printf("objects=%d seconds=%.4f stress=%.5f iterations=%d starts=%d stress1d=%.5f stress3d=%.5f\n", p, s,
                     r.stress, r.totalIterations, r.starts, r.stress1d, r.stress3d);
@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
     }
     if (argc == 3 && std::strcmp(argv[1], "cluster") == 0 && readMatrix(argv[2], p, cells)) {
         const auto start = std::chrono::steady_clock::now();
-        const ClusteringResult r = cluster(p, cells, false);
+        const ClusteringResult r = cluster({p, cells, false, {}});
         const double s = seconds(start);
         std::printf("objects=%d seconds=%.4f levels_min=%zu levels_max=%zu\n", p, s, r.connectedness.levels.size(),
                     r.diameter.levels.size());

@@ -33,7 +33,7 @@ struct Analysis {
     const char* tableFailureMessage;  // takes the file name
     const char* pictureSuccessMessage;
     const char* pictureFailureMessage;
-    AnalysisOutput (*run)(int p, const std::vector<double>& cells, bool proximity);
+    AnalysisOutput (*run)(const SquareTable& table);
 };
 
 const Analysis scaling_c = {
@@ -47,8 +47,8 @@ const Analysis scaling_c = {
     "Failed to create scaling file '%s' - is your disk full?\n",
     "Matrix '%s' has been saved to scaling picture: %s\n",
     "Failed to create scaling picture '%s' - is your disk full?\n",
-    [](int p, const std::vector<double>& cells, bool proximity) {
-        const ScalingResult result = scale(p, cells, proximity);
+    [](const SquareTable& table) {
+        const ScalingResult result = scale(table);
         return AnalysisOutput{scaleReport(result), scaleCsv(result), scaleSvg(result)};
     },
 };
@@ -64,8 +64,8 @@ const Analysis clustering_c = {
     "Failed to create clustering file '%s' - is your disk full?\n",
     "Matrix '%s' has been saved to clustering picture: %s\n",
     "Failed to create clustering picture '%s' - is your disk full?\n",
-    [](int p, const std::vector<double>& cells, bool proximity) {
-        const ClusteringResult result = cluster(p, cells, proximity);
+    [](const SquareTable& table) {
+        const ClusteringResult result = cluster(table);
         return AnalysisOutput{clusterReport(result), clusterCsv(result), clusterSvg(result)};
     },
 };
@@ -111,7 +111,8 @@ void analyse(const Analysis& kind, const std::string& name_p, MatrixPointer& ent
         std::fprintf(out, kind.notAggregatedMessage, name_p.c_str());
         return;
     }
-    std::vector<double> cells;
+    SquareTable table;
+    std::vector<double>& cells = table.cells;
     Dimentions place;
     if (!finiteCells(m, cells, place)) {
         std::fprintf(out, kind.notFiniteMessage, name_p.c_str(), place.rows, place.columns);
@@ -120,7 +121,10 @@ void analyse(const Analysis& kind, const std::string& name_p, MatrixPointer& ent
     std::fprintf(out, kind.readingMessage, name_p.c_str(), readingText(m.isProximity()));
     // A large scaling takes a while: the line says what is being done.
     std::fflush(out);
-    const AnalysisOutput result = kind.run(m.getDimentions().rows, cells, m.isProximity());
+    table.objects = m.getDimentions().rows;
+    table.proximity = m.isProximity();
+    table.names = m.names().objects;
+    const AnalysisOutput result = kind.run(table);
     std::fputs(result.report.c_str(), out);
 
     const std::string base = name_p + kind.extension;

@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     int p = 0;
     const std::vector<double> cells = analysistest::lowerTriangle("ekman.txt", p);
     const std::string folder = argv[1];
-    std::ofstream(folder + "/ekman.scale.svg") << scaleSvg(scale(p, cells, true));
-    std::ofstream(folder + "/ekman.cluster.svg") << clusterSvg(cluster(p, cells, true));
+    std::ofstream(folder + "/ekman.scale.svg") << scaleSvg(scale({p, cells, true, {}}));
+    std::ofstream(folder + "/ekman.cluster.svg") << clusterSvg(cluster({p, cells, true, {}}));
     return 0;
 }
