@@ -56,6 +56,10 @@ public:
     // <name>.cluster.csv and .svg.
     void applyScale(std::string& name_p, MatrixPointer& entry);
     void applyCluster(std::string& name_p, MatrixPointer& entry);
+    // Agreement between the people of a PDF matrix, their consensus and a
+    // consensus partition, writing <name>.people.csv, <name>.consensus.csv
+    // and <name>.consensus.svg.
+    void applyConsensus(std::string& name_p, MatrixPointer& entry);
     // True when the file was written.
     bool applySave(std::string& name_p, MatrixPointer& entry);
     // Null when the entry is a Burton set.
