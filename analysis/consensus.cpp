@@ -24,7 +24,8 @@ SquareTable coOccurrence(const std::vector<Partition>& people, int p, const std:
     std::vector<std::vector<int>> piles;
     for (const Partition& person : people) {
         piles.assign(static_cast<std::size_t>(person.groups), {});
-        for (std::size_t o = 0; o < size; ++o) piles[static_cast<std::size_t>(person.group[o])].push_back(static_cast<int>(o));
+        for (std::size_t o = 0; o < size; ++o)
+            piles[static_cast<std::size_t>(person.group[o])].push_back(static_cast<int>(o));
         for (const std::vector<int>& pile : piles)
             for (int a : pile)
                 for (int b : pile) table.cells[static_cast<std::size_t>(a) * size + static_cast<std::size_t>(b)] += 1;
@@ -107,9 +108,8 @@ ConsensusResult consensus(const SortingTable& table) {
 
     std::vector<std::size_t> order(n);
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return r.meanAdjustedRand[a] > r.meanAdjustedRand[b];
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return r.meanAdjustedRand[a] > r.meanAdjustedRand[b]; });
     std::vector<Partition> starts;
     for (std::size_t k = 0; k < std::min(n, peopleStarts_c); ++k) starts.push_back(kept[order[k]]);
     r.startsFromPeople = static_cast<int>(starts.size());

@@ -32,7 +32,7 @@ struct ConsensusResult {
     int people = 0;
     int objects = 0;
     Names names;
-    std::vector<int> piles;            // of every person of the matrix
+    std::vector<int> piles;               // of every person of the matrix
     std::vector<int> everythingTogether;  // people (0-based) with one pile
     std::vector<int> everythingApart;     // people with every object alone
     std::vector<int> kept;                // the others, 0-based, in order

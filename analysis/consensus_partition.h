@@ -14,21 +14,23 @@
 // Each person's contingency table with the candidate is kept as the pairs
 // both put together, and a move's gain is read from the objects that the
 // person put with the moved one, so a step costs about N times the piles'
-// sizes, never N p^2. A start whose path reaches a partition that an
-// earlier path went through ends there: from it the search would go the
-// same way again.
+// sizes, never N p^2. A path that reaches a partition another path went
+// through ends there: from it the search would go the same way again.
+// Starts are searched side by side on several threads; the result does not
+// depend on how many.
 
 struct ConsensusPartition {
     Partition partition;  // groups numbered in the order of their first objects
     double meanAdjustedRand = 0;
-    int startsSearched = 0;  // starts whose path was not cut short by an earlier one
+    int startsSearched = 0;  // starts whose path was not cut short by another
     long long moves = 0;     // over every start
 };
 
 // people: the sortings (each with a pair together and a pair apart);
 // starts: partitions of the same objects. Ties between moves go to the
 // lowest object, then to the target group with the lowest first object (a
-// new group last), and between end points to the earliest start.
+// new group last); between end points of equal mean, to the one whose
+// group numbers, read object by object, come first.
 ConsensusPartition transferSearch(const std::vector<Partition>& people, const std::vector<Partition>& starts);
 
 // The mean adjusted Rand index of candidate to the people's partitions.

@@ -75,10 +75,10 @@ std::string studySection(const ConsensusResult& r) {
     out += line("Piles per person", pileText);
     out += line("Every object in one pile", listOf(r, r.everythingTogether));
     out += line("Every object alone", listOf(r, r.everythingApart));
-    out += line("People compared", std::to_string(r.kept.size()) +
-                                       (r.kept.size() == static_cast<std::size_t>(r.people)
-                                            ? std::string(" (everyone)")
-                                            : std::string(" (the others are left out of what follows)")));
+    out += line("People compared",
+                std::to_string(r.kept.size()) + (r.kept.size() == static_cast<std::size_t>(r.people)
+                                                     ? std::string(" (everyone)")
+                                                     : std::string(" (the others are left out of what follows)")));
     return out;
 }
 
@@ -159,7 +159,8 @@ std::string partitionSection(const ConsensusResult& r) {
     for (int g = 0; g < c.groups; ++g) {
         std::string members;
         for (std::size_t o = 0; o < c.group.size(); ++o)
-            if (c.group[o] == g) members += (members.empty() ? "" : ", ") + r.names.objectLabel(static_cast<int>(o) + 1);
+            if (c.group[o] == g)
+                members += (members.empty() ? "" : ", ") + r.names.objectLabel(static_cast<int>(o) + 1);
         out += "Group " + std::to_string(g + 1) + ": " + members + "\n";
     }
     return out;
@@ -201,8 +202,8 @@ std::string pictureLabel(const std::string& text) {
 }  // namespace
 
 std::string consensusReport(const ConsensusResult& r) {
-    std::string out = "Consensus of " + std::to_string(r.people) + " people sorting " + std::to_string(r.objects) +
-                      " objects\n\n";
+    std::string out =
+        "Consensus of " + std::to_string(r.people) + " people sorting " + std::to_string(r.objects) + " objects\n\n";
     out += studySection(r) + "\n" + agreementSection(r) + "\n" + factorSection(r) + "\n" + partitionSection(r);
     return out;
 }
@@ -210,7 +211,8 @@ std::string consensusReport(const ConsensusResult& r) {
 std::string peopleCsv(const ConsensusResult& r) {
     std::string out = "person,label,piles,mean_ari,competence\n";
     std::vector<int> keptIndex(static_cast<std::size_t>(r.people), -1);
-    for (std::size_t i = 0; i < r.kept.size(); ++i) keptIndex[static_cast<std::size_t>(r.kept[i])] = static_cast<int>(i);
+    for (std::size_t i = 0; i < r.kept.size(); ++i)
+        keptIndex[static_cast<std::size_t>(r.kept[i])] = static_cast<int>(i);
     for (int s = 0; s < r.people; ++s) {
         out += std::to_string(s + 1) + "," + csvField(person(r, s)) + "," + std::to_string(r.piles[s]) + ",";
         const int i = keptIndex[static_cast<std::size_t>(s)];

@@ -115,12 +115,8 @@ TEST(Consensus, PartitionIsTheBestOfAll) {
 }
 
 TEST(Consensus, PeopleWithoutInformationAreLeftOut) {
-    const ConsensusResult r = consensus(tableOf({{1, 1, 1, 1},
-                                                 {1, 1, 2, 2},
-                                                 {1, 2, 3, 4},
-                                                 {1, 1, 2, 2},
-                                                 {2, 2, 2, 2},
-                                                 {1, 2, 2, 3}}));
+    const ConsensusResult r =
+        consensus(tableOf({{1, 1, 1, 1}, {1, 1, 2, 2}, {1, 2, 3, 4}, {1, 1, 2, 2}, {2, 2, 2, 2}, {1, 2, 2, 3}}));
     EXPECT_EQ(r.everythingTogether, (std::vector<int>{0, 4}));
     EXPECT_EQ(r.everythingApart, (std::vector<int>{2}));
     EXPECT_EQ(r.kept, (std::vector<int>{1, 3, 5}));
@@ -145,7 +141,8 @@ TEST(Consensus, NamesReachTheReportAndTheFiles) {
     const ConsensusResult r = consensus(t);
     const std::string report = consensusReport(r);
     EXPECT_NE(report.find("Group 1: Apple, Pear, green\n"), std::string::npos) << report;
-    EXPECT_EQ(consensusCsv(r), "object,label,group\n1,Apple,1\n2,\"Pear, green\",1\n3,\"Plum \"\"red\"\"\",2\n4,Fig,3\n");
+    EXPECT_EQ(consensusCsv(r),
+              "object,label,group\n1,Apple,1\n2,\"Pear, green\",1\n3,\"Plum \"\"red\"\"\",2\n4,Fig,3\n");
     EXPECT_EQ(peopleCsv(r).substr(0, 44), "person,label,piles,mean_ari,competence\n1,Ann");
     const std::string svg = consensusSvg(r);
     EXPECT_NE(svg.find(">Ann</text>"), std::string::npos);

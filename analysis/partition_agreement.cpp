@@ -30,8 +30,8 @@ double adjustedRandIndex(const PairCounts& c) {
     const long double bothApart = c.pairs - c.first - c.second + c.both;
     if (onlyFirst == 0 && onlySecond == 0) return 1.0;
     const long double numerator = 2 * (bothTogether * bothApart - onlyFirst * onlySecond);
-    const long double denominator = (bothTogether + onlyFirst) * (onlyFirst + bothApart) +
-                                    (bothTogether + onlySecond) * (onlySecond + bothApart);
+    const long double denominator =
+        (bothTogether + onlyFirst) * (onlyFirst + bothApart) + (bothTogether + onlySecond) * (onlySecond + bothApart);
     return static_cast<double>(numerator / denominator);
 }
 
@@ -73,4 +73,6 @@ PairAgreement agreement(const PairCounts& counts) {
 
 PairAgreement AgreementCounter::compare(const Partition& a, const Partition& b) { return agreement(count(a, b)); }
 
-double adjustedRandIndex(const Partition& a, const Partition& b) { return AgreementCounter().compare(a, b).adjustedRand; }
+double adjustedRandIndex(const Partition& a, const Partition& b) {
+    return AgreementCounter().compare(a, b).adjustedRand;
+}

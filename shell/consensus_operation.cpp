@@ -38,7 +38,8 @@ bool sortingsOf(const Matrix& m, SortingTable& table, Dimentions& place) {
 void Koruvex::applyConsensus(std::string& name_p, MatrixPointer& entry) {
     const char* name = name_p.c_str();
     if (entry.which() == burtonMatrices_c) {
-        std::fprintf(out_m, "'%s' is a set of burton matrices - a consensus needs the sortings of a PDF matrix\n", name);
+        std::fprintf(out_m, "'%s' is a set of burton matrices - a consensus needs the sortings of a PDF matrix\n",
+                     name);
         return;
     }
     Matrix& m = *entry.matrix();
