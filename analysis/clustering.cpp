@@ -463,3 +463,9 @@ ClusteringResult cluster(const SquareTable& table) {
     }
     return result;
 }
+
+Hierarchy averageLinkage(const SquareTable& table) {
+    const std::size_t n = static_cast<std::size_t>(std::max(table.objects, 0));
+    return agglomerate(true, symmetricData(table.objects, table.cells, table.proximity), table.cells, n,
+                       table.proximity);
+}

@@ -75,6 +75,9 @@ struct ClusteringResult {
 
 ClusteringResult cluster(const SquareTable& table);
 
+// The average method alone (what orders the heat map).
+Hierarchy averageLinkage(const SquareTable& table);
+
 // The report printed after a clustering: for each method its levels (value,
 // the clusters joined, the clusters left), the tree as text and the
 // cophenetic correlation.

@@ -133,6 +133,7 @@ int main(int argc, char** argv) {
         for (const ClusterLevel& l : cluster({p, cells, false, {}}).average.levels) std::printf("%.17g\n", l.value);
         return 0;
     }
-    std::fprintf(stderr, "usage: koruvex_analysis_bench study P SEED FILE | scale FILE | cluster FILE | average FILE\n");
+    std::fprintf(stderr,
+                 "usage: koruvex_analysis_bench study P SEED FILE | scale FILE | cluster FILE | average FILE\n");
     return 2;
 }
