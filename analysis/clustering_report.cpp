@@ -10,6 +10,10 @@ namespace {
 
 std::string valueText(double v) { return shortText(v, 6); }
 
+// A span is shown where it reads otherwise than the value beside it (a
+// span a last bit away stays in the CSV).
+bool showsSpan(const ClusterFormed& f, double value) { return valueText(f.span) != valueText(value); }
+
 std::string partText(int part) { return part > 0 ? std::to_string(part) : "C" + std::to_string(-part); }
 
 // The width of the value column: the widest value, and room for its title.
@@ -38,7 +42,7 @@ std::string levelTable(const Hierarchy& h, std::size_t valueWidth) {
                 out += std::string(5 + 2 + valueWidth + 2 + 4 + 2, ' ');
             out += "C" + std::to_string(l.formed[f].label) + " =";
             for (int part : l.formed[f].parts) out += " " + partText(part);
-            if (l.formed[f].span != l.value) out += "  (span " + valueText(l.formed[f].span) + ")";
+            if (showsSpan(l.formed[f], l.value)) out += "  (span " + valueText(l.formed[f].span) + ")";
             out += "\n";
         }
     }
@@ -82,7 +86,7 @@ std::string treeText(const Hierarchy& h, int p, std::size_t valueWidth) {
 bool hasBand(const Hierarchy& h) {
     for (const ClusterLevel& l : h.levels)
         for (const ClusterFormed& f : l.formed)
-            if (f.span != l.value) return true;
+            if (showsSpan(f, l.value)) return true;
     return false;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "analysis/clustering.h"
+#include "analysis/heat_map.h"
 #include "analysis/scaling.h"
 #include "shell/koruvex.h"
 #include "text/current_directory.h"
@@ -11,8 +12,8 @@
 
 namespace {
 
-// What an analysis gives: the report to print and the contents of its two
-// files.
+// What an analysis gives: the report to print and the contents of its
+// files (an empty table when it writes none).
 struct AnalysisOutput {
     std::string report;
     std::string table;
@@ -28,12 +29,13 @@ struct Analysis {
     const char* notSquareMessage;
     const char* notAggregatedMessage;
     const char* notFiniteMessage;     // takes the name, the row and the column
+    const char* allEqualMessage;      // a matrix with one off-diagonal value says nothing
     const char* readingMessage;       // takes the name and how the cells read
-    const char* tableSuccessMessage;  // takes the name and the file name
+    const char* tableSuccessMessage;  // takes the name and the file name; null: no table file
     const char* tableFailureMessage;  // takes the file name
     const char* pictureSuccessMessage;
     const char* pictureFailureMessage;
-    AnalysisOutput (*run)(const SquareTable& table);
+    AnalysisOutput (*run)(const SquareTable& table, const Matrix& matrix);
 };
 
 const Analysis scaling_c = {
@@ -42,12 +44,13 @@ const Analysis scaling_c = {
     "Matrix '%s' is not square - cannot scale it\n",
     "Matrix '%s' is not an aggregation of burton matrices - cannot scale it\n",
     "Matrix '%s' has a value at row %d, column %d that is not a finite number - cannot scale it\n",
+    "Matrix '%s' has all its off-diagonal cells equal - cannot scale it\n",
     "Scaling matrix '%s', read as %s\n",
     "Matrix '%s' has been saved to scaling file: %s\n",
     "Failed to create scaling file '%s' - is your disk full?\n",
     "Matrix '%s' has been saved to scaling picture: %s\n",
     "Failed to create scaling picture '%s' - is your disk full?\n",
-    [](const SquareTable& table) {
+    [](const SquareTable& table, const Matrix&) {
         const ScalingResult result = scale(table);
         return AnalysisOutput{scaleReport(result), scaleCsv(result), scaleSvg(result)};
     },
@@ -59,16 +62,47 @@ const Analysis clustering_c = {
     "Matrix '%s' is not square - cannot cluster it\n",
     "Matrix '%s' is not an aggregation of burton matrices - cannot cluster it\n",
     "Matrix '%s' has a value at row %d, column %d that is not a finite number - cannot cluster it\n",
+    "Matrix '%s' has all its off-diagonal cells equal - cannot cluster it\n",
     "Clustering matrix '%s', read as %s\n",
     "Matrix '%s' has been saved to clustering file: %s\n",
     "Failed to create clustering file '%s' - is your disk full?\n",
     "Matrix '%s' has been saved to clustering picture: %s\n",
     "Failed to create clustering picture '%s' - is your disk full?\n",
-    [](const SquareTable& table) {
+    [](const SquareTable& table, const Matrix&) {
         const ClusteringResult result = cluster(table);
         return AnalysisOutput{clusterReport(result), clusterCsv(result), clusterSvg(result)};
     },
 };
+
+const Analysis heatMap_c = {
+    ".heatmap",
+    "'%s' is a set of burton matrices - sum it first to draw its heat map\n",
+    "Matrix '%s' is not square - cannot draw its heat map\n",
+    "Matrix '%s' is not an aggregation of burton matrices - cannot draw its heat map\n",
+    "Matrix '%s' has a value at row %d, column %d that is not a finite number - cannot draw its heat map\n",
+    "Matrix '%s' has all its off-diagonal cells equal - cannot draw its heat map\n",
+    "Drawing the heat map of matrix '%s', read as %s\n",
+    nullptr,
+    nullptr,
+    "Matrix '%s' has been saved to heat map picture: %s\n",
+    "Failed to create heat map picture '%s' - is your disk full?\n",
+    [](const SquareTable& table, const Matrix& matrix) {
+        // An M1 sum counts people: its cells read best as their share.
+        const int people = matrix.getDescription() == burtonM1_c ? matrix.getNumberOfAggregations() : 0;
+        return AnalysisOutput{"", "", heatMapSvg(table, people)};
+    },
+};
+
+// True when the matrix has two objects or more and every cell off its
+// diagonal holds the same value: nothing to order, map or tree.
+bool offDiagonalAllEqual(const std::vector<double>& cells, int p) {
+    if (p < 2) return false;
+    const double first = cells[1];
+    for (int r = 0; r < p; ++r)
+        for (int c = 0; c < p; ++c)
+            if (r != c && cells[static_cast<std::size_t>(r) * static_cast<std::size_t>(p) + c] != first) return false;
+    return true;
+}
 
 // The cells of the square matrix m, row by row. Every cell is checked, not
 // only those below the diagonal that the analyses read: a matrix holding an
@@ -118,13 +152,17 @@ void analyse(const Analysis& kind, const std::string& name_p, MatrixPointer& ent
         std::fprintf(out, kind.notFiniteMessage, name_p.c_str(), place.rows, place.columns);
         return;
     }
+    if (offDiagonalAllEqual(cells, m.getDimentions().rows)) {
+        std::fprintf(out, kind.allEqualMessage, name_p.c_str());
+        return;
+    }
     std::fprintf(out, kind.readingMessage, name_p.c_str(), readingText(m.isProximity()));
     // A large scaling takes a while: the line says what is being done.
     std::fflush(out);
     table.objects = m.getDimentions().rows;
     table.proximity = m.isProximity();
     table.names = m.names().objects;
-    const AnalysisOutput result = kind.run(table);
+    const AnalysisOutput result = kind.run(table, m);
     std::fputs(result.report.c_str(), out);
 
     const std::string base = name_p + kind.extension;
@@ -137,6 +175,7 @@ void analyse(const Analysis& kind, const std::string& name_p, MatrixPointer& ent
     } files[] = {{".csv", result.table, kind.tableSuccessMessage, kind.tableFailureMessage},
                  {".svg", result.picture, kind.pictureSuccessMessage, kind.pictureFailureMessage}};
     for (const auto& file : files) {
+        if (!file.success) continue;
         const std::string fileName = base + file.extension;
         if (writeWhole(fileName, file.text)) {
             std::fprintf(out, file.success, name_p.c_str(), fileName.c_str());
@@ -155,3 +194,5 @@ void analyse(const Analysis& kind, const std::string& name_p, MatrixPointer& ent
 void Koruvex::applyScale(std::string& name_p, MatrixPointer& entry) { analyse(scaling_c, name_p, entry, out_m); }
 
 void Koruvex::applyCluster(std::string& name_p, MatrixPointer& entry) { analyse(clustering_c, name_p, entry, out_m); }
+
+void Koruvex::applyHeatMap(std::string& name_p, MatrixPointer& entry) { analyse(heatMap_c, name_p, entry, out_m); }

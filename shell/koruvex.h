@@ -56,6 +56,7 @@ public:
     // <name>.cluster.csv and .svg.
     void applyScale(std::string& name_p, MatrixPointer& entry);
     void applyCluster(std::string& name_p, MatrixPointer& entry);
+    void applyHeatMap(std::string& name_p, MatrixPointer& entry);
     // True when the file was written.
     bool applySave(std::string& name_p, MatrixPointer& entry);
     // Null when the entry is a Burton set.

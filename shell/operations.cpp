@@ -140,6 +140,7 @@ const Operation shellOperations_c[] = {
     {"dissim", [](Koruvex& k, std::string& n, MatrixPointer& e) { k.applyDissim(n, e); }},
     {"scale", [](Koruvex& k, std::string& n, MatrixPointer& e) { k.applyScale(n, e); }},
     {"cluster", [](Koruvex& k, std::string& n, MatrixPointer& e) { k.applyCluster(n, e); }},
+    {"heatmap", [](Koruvex& k, std::string& n, MatrixPointer& e) { k.applyHeatMap(n, e); }},
     {"save", [](Koruvex& k, std::string& n, MatrixPointer& e) { k.applySave(n, e); }},
 };
 
