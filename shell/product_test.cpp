@@ -53,8 +53,8 @@ TEST(ProductTest, RefusesByTheFirstUnmetNeedAndTouchesNoFile) {
         const char* name;
         bool meets[4];
     } kinds[] = {
-        {"pdf", {false, false, true, true}},    {"ragged", {false, false, true, false}},
-        {"square", {true, false, true, true}},  {"wide", {false, true, true, false}},
+        {"pdf", {false, false, true, true}},   {"ragged", {false, false, true, false}},
+        {"square", {true, false, true, true}}, {"wide", {false, true, true, false}},
         {"odd", {true, true, false, false}},
     };
     for (const Product& product : products_c) {
@@ -66,7 +66,8 @@ TEST(ProductTest, RefusesByTheFirstUnmetNeedAndTouchesNoFile) {
                 break;
             }
             if (expected.empty()) continue;  // the product takes it
-            for (const ProductFile& file : product.files) folder.write(kind.name + std::string(file.extension), "earlier");
+            for (const ProductFile& file : product.files)
+                folder.write(kind.name + std::string(file.extension), "earlier");
             shell.handleLine(std::string(kind.name) + "->" + product.word);
             EXPECT_EQ(io.printed(), expected) << product.word << " of " << kind.name;
             for (const ProductFile& file : product.files)
