@@ -18,14 +18,13 @@ class MatrixPointer;
 enum class Argument { none, name, commandLine };
 
 // One row per command: its keyword (lower case), its handler, what its
-// argument is, and its lines of the help text. Row order matters twice: a
-// word runs every command it is a prefix of, in this order (a lone "s" runs
-// show and then saveall), and help prints the rows' lines in this order. A
-// command is added as one row of actions (commands.cpp) and one file
-// holding its handler (declared in commands.h); a command that is not in
-// the help text has no help lines. Its keyword must not make a word that
-// runs a command today run another one as well: check that no first
-// letters it shares with a keyword already run something.
+// argument is, and its lines of the help text (none for a command the help
+// text does not list). Row order matters: a word runs every command it is a
+// prefix of, in this order (a lone "s" runs show and then saveall), and
+// help prints the rows' lines in this order. A new command is a row of
+// actions (commands.cpp) and a file with its handler (commands.h); its
+// keyword must not share a first letter with a keyword unless the words
+// that then run both are meant to.
 struct Action {
     const char* actionName_p;
     void (*action)(Koruvex& shell);
