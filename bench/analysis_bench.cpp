@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
         const auto start = std::chrono::steady_clock::now();
         const ScalingResult r = scale({p, cells, false, {}});
         const double s = seconds(start);
-        std::printf("objects=%d seconds=%.4f stress=%.5f iterations=%d starts=%d stress1d=%.5f stress3d=%.5f\n", p, s,
+        std::printf("objects=%d seconds=%.4f stress=%.7f iterations=%d starts=%d stress1d=%.5f stress3d=%.5f\n", p, s,
                     r.stress, r.totalIterations, r.starts, r.stress1d, r.stress3d);
         return 0;
     }
