@@ -343,6 +343,7 @@ ClusteringResult cluster(const SquareTable& table) {
     result.objects = p;
     result.proximity = proximity;
     result.names = table.names;
+    result.separation = findSeparation(table);
     const std::size_t n = static_cast<std::size_t>(std::max(p, 0));
     // The two methods side by side on a large matrix, each with its own
     // copy of the data; on a small one, one after the other on one copy

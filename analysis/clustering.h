@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/separation.h"
 #include "matrix/square_table.h"
 
 // A caller (the shell's "cluster") calls cluster() with the matrix's cells
@@ -59,6 +60,7 @@ struct ClusteringResult {
     std::vector<std::string> names;  // of the objects; empty when they have none
     Hierarchy connectedness;         // "min"
     Hierarchy diameter;              // "max"
+    Separation separation;           // objects and blocks the data do not place
 };
 
 ClusteringResult cluster(const SquareTable& table);

@@ -94,6 +94,8 @@ std::string clusterReport(const ClusteringResult& r) {
                         r.objects);
     out += "\n";
     out += methodReport(r.diameter, "Diameter method (max): clusters as near as their farthest members", r.objects);
+    const std::string warnings = separationWarnings(r.separation, r.names);
+    if (!warnings.empty()) out += "\n" + warnings;
     return out;
 }
 

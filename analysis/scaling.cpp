@@ -6,8 +6,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <numeric>
 #include <thread>
 #include <utility>
@@ -32,6 +30,7 @@ const double tolerance_c = 1e-6;
 const int screenIterations_c = 15;
 const std::size_t keptStarts_c = 4;  // in two dimensions
 const std::size_t otherKeptStarts_c = 2;
+const std::size_t smallStudyPairs_c = 2000;
 // The winner is polished until a step gains less than this share of its
 // stress (or to the iteration cap).
 const double polishTolerance_c = 1e-9;
@@ -316,6 +315,148 @@ void advance(const Data& data, int dims, Run& run, Workspace& w, int cap, double
     if (run.fit.iterations >= maxIterations_c) run.done = true;
 }
 
+// Squared stress-1 of points and its gradient, the fitted values held at
+// the regression of these distances (their optimum, so the gradient of the
+// whole is this one).
+template <int Dims>
+double squaredStress(const Data& data, const std::vector<double>& points, Workspace& w, std::vector<double>& gradient) {
+    w.pairs = data.initial;
+    evaluate(data, Dims, points, w);
+    double residual = 0, total = 0;
+    const Pair* q = w.pairs.data();
+    for (const Pool* pool = w.pools.data(); pool != w.top; ++pool) {
+        const double fitted = pool->sum / pool->length;
+        for (const Pair* end = q + static_cast<std::size_t>(pool->length); q != end; ++q) {
+            residual += (q->d - fitted) * (q->d - fitted);
+            total += q->d * q->d;
+        }
+    }
+    gradient.assign(points.size(), 0.0);
+    if (!(total > 0)) return 0;
+    const double f = residual / total;
+    q = w.pairs.data();
+    for (const Pool* pool = w.pools.data(); pool != w.top; ++pool) {
+        const double fitted = pool->sum / pool->length;
+        for (const Pair* end = q + static_cast<std::size_t>(pool->length); q != end; ++q) {
+            if (q->d <= 0) continue;
+            const double c = 2 * ((q->d - fitted) / q->d - f) / total;
+            double* ga = &gradient[static_cast<std::size_t>(q->a) * Dims];
+            double* gb = &gradient[static_cast<std::size_t>(q->b) * Dims];
+            const double* pa = &points[static_cast<std::size_t>(q->a) * Dims];
+            const double* pb = &points[static_cast<std::size_t>(q->b) * Dims];
+            for (int e = 0; e < Dims; ++e) {
+                const double step = c * (pa[e] - pb[e]);
+                ga[e] += step;
+                gb[e] -= step;
+            }
+        }
+    }
+    return f;
+}
+
+double dot(const std::vector<double>& u, const std::vector<double>& v) {
+    double s = 0;
+    for (std::size_t i = 0; i < u.size(); ++i) s += u[i] * v[i];
+    return s;
+}
+
+// Takes a converged fit on to the bottom of its valley: SMACOF crawls along
+// a narrow one (objects nearly on a line), so the winner goes on by
+// limited-memory BFGS steps on the squared stress-1, each step accepted only
+// when it lowers it, until one gains less than polishTolerance_c of it or
+// the iteration cap. The fit's stress-1 is its square root.
+template <int Dims>
+void polishOf(const Data& data, Fit& fit, Workspace& w) {
+    const std::size_t memory = 7;
+    std::vector<double> x = fit.points, g, trial, gTrial;
+    double f = squaredStress<Dims>(data, x, w, g);
+    std::vector<std::vector<double>> s, y;
+    std::vector<double> rho;
+    int steps = 0;
+    bool converged = false;
+    for (; steps < maxIterations_c && f > 0; ++steps) {
+        // The two-loop recursion: direction = -H g.
+        std::vector<double> direction = g;
+        std::vector<double> alpha(s.size());
+        for (std::size_t k = s.size(); k-- > 0;) {
+            alpha[k] = rho[k] * dot(s[k], direction);
+            for (std::size_t i = 0; i < x.size(); ++i) direction[i] -= alpha[k] * y[k][i];
+        }
+        const double gamma = s.empty() ? 1e-3 * std::sqrt(dot(x, x) / std::max(dot(g, g), 1e-300)) / std::max(1.0, std::sqrt(static_cast<double>(x.size())))
+                                       : dot(s.back(), y.back()) / dot(y.back(), y.back());
+        for (double& v : direction) v *= gamma;
+        for (std::size_t k = 0; k < s.size(); ++k) {
+            const double beta = rho[k] * dot(y[k], direction);
+            for (std::size_t i = 0; i < x.size(); ++i) direction[i] += (alpha[k] - beta) * s[k][i];
+        }
+        for (double& v : direction) v = -v;
+        double slope = dot(direction, g);
+        if (!(slope < 0)) {
+            // Not a way down: start the memory afresh along the gradient.
+            if (s.empty()) break;
+            s.clear();
+            y.clear();
+            rho.clear();
+            --steps;
+            continue;
+        }
+        // Backtracking to a sufficient decrease.
+        double t = 1, fTrial = f;
+        bool accepted = false;
+        for (int halvings = 0; halvings < 30; ++halvings, t *= 0.5) {
+            trial = x;
+            for (std::size_t i = 0; i < x.size(); ++i) trial[i] += t * direction[i];
+            fTrial = squaredStress<Dims>(data, trial, w, gTrial);
+            if (fTrial <= f + 1e-4 * t * slope) {
+                accepted = true;
+                break;
+            }
+        }
+        if (!accepted || !(fTrial < f)) break;
+        std::vector<double> step(x.size()), change(x.size());
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            step[i] = trial[i] - x[i];
+            change[i] = gTrial[i] - g[i];
+        }
+        const double curvature = dot(step, change);
+        if (curvature > 1e-300) {
+            if (s.size() == memory) {
+                s.erase(s.begin());
+                y.erase(y.begin());
+                rho.erase(rho.begin());
+            }
+            s.push_back(std::move(step));
+            y.push_back(std::move(change));
+            rho.push_back(1 / curvature);
+        }
+        const double gain = f - fTrial;
+        x.swap(trial);
+        g.swap(gTrial);
+        f = fTrial;
+        // Stress-1 gains about half the share that its square does.
+        if (gain < 2 * polishTolerance_c * f) {
+            converged = true;
+            break;
+        }
+    }
+    const double stress = std::sqrt(f);
+    if (stress < fit.stress) {
+        fit.stress = stress;
+        fit.points = x;
+    }
+    fit.iterations += steps;
+    fit.capped = !converged && steps >= maxIterations_c;
+}
+
+void polishFit(const Data& data, int dims, Fit& fit, Workspace& w) {
+    if (dims == 1)
+        polishOf<1>(data, fit, w);
+    else if (dims == 2)
+        polishOf<2>(data, fit, w);
+    else
+        polishOf<3>(data, fit, w);
+}
+
 // How many threads may work at once: no more than the cores this process
 // may run on, so that one core is never shared by several.
 std::size_t usableCores() {
@@ -369,7 +510,8 @@ Best bestFit(const Data& data, int dims, const std::vector<std::vector<double>>&
     for (std::size_t s = 0; s < rank.size(); ++s) rank[s] = s;
     std::stable_sort(rank.begin(), rank.end(),
                      [&](std::size_t a, std::size_t b) { return runs[a].fit.stress < runs[b].fit.stress; });
-    rank.resize(std::min(rank.size(), kept));
+    // A small study is cheap enough to run every start to the end.
+    if (data.pairs > smallStudyPairs_c) rank.resize(std::min(rank.size(), kept));
     eachOnThreads(data, rank.size(), [&](std::size_t i, Workspace& w) {
         advance(data, dims, runs[rank[i]], w, maxIterations_c, tolerance_c, false);
     });
@@ -378,19 +520,13 @@ Best bestFit(const Data& data, int dims, const std::vector<std::vector<double>>&
         if (runs[s].fit.stress < runs[winner].fit.stress || (runs[s].fit.stress == runs[winner].fit.stress && s < winner))
             winner = s;
     Run& best = runs[winner];
-    if (polish && !best.fit.capped) {
-        best.done = false;
-        best.points = best.fit.points;
+    if (polish) {
         Workspace w;
-        advance(data, dims, best, w, maxIterations_c, polishTolerance_c, true);
+        polishFit(data, dims, best.fit, w);
     }
     Best result;
     for (const Run& run : runs) result.totalIterations += run.fit.iterations;
-    if (std::getenv("KTRACE")) {
-        std::fprintf(stderr, "dims %d winner %zu polish->%d stress %.7f:", dims, winner, best.fit.iterations, best.fit.stress);
-        for (const Run& run : runs) std::fprintf(stderr, " %d/%.5f", run.fit.iterations, run.fit.stress);
-        std::fprintf(stderr, "\n");
-    }
+
     result.fit = std::move(best.fit);
     result.start = static_cast<int>(winner);
     return result;
@@ -572,7 +708,6 @@ void permutedBaseline(const Data& data, ScalingResult& result) {
         for (double& x : run.points) x = generator.symmetric();
         advance(shuffled, 2, run, w, maxIterations_c, permutedTolerance_c, true);
         stress[f] = run.fit.stress;
-        if (std::getenv("KTRACE")) std::fprintf(stderr, "perm %zu: %d %.5f\n", f, run.fit.iterations, run.fit.stress);
     });
     result.permutedFits = permutedFits_c;
     result.permutedMean = std::accumulate(stress.begin(), stress.end(), 0.0) / permutedFits_c;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <string>
 #include <utility>
@@ -180,14 +181,21 @@ std::string scaleSvg(const ScalingResult& r) {
             distHi = std::max({distHi, s.distance, s.fitted});
         }
     }
-    if (!(dataHi > dataLo)) {
-        dataLo -= 1;
-        dataHi += 1;
-    }
     if (!(distHi > 0)) distHi = 1;
-    const double pad = (dataHi - dataLo) * 0.03;
-    const double xLo = dataLo - pad, xHi = dataHi + pad, yHi = distHi * 1.05;
-    auto sx = [&](double v) { return shepLeft + (v - xLo) / (xHi - xLo) * size; };
+    // The data axis in quarters of the data, so that cells near the largest
+    // double still give finite positions.
+    double quarterLo = dataLo / 4, quarterHi = dataHi / 4;
+    if (!(quarterHi > quarterLo)) {
+        const double widen = std::max(0.25, std::fabs(quarterLo) * 0.1);
+        quarterLo -= widen;
+        quarterHi += widen;
+        const double largest = std::numeric_limits<double>::max();
+        dataLo = std::max(-largest, 4 * quarterLo);
+        dataHi = std::min(largest, 4 * quarterHi);
+    }
+    const double pad = (quarterHi - quarterLo) * 0.03;
+    const double xLo = quarterLo - pad, xHi = quarterHi + pad, yHi = distHi * 1.05;
+    auto sx = [&](double v) { return shepLeft + (v / 4 - xLo) / (xHi - xLo) * size; };
     auto sy = [&](double v) { return top + size - v / yHi * size; };
     out += "<path d=\"M" + svgNumber(shepLeft) + " " + svgNumber(top) + " V" + svgNumber(top + size) + " H" +
            svgNumber(shepLeft + size) + "\" class=\"axis\"/>\n";

@@ -28,6 +28,7 @@ struct Analysis {
     const char* notSquareMessage;
     const char* notAggregatedMessage;
     const char* notFiniteMessage;     // takes the name, the row and the column
+    const char* tiedMessage;          // takes the name
     const char* readingMessage;       // takes the name and how the cells read
     const char* tableSuccessMessage;  // takes the name and the file name
     const char* tableFailureMessage;  // takes the file name
@@ -42,6 +43,7 @@ const Analysis scaling_c = {
     "Matrix '%s' is not square - cannot scale it\n",
     "Matrix '%s' is not an aggregation of burton matrices - cannot scale it\n",
     "Matrix '%s' has a value at row %d, column %d that is not a finite number - cannot scale it\n",
+    "Matrix '%s' holds one value in every cell off the diagonal - nothing to scale\n",
     "Scaling matrix '%s', read as %s\n",
     "Matrix '%s' has been saved to scaling file: %s\n",
     "Failed to create scaling file '%s' - is your disk full?\n",
@@ -59,6 +61,7 @@ const Analysis clustering_c = {
     "Matrix '%s' is not square - cannot cluster it\n",
     "Matrix '%s' is not an aggregation of burton matrices - cannot cluster it\n",
     "Matrix '%s' has a value at row %d, column %d that is not a finite number - cannot cluster it\n",
+    "Matrix '%s' holds one value in every cell off the diagonal - nothing to cluster\n",
     "Clustering matrix '%s', read as %s\n",
     "Matrix '%s' has been saved to clustering file: %s\n",
     "Failed to create clustering file '%s' - is your disk full?\n",
@@ -92,6 +95,17 @@ bool finiteCells(const Matrix& m, std::vector<double>& cells, Dimentions& place)
     return true;
 }
 
+// True when the matrix has at least two pairs and one value in every cell
+// off the diagonal: any map or tree would be arbitrary.
+bool offDiagonalTied(const std::vector<double>& cells, int p) {
+    if (p < 3) return false;
+    const double first = cells[1];
+    for (int r = 0; r < p; ++r)
+        for (int c = 0; c < p; ++c)
+            if (r != c && cells[static_cast<std::size_t>(r) * p + c] != first) return false;
+    return true;
+}
+
 // Writes text as the file called name; true when it was written whole.
 bool writeWhole(const std::string& name, const std::string& text) {
     return OutputFile::write(name.c_str(), [&](OutputFile& file) { file.put(text); });
@@ -116,6 +130,10 @@ void analyse(const Analysis& kind, const std::string& name_p, MatrixPointer& ent
     Dimentions place;
     if (!finiteCells(m, cells, place)) {
         std::fprintf(out, kind.notFiniteMessage, name_p.c_str(), place.rows, place.columns);
+        return;
+    }
+    if (offDiagonalTied(cells, m.getDimentions().rows)) {
+        std::fprintf(out, kind.tiedMessage, name_p.c_str());
         return;
     }
     std::fprintf(out, kind.readingMessage, name_p.c_str(), readingText(m.isProximity()));
