@@ -136,9 +136,7 @@ void bucketSort(Pair* s, Pair* e, Workspace& w) {
     if (!(hi > lo)) return;
     const std::size_t count = n / 2 + 1;
     const double perUnit = static_cast<double>(count - 1) / (hi - lo);
-    auto bucketOf = [&](double d) {
-        return std::min(count - 1, static_cast<std::size_t>((d - lo) * perUnit));
-    };
+    auto bucketOf = [&](double d) { return std::min(count - 1, static_cast<std::size_t>((d - lo) * perUnit)); };
     w.buckets.assign(count + 1, 0);
     for (const Pair* q = s; q != e; ++q) ++w.buckets[bucketOf(q->d) + 1];
     for (std::size_t b = 1; b <= count; ++b) w.buckets[b] += w.buckets[b - 1];
@@ -382,7 +380,8 @@ void polishOf(const Data& data, Fit& fit, Workspace& w) {
             alpha[k] = rho[k] * dot(s[k], direction);
             for (std::size_t i = 0; i < x.size(); ++i) direction[i] -= alpha[k] * y[k][i];
         }
-        const double gamma = s.empty() ? 1e-3 * std::sqrt(dot(x, x) / std::max(dot(g, g), 1e-300)) / std::max(1.0, std::sqrt(static_cast<double>(x.size())))
+        const double gamma = s.empty() ? 1e-3 * std::sqrt(dot(x, x) / std::max(dot(g, g), 1e-300)) /
+                                             std::max(1.0, std::sqrt(static_cast<double>(x.size())))
                                        : dot(s.back(), y.back()) / dot(y.back(), y.back());
         for (double& v : direction) v *= gamma;
         for (std::size_t k = 0; k < s.size(); ++k) {
@@ -475,10 +474,10 @@ void eachOnThreads(const Data& data, std::size_t count, Task task) {
     // A workspace holds about 40 bytes a pair; the threads share a budget.
     const std::size_t byMemory =
         std::max<std::size_t>(1, workspaceBudget_c / (40 * std::max<std::size_t>(1, data.pairs)));
-    const std::size_t threads = data.pairs < threadedPairs_c
-                                    ? 1
-                                    : std::min<std::size_t>({count, static_cast<std::size_t>(maxThreads_c),
-                                                             byMemory, usableCores()});
+    const std::size_t threads =
+        data.pairs < threadedPairs_c
+            ? 1
+            : std::min<std::size_t>({count, static_cast<std::size_t>(maxThreads_c), byMemory, usableCores()});
     std::atomic<std::size_t> nextTask(0);
     auto worker = [&]() {
         Workspace w;
@@ -517,7 +516,8 @@ Best bestFit(const Data& data, int dims, const std::vector<std::vector<double>>&
     });
     std::size_t winner = rank[0];
     for (std::size_t s : rank)
-        if (runs[s].fit.stress < runs[winner].fit.stress || (runs[s].fit.stress == runs[winner].fit.stress && s < winner))
+        if (runs[s].fit.stress < runs[winner].fit.stress ||
+            (runs[s].fit.stress == runs[winner].fit.stress && s < winner))
             winner = s;
     Run& best = runs[winner];
     if (polish) {
@@ -702,7 +702,8 @@ void permutedBaseline(const Data& data, ScalingResult& result) {
         shuffled.blockStart = data.blockStart;
         shuffled.initial = data.initial;
         Generator generator(seed_c ^ (0x9e3779b9ull * (f + 1)));
-        for (std::size_t t = shuffled.pairs; t > 1; --t) std::swap(shuffled.initial[t - 1], shuffled.initial[generator.next() % t]);
+        for (std::size_t t = shuffled.pairs; t > 1; --t)
+            std::swap(shuffled.initial[t - 1], shuffled.initial[generator.next() % t]);
         Run run;
         run.points.resize(2 * static_cast<std::size_t>(data.p));
         for (double& x : run.points) x = generator.symmetric();
@@ -726,8 +727,7 @@ std::vector<std::vector<int>> coincident(const std::vector<double>& x, const std
         std::vector<int> members{i};
         for (std::size_t m = 0; m < members.size(); ++m)
             for (int j = i + 1; j < p; ++j)
-                if (group[j] < 0 && j != members[m] &&
-                    std::hypot(x[members[m]] - x[j], y[members[m]] - y[j]) < near) {
+                if (group[j] < 0 && j != members[m] && std::hypot(x[members[m]] - x[j], y[members[m]] - y[j]) < near) {
                     group[j] = static_cast<int>(groups.size());
                     members.push_back(j);
                 }
@@ -766,7 +766,8 @@ ScalingResult scale(const SquareTable& table) {
     const Data data = prepare(table);
     const std::vector<double> classical = classicalStart(data);
     Best two = bestFit(data, 2, startsFor(data, 2, classical, randomStarts_c), keptStarts_c, true);
-    result.stress1d = bestFit(data, 1, startsFor(data, 1, classical, otherRandomStarts_c), otherKeptStarts_c, false).fit.stress;
+    result.stress1d =
+        bestFit(data, 1, startsFor(data, 1, classical, otherRandomStarts_c), otherKeptStarts_c, false).fit.stress;
     // In three dimensions the best plane, lifted by the classical third
     // axis, is a start too.
     std::vector<std::vector<double>> starts3 = startsFor(data, 3, classical, otherRandomStarts_c);

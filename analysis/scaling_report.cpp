@@ -109,7 +109,8 @@ std::string warnings(const ScalingResult& r) {
             members.push_back(static_cast<std::size_t>(i) < r.names.size() ? r.names[i] : std::to_string(i + 1));
         out += wrappedList("Warning: on one point of the map, these objects:", members);
     }
-    if (r.stress < 0.001) out += "Warning: stress-1 is below 0.001: the data may be too few or too coarse to fix the map\n";
+    if (r.stress < 0.001)
+        out += "Warning: stress-1 is below 0.001: the data may be too few or too coarse to fix the map\n";
     if (r.capped) out += "Warning: the best start stopped at the iteration cap before it converged\n";
     return out;
 }
