@@ -28,11 +28,13 @@
 // distances). One classical (Torgerson) start on the ranks of the data and
 // 20 random starts from a fixed seed (4 and the classical one in one and in
 // three dimensions, where the best plane lifted by the classical third axis
-// is one more). Every start runs 25 iterations; the 4 best so far go on
+// is one more). Every start runs 15 iterations; the 4 best so far (2 in
+// one and three dimensions; every start in a study of up to 2000 pairs) go on
 // until a step improves stress-1 by less than 1e-6 (a step that makes it
 // worse goes on, the best configuration seen is kept), or to 1000
 // iterations; the best of them (on equal stress the earlier start) is
-// polished until a step gains less than 1e-9 of its stress. The starts are
+// polished by limited-memory BFGS steps on stress-1 until a step gains less
+// than 1e-9 of it (in two dimensions only). The starts are
 // fitted side by side on up to eight threads (no more than the cores the
 // process may use), each alone, so two runs on the same cells give the same
 // bits whatever the machine.
