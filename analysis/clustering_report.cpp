@@ -111,6 +111,8 @@ std::string clusterReport(const ClusteringResult& r) {
     out += methodReport(r.average, "Average method (average): clusters joined at the mean of their pairs", r.objects);
     if (hasBand(r.diameter) || hasBand(r.average))
         out += "\nA span is the farthest linkage between the parts of a fusion that joined tied clusters.\n";
+    const std::string warnings = separationWarnings(r.separation, r.names);
+    if (!warnings.empty()) out += "\n" + warnings;
     return out;
 }
 
