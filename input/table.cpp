@@ -7,16 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "input/input_file.h"
 #include "input/table_fields.h"
 #include "input/table_layout.h"
 #include "input/table_sortings.h"
 #include "input/table_square.h"
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 const std::size_t leftOutNamed_c = 5;
 
@@ -168,9 +165,9 @@ const char* TableRead::layoutText() const {
 
 TableRead readTable(const std::string& file) {
     TableRead read;
-    std::unique_ptr<std::FILE, FileCloser> stream(std::fopen(file.c_str(), "r"));
+    FilePtr stream = openForReading(file);
     struct stat st;
-    if (!stream || fstat(fileno(stream.get()), &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (!stream || fstat(fileno(stream.get()), &st) != 0) {
         read.refusal = "The file called '" + file + "' does not exist\n";
         return read;
     }
