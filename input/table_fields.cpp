@@ -89,9 +89,6 @@ FirstLine scanFirstLine(std::string_view text) {
     return result;
 }
 
-int isBlankOnly(unsigned char c) { return c == ' '; }
-int isBlankOrTab(unsigned char c) { return c == ' ' || c == '\t'; }
-
 std::string_view trimmed(std::string_view field) {
     std::size_t begin = 0, end = field.size();
     while (begin < end && (field[begin] == ' ' || field[begin] == '\t')) ++begin;
@@ -186,7 +183,6 @@ FieldsResult readTableFields(std::FILE* file, const RowSink& sink) {
         result.delimiter = first.delimiter;
         gatherer.setDelimiter(first.delimiter);
         csv_set_delim(parser.get(), static_cast<unsigned char>(first.delimiter));
-        csv_set_space_func(parser.get(), first.delimiter == '\t' ? isBlankOnly : isBlankOrTab);
         parse(pending.data(), pending.size());
         std::string().swap(pending);
     };

@@ -54,14 +54,16 @@ void TableSortings::place(int person, int object, std::string_view pile) {
         cell = twoPiles_c;
 }
 
-TableSortings::Result TableSortings::build() const {
+TableSortings::Result TableSortings::build() {
+    std::unordered_map<uint64_t, int32_t>().swap(pileNumbers_m);
     Result result;
     result.pdf.reset(new Matrix);
     const int p = objects();
     Names names;
     names.objects = objectNames_m;
     for (int person = 0; person < people(); ++person) {
-        const std::vector<int32_t>& cells = cells_m[static_cast<std::size_t>(person)];
+        std::vector<int32_t> cells;
+        cells.swap(cells_m[static_cast<std::size_t>(person)]);
         int firstUnsorted = -1, unsorted = 0, firstTwice = -1;
         for (int object = 0; object < p; ++object) {
             const int32_t cell =

@@ -40,7 +40,9 @@ public:
         std::unique_ptr<Matrix> pdf;  // the people kept, with the names
         std::vector<LeftOut> leftOut;
     };
-    Result build() const;
+    // Empties what was gathered as the matrix grows, so that the two are
+    // not held whole at once.
+    Result build();
 
 private:
     static const int32_t twoPiles_c = -1;

@@ -234,6 +234,10 @@ TEST_F(TableTest, PeopleWhoLeftCardsUnsortedOrInTwoPilesAreLeftOut) {
     EXPECT_EQ(table.pdf->names().people, std::vector<std::string>{"ok"});
     EXPECT_EQ(table.pdf->names().objects, (std::vector<std::string>{"a", "b", "c"}));
 
+    // An empty cell between two tabs is a card unsorted, not a gap to skip.
+    TableRead tabs = read("judge\ta\tb\nann\t \t1\nbob\t1\t1\n");
+    EXPECT_EQ(tabs.leftOut, "Left out 1 of 2 people: 'ann' ('a' not sorted)\n");
+
     TableRead wide = read(",ann,bob\na,1,1\nb,,2\nc,2\n");
     EXPECT_EQ(wide.refusal, "No sorting in '" + scratch.file("t.csv") + "' can be used: every person was left out\n");
     EXPECT_EQ(wide.leftOut, "Left out 2 of 2 people: 'ann' ('b' not sorted), 'bob' ('c' not sorted)\n");
