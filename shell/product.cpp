@@ -38,12 +38,25 @@ bool fillTable(const Matrix& m, SquareTable& table, Dimentions& place) {
     return true;
 }
 
+// False when the table has two objects or more and every cell off its
+// diagonal holds one value: nothing to order, map or tree.
+bool variedCells(const SquareTable& table) {
+    const int p = table.objects;
+    if (p < 2) return true;
+    const double first = table.at(0, 1);
+    for (int r = 0; r < p; ++r)
+        for (int c = 0; c < p; ++c)
+            if (r != c && table.at(r, c) != first) return true;
+    return false;
+}
+
 // True when m meets the need; place is the cell a finiteCells refusal names.
 bool meets(Need need, Matrix& m, ProductInput& input, Dimentions& place) {
     switch (need) {
         case Need::square: return m.isSquare();
         case Need::aggregate: return m.isAggregated();
         case Need::finiteCells: return fillTable(m, input.table, place);
+        case Need::variedCells: return variedCells(input.table);
         case Need::pdfData: return m.hasPDFMatrixSanity() == noError_c;
     }
     return false;

@@ -30,6 +30,7 @@ enum class Need {
     aggregate,    // summed from a Burton set
     finiteCells,  // no cell is an infinity or NaN; fills ProductInput::table
     pdfData,      // passes the PDF check (rectangular, category values in range)
+    variedCells,  // after finiteCells: cells off the diagonal not all one value (or fewer than two objects)
 };
 
 struct Refusal {

@@ -45,17 +45,19 @@ TEST(ProductTest, RefusesByTheFirstUnmetNeedAndTouchesNoFile) {
     auto* odd = new testmatrices::CellMatrix({"0 1", "1 0"}, true);
     RowIterator(*odd->getRow(2)).addToElement(1, std::nan(""));
     add("odd", odd);
+    add("flat", new testmatrices::CellMatrix({"0 2 2", "2 0 2", "2 2 0"}, true));
     std::string set("set");
     ASSERT_TRUE(shell.registry().insert(set, MatrixPointer(std::make_unique<BurtonMatrixData>())));
 
-    // What each matrix is: square, aggregate, finite, PDF data.
+    // What each matrix is: square, aggregate, finite, PDF data, not all
+    // one value off the diagonal.
     const struct {
         const char* name;
-        bool meets[4];
+        bool meets[5];
     } kinds[] = {
-        {"pdf", {false, false, true, true}},   {"ragged", {false, false, true, false}},
-        {"square", {true, false, true, true}}, {"wide", {false, true, true, false}},
-        {"odd", {true, true, false, false}},
+        {"pdf", {false, false, true, true, true}},   {"ragged", {false, false, true, false, true}},
+        {"square", {true, false, true, true, true}}, {"wide", {false, true, true, false, true}},
+        {"odd", {true, true, false, false, true}},   {"flat", {true, true, true, false, false}},
     };
     for (const Product& product : products_c) {
         for (const auto& kind : kinds) {

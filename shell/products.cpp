@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "analysis/clustering.h"
+#include "analysis/heat_map.h"
 #include "analysis/scaling.h"
 #include "export/export.h"
 #include "shell/product.h"
@@ -75,7 +76,8 @@ const std::vector<Product> products_c = {
         {{Need::square, "Matrix '%s' is not square - cannot scale it\n"},
          {Need::aggregate, "Matrix '%s' is not an aggregation of burton matrices - cannot scale it\n"},
          {Need::finiteCells,
-          "Matrix '%s' has a value at row %d, column %d that is not a finite number - cannot scale it\n"}},
+          "Matrix '%s' has a value at row %d, column %d that is not a finite number - cannot scale it\n"},
+         {Need::variedCells, "Matrix '%s' has all its off-diagonal cells equal - cannot scale it\n"}},
         "Scaling matrix '%s', read as %s\n",
         [](const ProductInput& in) {
             const ScalingResult result = scale(in.table);
@@ -93,7 +95,8 @@ const std::vector<Product> products_c = {
         {{Need::square, "Matrix '%s' is not square - cannot cluster it\n"},
          {Need::aggregate, "Matrix '%s' is not an aggregation of burton matrices - cannot cluster it\n"},
          {Need::finiteCells,
-          "Matrix '%s' has a value at row %d, column %d that is not a finite number - cannot cluster it\n"}},
+          "Matrix '%s' has a value at row %d, column %d that is not a finite number - cannot cluster it\n"},
+         {Need::variedCells, "Matrix '%s' has all its off-diagonal cells equal - cannot cluster it\n"}},
         "Clustering matrix '%s', read as %s\n",
         [](const ProductInput& in) {
             const ClusteringResult result = cluster(in.table);
@@ -103,6 +106,24 @@ const std::vector<Product> products_c = {
           "Failed to create clustering file '%s' - is your disk full?\n"},
          {".cluster.svg", "Matrix '%s' has been saved to clustering picture: %s\n",
           "Failed to create clustering picture '%s' - is your disk full?\n"}},
+        nullptr,
+    },
+    {
+        "heatmap",
+        "'%s' is a set of burton matrices - sum it first to draw its heat map\n",
+        {{Need::square, "Matrix '%s' is not square - cannot draw its heat map\n"},
+         {Need::aggregate, "Matrix '%s' is not an aggregation of burton matrices - cannot draw its heat map\n"},
+         {Need::finiteCells,
+          "Matrix '%s' has a value at row %d, column %d that is not a finite number - cannot draw its heat map\n"},
+         {Need::variedCells, "Matrix '%s' has all its off-diagonal cells equal - cannot draw its heat map\n"}},
+        "Drawing the heat map of matrix '%s', read as %s\n",
+        [](const ProductInput& in) {
+            // An M1 sum counts people: its cells read best as their share.
+            const int people = in.matrix.getDescription() == burtonM1_c ? in.matrix.getNumberOfAggregations() : 0;
+            return ProductOutput{"", {textFile(heatMapSvg(in.table, people))}};
+        },
+        {{".heatmap.svg", "Matrix '%s' has been saved to heat map picture: %s\n",
+          "Failed to create heat map picture '%s' - is your disk full?\n"}},
         nullptr,
     },
 };
