@@ -1,6 +1,7 @@
 #include "burton/pile_sortings.h"
 
 #include <cstring>
+#include <unordered_map>
 
 namespace {
 
@@ -25,7 +26,7 @@ std::vector<uint32_t>& PileSortings::indexes<uint32_t>() {
     return index32_m;
 }
 
-PileSortings::PileSortings(int p) : p_m(p), wholePile_m(static_cast<std::size_t>(p) + 1, -1) {}
+PileSortings::PileSortings(int p) : p_m(p) {}
 
 void PileSortings::reserve(int individuals) {
     const std::size_t n = static_cast<std::size_t>(individuals);
@@ -53,19 +54,23 @@ void PileSortings::widen(int bytes) {
 
 void PileSortings::add(const double* values, const double* same, double split) {
     const std::size_t first = pileCell_m.size();
-    objectPile_m.resize(static_cast<std::size_t>(p_m));
+    // The pile of each whole value 0 ... p (-1: none yet), the piles of
+    // other values, and the pile of each object.
+    std::vector<int32_t> pileOfWhole(static_cast<std::size_t>(p_m) + 1, -1);
+    std::unordered_map<uint64_t, uint32_t> otherPile;
+    std::vector<uint32_t> objectPile(static_cast<std::size_t>(p_m));
     for (int k = 0; k < p_m; ++k) {
         const double v = values[k];
         // Pile numbers are mostly the whole numbers 0 ... p, found by a look
         // up; -0 is 0 here, as it equals 0.
         const bool whole = v >= 0 && v <= p_m && v == static_cast<double>(static_cast<int>(v));
-        int32_t* wholePile = whole ? &wholePile_m[static_cast<std::size_t>(v)] : nullptr;
+        int32_t* wholePile = whole ? &pileOfWhole[static_cast<std::size_t>(v)] : nullptr;
         uint32_t pile;
         if (wholePile && *wholePile >= 0) {
             pile = static_cast<uint32_t>(*wholePile);
         } else {
-            const auto known = wholePile ? otherPile_m.end() : otherPile_m.find(bitsOf(v));
-            if (known != otherPile_m.end()) {
+            const auto known = wholePile ? otherPile.end() : otherPile.find(bitsOf(v));
+            if (known != otherPile.end()) {
                 pile = known->second;
             } else {
                 pile = static_cast<uint32_t>(pileCell_m.size() - first);
@@ -75,25 +80,18 @@ void PileSortings::add(const double* values, const double* same, double split) {
                 if (wholePile)
                     *wholePile = static_cast<int32_t>(pile);
                 else
-                    otherPile_m.emplace(bitsOf(v), pile);
+                    otherPile.emplace(bitsOf(v), pile);
             }
         }
-        objectPile_m[static_cast<std::size_t>(k)] = pile;
+        objectPile[static_cast<std::size_t>(k)] = pile;
     }
-    for (int k = 0; k < p_m; ++k) {
-        const double v = values[k];
-        if (v >= 0 && v <= p_m && v == static_cast<double>(static_cast<int>(v)))
-            wholePile_m[static_cast<std::size_t>(v)] = -1;
-    }
-    otherPile_m.clear();
-
     const std::size_t piles = pileCell_m.size() - first;
     if (static_cast<int>(piles) > mostPiles_m) mostPiles_m = static_cast<int>(piles);
     const int bytes = piles <= 0x100 ? 1 : piles <= 0x10000 ? 2 : 4;
     if (bytes > indexBytes_m) widen(bytes);
     withIndex([&](auto index) {
         auto& to = indexes<decltype(index)>();
-        for (uint32_t pile : objectPile_m) to.push_back(static_cast<decltype(index)>(pile));
+        for (uint32_t pile : objectPile) to.push_back(static_cast<decltype(index)>(pile));
         return 0;
     });
     pileEnd_m.push_back(pileCell_m.size());
@@ -102,6 +100,5 @@ void PileSortings::add(const double* values, const double* same, double split) {
 
 std::size_t PileSortings::bytes() const {
     return index8_m.capacity() + index16_m.capacity() * 2 + index32_m.capacity() * 4 + pileEnd_m.capacity() * 8 +
-           pileCell_m.capacity() * 4 + (split_m.capacity() + cellValue_m.capacity()) * sizeof(double) +
-           wholePile_m.capacity() * 4 + objectPile_m.capacity() * 4;
+           pileCell_m.capacity() * 4 + (split_m.capacity() + cellValue_m.capacity()) * sizeof(double);
 }

@@ -82,12 +82,6 @@ private:
     std::vector<double> split_m;       // per individual
     std::vector<double> cellValue_m;
     std::unordered_map<uint64_t, uint32_t> cellNumber_m;  // by the bits of a value
-
-    // Reused by add: the pile of each whole value 0 ... p (-1: none yet), the
-    // piles of other values, and the piles of the individual's objects.
-    std::vector<int32_t> wholePile_m;
-    std::unordered_map<uint64_t, uint32_t> otherPile_m;
-    std::vector<uint32_t> objectPile_m;
 };
 
 #endif
