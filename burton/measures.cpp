@@ -76,7 +76,9 @@ std::unique_ptr<BurtonMatrixData> generateBurtonMatrices(const Matrix& pdf, Matr
         }
         sortings.add(categoryValues.data(), same.data(), measure == burtonM4_c ? qVal : 0.0);
     }
-    return std::unique_ptr<BurtonMatrixData>(new BurtonMatrixData(measure, std::move(sortings)));
+    std::unique_ptr<BurtonMatrixData> set(new BurtonMatrixData(measure, std::move(sortings)));
+    set->setNames(pdf.names());
+    return set;
 }
 
 }  // namespace
