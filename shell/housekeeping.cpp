@@ -8,6 +8,7 @@
 #include "input/dialogues.h"
 #include "shell/koruvex.h"
 #include "text/characters.h"
+#include "text/interruption.h"
 
 namespace {
 
@@ -46,6 +47,8 @@ void Koruvex::exitCommand() {
     std::string reply;
     // No reply at all (the end of input) counts as the default: save all.
     bool answered = console_m.readLine(reply, question);
+    // Ctrl-C leaves the question: back at the prompt, nothing saved.
+    if (!answered && interrupted()) return;
     if (answered && (firstNonBlank(reply) == 'n' || firstNonBlank(reply) == 'N')) {
         std::fprintf(out_m, "Goodbye\n");
         finish(0);
@@ -54,8 +57,9 @@ void Koruvex::exitCommand() {
     if (saveAll()) {
         finish(0);
     } else if (console_m.ended()) {
+        // No prompt can follow; the same after an interrupted save.
         finish(1);
-    } else {
+    } else if (!interrupted()) {
         // Ending now would lose the matrices that were not saved.
         std::fprintf(out_m, "Not every matrix could be saved - returning to the prompt\n");
     }
@@ -96,8 +100,11 @@ bool Koruvex::saveAll() {
     std::vector<std::string> names_ap;
     symbolTable_pm->getAllNames(names_ap);
     bool allSaved = true;
-    for (std::string& name : names_ap)
+    for (std::string& name : names_ap) {
+        // After Ctrl-C the files saved so far stay; no further one is begun.
+        if (interrupted()) return false;
         if (!applySave(name, *symbolTable_pm->lookup(name))) allSaved = false;
+    }
     return allSaved;
 }
 

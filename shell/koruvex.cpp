@@ -6,6 +6,7 @@
 #include "input/dialogues.h"
 #include "shell/completion.h"
 #include "text/decimal.h"
+#include "text/interruption.h"
 
 // The command table.
 const std::vector<Action> actions = {
@@ -81,9 +82,18 @@ int Koruvex::start() {
     std::fprintf(out_m, "\n");
     std::string line;
     while (!finished_m) {
+        clearInterruption();
         std::fprintf(out_m, "koruvex> ");
         if (console_m.readLine(line, "koruvex> ", Completion::commands)) {
             handleLine(line);
+            // The command stopped early and changed nothing; the terminal
+            // shows ^C where the cursor was.
+            if (interrupted() && !finished_m) std::fprintf(out_m, "\nInterrupted\n");
+            continue;
+        }
+        if (interrupted()) {
+            // Ctrl-C at the prompt drops the line typed so far.
+            std::fprintf(out_m, "\n");
             continue;
         }
         // The end of input acts as the command exit.
@@ -102,7 +112,7 @@ void Koruvex::handleLine(const std::string& line) {
         for (const Action* row : parsed.commands) {
             argPointer_pm = line.c_str() + parsed.rest;
             (this->*row->action)();
-            if (finished_m) return;
+            if (finished_m || interrupted()) return;
         }
         return;
     }

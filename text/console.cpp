@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "text/interruption.h"
+
 namespace {
 
 // Cuts line at its first NUL byte, else drops its line feed.
@@ -38,7 +40,7 @@ bool Console::readLine(std::string& line, const char* prompt, Completion complet
     line.clear();
     if (ended_m) return false;
     bool read = input_m.readLine(line, prompt, completion);
-    if (!read) ended_m = true;
+    if (!read && !interrupted()) ended_m = true;
     return read;
 }
 
