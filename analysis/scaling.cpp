@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "analysis/generator.h"
+#include "text/interruption.h"
+#include "text/progress.h"
 
 namespace {
 
@@ -217,7 +219,7 @@ Fit smacof(const Data& data, int dims, std::vector<double> points, Workspace& w)
     fit.points = points;
     fit.stress = current;
     for (;;) {
-        if (current <= 0 || fit.iterations >= maxIterations_c) break;
+        if (current <= 0 || fit.iterations >= maxIterations_c || interrupted()) break;
         if (w.fittedSquares <= 0) break;
         const double norm = std::sqrt(static_cast<double>(data.pairs) / w.fittedSquares);
         if (dims == 1)
@@ -308,7 +310,7 @@ std::vector<double> classicalStart(const Data& data) {
             change = std::max(change, 1 - std::fabs(dot));
         }
         v.swap(w);
-        if (iteration > 0 && change < 1e-12) break;
+        if ((iteration > 0 && change < 1e-12) || interrupted()) break;
     }
     std::vector<double> points(n * dims);
     for (std::size_t i = 0; i < n; ++i)
@@ -344,9 +346,13 @@ Best bestFit(const Data& data, int dims, const std::vector<std::vector<double>>&
             : std::min<std::size_t>({starts.size(), static_cast<std::size_t>(maxThreads_c), byMemory,
                                      std::max(1u, std::thread::hardware_concurrency())});
     std::atomic<std::size_t> nextStart(0);
+    Progress progress("Scaling in " + std::to_string(dims) + " dimensions: start", starts.size(), "", "best stress-1");
     auto worker = [&]() {
         Workspace w;
-        for (std::size_t s; (s = nextStart.fetch_add(1)) < starts.size();) fits[s] = smacof(data, dims, starts[s], w);
+        for (std::size_t s; (s = nextStart.fetch_add(1)) < starts.size();) {
+            fits[s] = smacof(data, dims, starts[s], w);
+            progress.step(fits[s].stress);
+        }
     };
     std::vector<std::thread> pool;
     for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(worker);

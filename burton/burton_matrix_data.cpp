@@ -7,8 +7,10 @@
 #include <utility>
 
 #include "burton/measures.h"
+#include "text/interruption.h"
 #include "text/number_format.h"
 #include "text/output_file.h"
+#include "text/progress.h"
 
 namespace {
 
@@ -306,9 +308,10 @@ std::vector<double> BurtonMatrixData::sumOfMatrices() const {
     // individual adds to them; each cell still receives the individuals in
     // order.
     const int band = std::max(1, (1 << 15) / std::max(p, 1));
-    for (int first = 0; first < p; first += band) {
+    Progress progress("Summing: row", width);
+    for (int first = 0; first < p && progress.at(static_cast<std::size_t>(first)); first += band) {
         const int last = std::min(p, first + band);
-        for (int i = 1; i <= numberOfMatrices_m; ++i) {
+        for (int i = 1; i <= numberOfMatrices_m && !interrupted(); ++i) {
             const Sorting s = sorting(i);
             for (int a = first; a < last; ++a)
                 addRowCells(&sum[static_cast<std::size_t>(a) * width], s.values, p, s.values[a], s.same[a], s.split);

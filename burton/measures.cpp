@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "text/progress.h"
+
 namespace {
 
 // -log2(x) as log10(x) / log10(2). Adding to +0.0 keeps a weight of
@@ -33,7 +35,9 @@ std::unique_ptr<BurtonMatrixData> generateBurtonMatrices(const Matrix& pdf, Matr
 
     const double denominator = static_cast<double>(static_cast<int64_t>(p - 1) * p);
 
-    for (int i = 1; i <= numberOfSortings; ++i) {
+    Progress progress("Measure M" + std::to_string(static_cast<int>(measure)) + ": individual",
+                      static_cast<std::size_t>(numberOfSortings));
+    for (int i = 1; i <= numberOfSortings && progress.at(static_cast<std::size_t>(i - 1)); ++i) {
         double* categoryValues = values.data() + static_cast<std::size_t>(i - 1) * width;
         double* same = samePile.data() + static_cast<std::size_t>(i - 1) * width;
         // The sorting, by position: a position the row lacks reads as

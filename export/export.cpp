@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "text/current_directory.h"
+#include "text/interruption.h"
 #include "text/output_file.h"
 
 namespace {
@@ -36,7 +37,8 @@ ErrorCode exportMatrix(const Matrix& m, const char* name_p, const Export& kind, 
     if (!m.isSquare()) return matrixNotSquare_c;
     if (!m.isAggregated()) return matrixNotAggregated_c;
     if (!OutputFile::write(fileName.c_str(), body)) {
-        std::fprintf(out, "%s", kind.failureMessage);
+        // After Ctrl-C the shell says so; the file is only not made.
+        if (!interrupted()) std::fprintf(out, "%s", kind.failureMessage);
         return noError_c;
     }
     std::fprintf(out, kind.successMessage, name_p, fileName.c_str());

@@ -7,6 +7,7 @@
 #include "analysis/scaling.h"
 #include "shell/koruvex.h"
 #include "text/current_directory.h"
+#include "text/interruption.h"
 #include "text/output_file.h"
 
 namespace {
@@ -125,6 +126,8 @@ void analyse(const Analysis& kind, const std::string& name_p, MatrixPointer& ent
     table.proximity = m.isProximity();
     table.names = m.names().objects;
     const AnalysisOutput result = kind.run(table);
+    // Cut short by Ctrl-C: no report and no file.
+    if (interrupted()) return;
     std::fputs(result.report.c_str(), out);
 
     const std::string base = name_p + kind.extension;
@@ -141,6 +144,9 @@ void analyse(const Analysis& kind, const std::string& name_p, MatrixPointer& ent
         if (writeWhole(fileName, file.text)) {
             std::fprintf(out, file.success, name_p.c_str(), fileName.c_str());
             ++written;
+        } else if (interrupted()) {
+            // A file finished before Ctrl-C stays; the one under way is not made.
+            break;
         } else {
             std::fprintf(out, file.failure, fileName.c_str());
         }

@@ -12,6 +12,7 @@
 #include "export/export.h"
 #include "shell/koruvex.h"
 #include "text/characters.h"
+#include "text/interruption.h"
 
 namespace {
 
@@ -61,7 +62,10 @@ void Koruvex::applyBurton(std::string& name_p, MatrixPointer& entry, int methodI
     std::string newName_p = name_p + ".m" + std::to_string(methodId);
     if (derivedNameTaken(out_m, *symbolTable_pm, newName_p)) return;
     const Measure generate = measures[methodId];
-    insertEntry(*symbolTable_pm, newName_p, generate(*m_p));
+    std::unique_ptr<BurtonMatrixData> set = generate(*m_p);
+    // Cut short by Ctrl-C: thrown away, nothing made.
+    if (interrupted()) return;
+    insertEntry(*symbolTable_pm, newName_p, std::move(set));
     std::fprintf(out_m, "Generated Burton matrix set: %s\n", newName_p.c_str());
 }
 
@@ -77,7 +81,9 @@ void Koruvex::applySum(std::string& name_p, MatrixPointer& entry) {
     }
     std::string newName_p = name_p + ".agg";
     if (derivedNameTaken(out_m, *symbolTable_pm, newName_p)) return;
-    insertEntry(*symbolTable_pm, newName_p, std::unique_ptr<Matrix>(new AggregateMatrix(mp_p->bmd())));
+    std::unique_ptr<Matrix> sum(new AggregateMatrix(mp_p->bmd()));
+    if (interrupted()) return;
+    insertEntry(*symbolTable_pm, newName_p, std::move(sum));
     std::fprintf(out_m, "Aggregated '%s' into matrix '%s'\n", name_p.c_str(), newName_p.c_str());
 }
 

@@ -29,7 +29,8 @@ Progress::Progress(std::string what, std::size_t total, std::string unit, std::s
 
 Progress::~Progress() {
     if (shownLength_m == 0 || terminal_p == nullptr) return;
-    std::fprintf(terminal_p, "\r%*s\r", static_cast<int>(shownLength_m), "");
+    // Two more columns for the "^C" the terminal may have echoed after it.
+    std::fprintf(terminal_p, "\r%*s\r", static_cast<int>(shownLength_m + 2), "");
     std::fflush(terminal_p);
 }
 
