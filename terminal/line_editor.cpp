@@ -4,12 +4,10 @@
 
 #if defined(KORUVEX_GNU_READLINE) || defined(KORUVEX_LIBEDIT)
 #define KORUVEX_HAVE_LINE_EDITOR 1
-#include <poll.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -159,19 +157,12 @@ char* readInterruptibly(const char* prompt, int fd, bool& wasInterrupted) {
     callbackRead = CallbackRead();
     rl_callback_handler_install(prompt, takeLine);
     while (!callbackRead.done) {
-        pollfd ready{fd, POLLIN, 0};
-        const int result = poll(&ready, 1, -1);
-        if (interrupted()) {
+        if (!waitForInput(fd)) {
             wasInterrupted = true;
 #if defined(KORUVEX_GNU_READLINE)
             rl_free_line_state();
             rl_callback_sigcleanup();
 #endif
-            rl_callback_handler_remove();
-            return nullptr;
-        }
-        if (result < 0 && errno == EINTR) continue;
-        if (result < 0) {
             rl_callback_handler_remove();
             return nullptr;
         }

@@ -1,5 +1,7 @@
 #include "text/console.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "text/interruption.h"
@@ -16,6 +18,12 @@ void endTextOfLine(std::string& line) {
 }
 
 }  // namespace
+
+StreamLineSource::StreamLineSource(std::FILE* in) : reader_m(in, LineReader::AtNul::endLine) {
+    // A terminal sends a line at a time anyway; unbuffered, nothing typed
+    // ahead sits unseen in the stream while a wait for the next line waits.
+    if (isatty(fileno(in)) && setvbuf(in, nullptr, _IONBF, 0) == 0) reader_m.waitForEachLine();
+}
 
 bool StreamLineSource::readLine(std::string& line, const char*, Completion) {
     if (!reader_m.next(line)) return false;

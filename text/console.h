@@ -33,7 +33,7 @@ public:
 // another name.
 class StreamLineSource : public LineSource {
 public:
-    explicit StreamLineSource(std::FILE* in) : reader_m(in, LineReader::AtNul::endLine) {}
+    explicit StreamLineSource(std::FILE* in);
     bool readLine(std::string& line, const char* prompt, Completion completion) override;
 
 private:

@@ -21,4 +21,9 @@ void clearInterruption();
 // Raises the flag as SIGINT would.
 void interrupt();
 
+// Waits until fd has something to read (or has ended); false, at once, when
+// interrupted. Unlike a plain wait, a SIGINT that comes just before it is
+// not lost.
+bool waitForInput(int fd);
+
 #endif

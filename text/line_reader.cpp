@@ -29,6 +29,7 @@ bool LineReader::makeRoom(std::size_t length) {
 bool LineReader::next(std::string& line) {
     line.clear();
     if ((atNul_m == AtNul::endStream && (tooLong_m || sawNul_m)) || interrupted()) return false;
+    if (waitForEachLine_m && !waitForInput(fileno(file_m))) return false;
     std::size_t length = 0;
     bool any = false;
     bool dropping = false;  // the rest of a typed line after a NUL byte

@@ -35,6 +35,10 @@ public:
     bool tooLong() const { return tooLong_m; }
     bool failed() const { return std::ferror(file_m) != 0; }
 
+    // Reads of a terminal: each line is waited for in a way that Ctrl-C
+    // always ends (see waitForInput), so the stream must be unbuffered.
+    void waitForEachLine() { waitForEachLine_m = true; }
+
 private:
     // Room for one more byte; false when memory ran out.
     bool makeRoom(std::size_t length);
@@ -44,6 +48,7 @@ private:
     char* buffer_m = nullptr;  // malloc'd: running out of it is no end of the program
     std::size_t capacity_m = 0;
     bool started_m = false;
+    bool waitForEachLine_m = false;
     bool sawNul_m = false;
     bool tooLong_m = false;
 };
