@@ -10,6 +10,10 @@ namespace {
 
 std::string valueText(double v) { return shortText(v, 6); }
 
+// A span is shown where it reads otherwise than the value beside it (a
+// span a last bit away stays in the CSV).
+bool showsSpan(const ClusterFormed& f, double value) { return valueText(f.span) != valueText(value); }
+
 std::string partText(int part) { return part > 0 ? std::to_string(part) : "C" + std::to_string(-part); }
 
 // The width of the value column: the widest value, and room for its title.
@@ -38,6 +42,7 @@ std::string levelTable(const Hierarchy& h, std::size_t valueWidth) {
                 out += std::string(5 + 2 + valueWidth + 2 + 4 + 2, ' ');
             out += "C" + std::to_string(l.formed[f].label) + " =";
             for (int part : l.formed[f].parts) out += " " + partText(part);
+            if (showsSpan(l.formed[f], l.value)) out += "  (span " + valueText(l.formed[f].span) + ")";
             out += "\n";
         }
     }
@@ -78,11 +83,19 @@ std::string treeText(const Hierarchy& h, int p, std::size_t valueWidth) {
     return out;
 }
 
+bool hasBand(const Hierarchy& h) {
+    for (const ClusterLevel& l : h.levels)
+        for (const ClusterFormed& f : l.formed)
+            if (showsSpan(f, l.value)) return true;
+    return false;
+}
+
 std::string methodReport(const Hierarchy& h, const char* title, int p) {
     const std::size_t valueWidth = valueWidthOf(h);
     std::string out =
         std::string(title) + "\n\n" + levelTable(h, valueWidth) + "\n" + treeText(h, p, valueWidth) + "\n";
-    out += "Cophenetic correlation with the data: " + fixedText(h.copheneticCorrelation, 4) + "\n";
+    out += "Cophenetic correlation with the data: " +
+           (h.copheneticDefined ? fixedText(h.copheneticCorrelation, 4) : std::string("undefined")) + "\n";
     return out;
 }
 
@@ -90,19 +103,26 @@ std::string methodReport(const Hierarchy& h, const char* title, int p) {
 
 std::string clusterReport(const ClusteringResult& r) {
     std::string out = "Hierarchical clustering of " + std::to_string(r.objects) + " objects\n\n";
-    out += methodReport(r.connectedness, "Connectedness method (min): clusters as near as their nearest members",
-                        r.objects);
+    out +=
+        methodReport(r.connectedness, "Connectedness method (min): clusters joined at their nearest pair", r.objects);
     out += "\n";
-    out += methodReport(r.diameter, "Diameter method (max): clusters as near as their farthest members", r.objects);
+    out += methodReport(r.diameter, "Diameter method (max): clusters joined at their farthest pair", r.objects);
+    out += "\n";
+    out += methodReport(r.average, "Average method (average): clusters joined at the mean of their pairs", r.objects);
+    if (hasBand(r.diameter) || hasBand(r.average))
+        out += "\nA span is the farthest linkage between the parts of a fusion that joined tied clusters.\n";
+    const std::string warnings = separationWarnings(r.separation, r.names);
+    if (!warnings.empty()) out += "\n" + warnings;
     return out;
 }
 
 std::string clusterCsv(const ClusteringResult& r) {
-    std::string out = "method,level,value,members\n";
-    for (const Hierarchy* h : {&r.connectedness, &r.diameter})
+    std::string out = "method,level,value,span,members\n";
+    for (const Hierarchy* h : {&r.connectedness, &r.diameter, &r.average})
         for (std::size_t k = 0; k < h->levels.size(); ++k)
             for (const ClusterFormed& f : h->levels[k].formed) {
-                out += std::string(h->method) + "," + std::to_string(k + 1) + "," + exactText(h->levels[k].value) + ",";
+                out += std::string(h->method) + "," + std::to_string(k + 1) + "," + exactText(h->levels[k].value) +
+                       "," + exactText(f.span) + ",";
                 for (std::size_t m = 0; m < f.members.size(); ++m) {
                     if (m) out += ' ';
                     out += std::to_string(f.members[m]);
@@ -114,41 +134,46 @@ std::string clusterCsv(const ClusteringResult& r) {
 
 namespace {
 
-// One dendrogram in the band from top to top + height: leaves along the
+// One dendrogram in the strip from top to top + height: leaves along the
 // bottom in leaf order, each cluster a bar at its level's value across its
-// parts, the value axis on the left in the matrix's own numbers.
+// parts (a shaded band up to its span where that lies farther), the value
+// axis on the left in the matrix's own numbers.
 std::string dendrogram(const Hierarchy& h, bool proximity, int p, double left, double width, double top, double height,
                        const char* title) {
     std::string out = svgText(left + width / 2, top - 14, title, "middle", "title");
     // Heights in the oriented values (smaller is more alike) go upward.
+    auto oriented = [&](double v) { return proximity ? -v : v; };
     double lo = 0, hi = 1;
-    if (!h.levels.empty()) {
-        const double a = proximity ? -h.levels.front().value : h.levels.front().value;
-        const double b = proximity ? -h.levels.back().value : h.levels.back().value;
-        lo = a;
-        hi = b;
-    }
-    if (!(hi > lo)) {
-        lo -= 1;
-        hi += 1;
-    }
-    const double base = lo - (hi - lo) * 0.08;
+    bool none = true;
+    for (const ClusterLevel& l : h.levels)
+        for (const ClusterFormed& f : l.formed) {
+            const double a = oriented(l.value), b = oriented(f.span);
+            lo = none ? a : std::min(lo, a);
+            hi = none ? b : std::max(hi, std::max(a, b));
+            none = false;
+        }
     const double plotBottom = top + height - 40;
-    auto yOf = [&](double oriented) { return plotBottom - (oriented - base) / (hi - base) * (height - 40); };
+    // Halves, so that a range across the whole double range stays finite;
+    // a tree of one value stands in the middle.
+    const double range = hi / 2 - lo / 2;
+    auto yOf = [&](double v) {
+        const double t = range > 0 ? (v / 2 - lo / 2) / range : 0.5;
+        return plotBottom - (t + 0.08) / 1.08 * (height - 40);
+    };
     const double step = p > 0 ? width / p : width;
     std::vector<double> leafX(p + 1, 0.0);
     for (std::size_t k = 0; k < h.leafOrder.size(); ++k) leafX[h.leafOrder[k]] = left + step * (k + 0.5);
     // Axis.
-    out += svgLine(left - 10, yOf(hi), left - 10, plotBottom, "axis");
+    out += svgLine(left - 10, yOf(range > 0 ? hi : lo) - (range > 0 ? 0 : 20), left - 10, plotBottom, "axis");
     for (double t : roundTicks(lo, hi)) {
         out += svgLine(left - 15, yOf(t), left - 10, yOf(t), "axis");
         out += svgText(left - 18, yOf(t) + 4, shortText(proximity ? -t : t, 4), "end");
     }
     // Clusters, by label: x the middle of their parts, y their value.
     std::vector<double> nodeX(1, 0.0), nodeY(1, 0.0);
-    std::string path;
+    std::string path, bands;
     for (const ClusterLevel& l : h.levels) {
-        const double y = yOf(proximity ? -l.value : l.value);
+        const double y = yOf(oriented(l.value));
         for (const ClusterFormed& f : l.formed) {
             double minX = 0, maxX = 0;
             bool first = true;
@@ -161,10 +186,17 @@ std::string dendrogram(const Hierarchy& h, bool proximity, int p, double left, d
                 first = false;
             }
             path += "M" + svgNumber(minX) + " " + svgNumber(y) + " H" + svgNumber(maxX);
+            if (f.span != l.value) {
+                const double spanY = yOf(oriented(f.span));
+                bands += "<rect x=\"" + svgNumber(minX) + "\" y=\"" + svgNumber(spanY) + "\" width=\"" +
+                         svgNumber(maxX - minX) + "\" height=\"" + svgNumber(y - spanY) +
+                         "\" fill=\"#1a4f8b\" fill-opacity=\"0.2\" stroke=\"#1a4f8b\" stroke-width=\"0.6\"/>\n";
+            }
             nodeX.push_back((minX + maxX) / 2);
             nodeY.push_back(y);
         }
     }
+    out += bands;
     if (!path.empty()) out += "<path d=\"" + path + "\" class=\"tree\"/>\n";
     // Numbers under the leaves, turned upright where they would touch.
     const double digits = static_cast<double>(std::to_string(p).size());
@@ -183,10 +215,11 @@ std::string dendrogram(const Hierarchy& h, bool proximity, int p, double left, d
 std::string clusterSvg(const ClusteringResult& r) {
     const int p = r.objects;
     const double plotWidth = std::max(500.0, std::min(16.0 * p, 4000.0));
-    const int width = static_cast<int>(plotWidth) + 120, height = 2 * 360 + 40;
+    const int width = static_cast<int>(plotWidth) + 120, height = 3 * 380 + 20;
     std::string out = svgOpen(width, height);
     out += dendrogram(r.connectedness, r.proximity, p, 90, plotWidth, 40, 340, "Connectedness method (min)");
     out += dendrogram(r.diameter, r.proximity, p, 90, plotWidth, 40 + 380, 340, "Diameter method (max)");
+    out += dendrogram(r.average, r.proximity, p, 90, plotWidth, 40 + 2 * 380, 340, "Average method (average)");
     out += "</svg>\n";
     return out;
 }

@@ -48,6 +48,20 @@ std::string svgTurnedText(double x, double y, const std::string& text, const cha
     return textElement(x, y, text, anchor, cssClass, true);
 }
 
+std::string svgEscaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
 std::string svgLine(double x1, double y1, double x2, double y2, const char* cssClass) {
     return "<line x1=\"" + svgNumber(x1) + "\" y1=\"" + svgNumber(y1) + "\" x2=\"" + svgNumber(x2) + "\" y2=\"" +
            svgNumber(y2) + "\" class=\"" + cssClass + "\"/>\n";

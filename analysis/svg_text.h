@@ -19,6 +19,10 @@ std::string svgText(double x, double y, const std::string& text, const char* anc
 // The same, turned a quarter to the left about (x, y), to read upwards.
 std::string svgTurnedText(double x, double y, const std::string& text, const char* anchor, const char* cssClass = "");
 
+// text with the characters XML gives a meaning (& < > ") written as
+// entities, for names that are any text.
+std::string svgEscaped(const std::string& text);
+
 std::string svgLine(double x1, double y1, double x2, double y2, const char* cssClass);
 
 // Round numbers for an axis from lo to hi, about five and never more than

@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "analysis/clustering.h"
+#include "analysis/heat_map.h"
 #include "analysis/scaling.h"
 #include "analysis/test_data.h"
 
@@ -18,5 +20,16 @@ int main(int argc, char** argv) {
     const std::string folder = argv[1];
     std::ofstream(folder + "/ekman.scale.svg") << scaleSvg(scale({p, cells, true, {}}));
     std::ofstream(folder + "/ekman.cluster.svg") << clusterSvg(cluster({p, cells, true, {}}));
+    std::ofstream(folder + "/ekman.heatmap.svg") << heatMapSvg({p, cells, true, {}}, 0);
+    // A large map without values, with names that need escaping.
+    const int q = 150;
+    std::vector<double> large(static_cast<std::size_t>(q) * q);
+    std::vector<std::string> names;
+    for (int r = 0; r < q; ++r) {
+        names.push_back("Card <" + std::to_string(r + 1) + "> & co");
+        for (int c = 0; c < q; ++c)
+            large[static_cast<std::size_t>(r) * q + c] = (r * 7 + c * 7) % 13 + (r == c ? 20 : 0);
+    }
+    std::ofstream(folder + "/large.heatmap.svg") << heatMapSvg({q, large, true, names}, 0);
     return 0;
 }
