@@ -60,6 +60,8 @@ ReadResult readCells(Data& data, const char* path, int which, NextLine nextLine)
             std::fprintf(stderr, "Cannot open source file %s", path);
             return cannotOpen_c;
         }
+        // A byte-order mark (a file saved by a Windows editor) is no text.
+        if (lines == 0 && line.compare(0, 3, "\xef\xbb\xbf") == 0) line.erase(0, 3);
         if (++lines > maxSize_c) {
             std::printf("%s is larger than 99 x 99\n", path);
             return tooLarge_c;
