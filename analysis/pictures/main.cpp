@@ -1,5 +1,6 @@
-// Writes the pictures of a small case (Ekman's colours, as proximities)
-// into the folder named on the command line, for the picture check.
+// Writes the pictures of small cases into the folder named on the command
+// line, for the picture check: Ekman's colours (as proximities, without
+// names), sixteen named aromas, and 150 named objects.
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -7,6 +8,15 @@
 #include "analysis/clustering.h"
 #include "analysis/scaling.h"
 #include "analysis/test_data.h"
+
+namespace {
+
+void write(const std::string& folder, const std::string& name, const SquareTable& table) {
+    std::ofstream(folder + "/" + name + ".scale.svg") << scaleSvg(scale(table));
+    std::ofstream(folder + "/" + name + ".cluster.svg") << clusterSvg(cluster(table));
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -16,7 +26,8 @@ int main(int argc, char** argv) {
     int p = 0;
     const std::vector<double> cells = analysistest::lowerTriangle("ekman.txt", p);
     const std::string folder = argv[1];
-    std::ofstream(folder + "/ekman.scale.svg") << scaleSvg(scale({p, cells, true, {}}));
-    std::ofstream(folder + "/ekman.cluster.svg") << clusterSvg(cluster({p, cells, true, {}}));
+    write(folder, "ekman", {p, cells, true, {}});
+    write(folder, "aromas", analysistest::aromaStudy());
+    write(folder, "many", analysistest::largeAromaStudy(15));
     return 0;
 }
