@@ -168,12 +168,17 @@ std::string axisTitle(bool proximity) {
 
 // The tree as one path. leafAt gives the place of a leaf along the leaves
 // by its position in leaf order, valueAt that of an oriented value along
-// the value axis; point turns the two into "x y".
-template <typename Leaf, typename Value, typename Point>
-std::string treePath(const Hierarchy& h, bool proximity, int p, Leaf leafAt, Value valueAt, Point point) {
+// the value axis; valueAcross says the values run along x.
+template <typename Leaf, typename Value>
+std::string treePath(const Hierarchy& h, bool proximity, int p, Leaf leafAt, Value valueAt, bool valueAcross) {
     std::vector<double> leaf(p + 1, 0.0);
     for (std::size_t k = 0; k < h.leafOrder.size(); ++k) leaf[h.leafOrder[k]] = leafAt(static_cast<int>(k));
     const double leafValue = valueAt(valueScaleOf(h, proximity).base);
+    const auto point = [&](double along, double value) {
+        return valueAcross ? svgNumber(value) + " " + svgNumber(along) : svgNumber(along) + " " + svgNumber(value);
+    };
+    const char* toValue = valueAcross ? " H" : " V";
+    const char* alongLeaves = valueAcross ? " V" : " H";
     // Clusters, by label: along the leaves the middle of their parts, along
     // the values their level's value.
     std::vector<double> nodeLeaf(1, 0.0), nodeValue(1, 0.0);
@@ -186,12 +191,12 @@ std::string treePath(const Hierarchy& h, bool proximity, int p, Leaf leafAt, Val
             for (int part : f.parts) {
                 const double at = part > 0 ? leaf[part] : nodeLeaf[-part];
                 const double from = part > 0 ? leafValue : nodeValue[-part];
-                path += "M" + point(at, from) + " L" + point(at, v);
+                path += "M" + point(at, from) + toValue + svgNumber(v);
                 lo = first ? at : std::min(lo, at);
                 hi = first ? at : std::max(hi, at);
                 first = false;
             }
-            path += "M" + point(lo, v) + " L" + point(hi, v);
+            path += "M" + point(lo, v) + alongLeaves + svgNumber(hi);
             nodeLeaf.push_back((lo + hi) / 2);
             nodeValue.push_back(v);
         }
@@ -219,8 +224,7 @@ std::string columnsDendrogram(const Panel& panel, bool proximity, int p, double 
     }
     out += svgTurnedText(left - 70, (yOf(s.hi) + plotBottom) / 2, axisTitle(proximity), "middle");
     out += treePath(
-        h, proximity, p, [&](int k) { return left + step * (k + 0.5); }, yOf,
-        [](double leaf, double value) { return svgNumber(leaf) + " " + svgNumber(value); });
+        h, proximity, p, [&](int k) { return left + step * (k + 0.5); }, yOf, false);
     // Numbers under the leaves, turned upright where they would touch.
     const double digits = static_cast<double>(std::to_string(p).size());
     const bool upright = step >= labelCharWidth_c * digits + 3;
@@ -246,8 +250,7 @@ std::string rowsDendrogram(const Panel& panel, bool proximity, int p, const std:
     const ValueScale s = valueScaleOf(h, proximity);
     auto xOf = [&](double oriented) { return treeLeft + (oriented - s.base) / (s.hi - s.base) * treeWidth_c; };
     auto rowY = [&](int k) { return top + rowHeight_c * (k + 0.5); };
-    out += treePath(h, proximity, p, rowY, xOf,
-                    [](double leaf, double value) { return svgNumber(value) + " " + svgNumber(leaf); });
+    out += treePath(h, proximity, p, rowY, xOf, true);
     for (std::size_t k = 0; k < h.leafOrder.size(); ++k)
         out += svgLabel(treeLeft - 6, rowY(static_cast<int>(k)) + 0.35 * labelFontSize_c,
                         objectLabel(names, h.leafOrder[k]), "end");
@@ -272,7 +275,7 @@ std::string clusterSvg(const ClusteringResult& r) {
     if (r.names.empty()) {
         // One tree above the other.
         const double plotWidth = std::max(500.0, columnWidth_c * p);
-        out = svgOpen(static_cast<int>(plotWidth) + 120, count * 380 + 20);
+        out = svgOpen(static_cast<int>(plotWidth) + 120, count * 380);
         for (int k = 0; k < count; ++k)
             out += columnsDendrogram(panels[k], r.proximity, p, 90, plotWidth, 40 + 380 * k, 340);
     } else {
