@@ -12,6 +12,10 @@ namespace {
 
 std::string valueText(double v) { return shortText(v, 6); }
 
+// A span is shown where it reads otherwise than the value beside it (a
+// span a last bit away stays in the CSV).
+bool showsSpan(const ClusterFormed& f, double value) { return valueText(f.span) != valueText(value); }
+
 // Object k (1-based): its name, or its number when there are no names.
 std::string objectLabel(const std::vector<std::string>& names, int k) {
     return static_cast<std::size_t>(k) <= names.size() ? names[k - 1] : std::to_string(k);
@@ -53,6 +57,7 @@ std::string levelTable(const Hierarchy& h, std::size_t valueWidth, const std::ve
             const std::vector<int>& parts = l.formed[f].parts;
             for (std::size_t k = 0; k < parts.size(); ++k)
                 out += (k && !names.empty() ? "; " : " ") + partText(parts[k], names);
+            if (showsSpan(l.formed[f], l.value)) out += "  (span " + valueText(l.formed[f].span) + ")";
             out += "\n";
         }
     }
@@ -93,11 +98,19 @@ std::string treeText(const Hierarchy& h, int p, std::size_t valueWidth) {
     return out;
 }
 
+bool hasBand(const Hierarchy& h) {
+    for (const ClusterLevel& l : h.levels)
+        for (const ClusterFormed& f : l.formed)
+            if (showsSpan(f, l.value)) return true;
+    return false;
+}
+
 std::string methodReport(const Hierarchy& h, const char* title, int p, const std::vector<std::string>& names) {
     const std::size_t valueWidth = valueWidthOf(h);
     std::string out =
         std::string(title) + "\n\n" + levelTable(h, valueWidth, names) + "\n" + treeText(h, p, valueWidth) + "\n";
-    out += "Cophenetic correlation with the data: " + fixedText(h.copheneticCorrelation, 4) + "\n";
+    out += "Cophenetic correlation with the data: " +
+           (h.copheneticDefined ? fixedText(h.copheneticCorrelation, 4) : std::string("undefined")) + "\n";
     return out;
 }
 
@@ -105,20 +118,26 @@ std::string methodReport(const Hierarchy& h, const char* title, int p, const std
 
 std::string clusterReport(const ClusteringResult& r) {
     std::string out = "Hierarchical clustering of " + std::to_string(r.objects) + " objects\n\n";
-    out += methodReport(r.connectedness, "Connectedness method (min): clusters as near as their nearest members",
-                        r.objects, r.names);
-    out += "\n";
-    out += methodReport(r.diameter, "Diameter method (max): clusters as near as their farthest members", r.objects,
+    out += methodReport(r.connectedness, "Connectedness method (min): clusters joined at their nearest pair", r.objects,
                         r.names);
+    out += "\n";
+    out +=
+        methodReport(r.diameter, "Diameter method (max): clusters joined at their farthest pair", r.objects, r.names);
+    out += "\n";
+    out += methodReport(r.average, "Average method (average): clusters joined at the mean of their pairs", r.objects,
+                        r.names);
+    if (hasBand(r.diameter) || hasBand(r.average))
+        out += "\nA span is the farthest linkage between the parts of a fusion that joined tied clusters.\n";
     return out;
 }
 
 std::string clusterCsv(const ClusteringResult& r) {
-    std::string out = "method,level,value,members,labels\n";
-    for (const Hierarchy* h : {&r.connectedness, &r.diameter})
+    std::string out = "method,level,value,span,members,labels\n";
+    for (const Hierarchy* h : {&r.connectedness, &r.diameter, &r.average})
         for (std::size_t k = 0; k < h->levels.size(); ++k)
             for (const ClusterFormed& f : h->levels[k].formed) {
-                out += std::string(h->method) + "," + std::to_string(k + 1) + "," + exactText(h->levels[k].value) + ",";
+                out += std::string(h->method) + "," + std::to_string(k + 1) + "," + exactText(h->levels[k].value) +
+                       "," + exactText(f.span) + ",";
                 std::string labels;
                 for (std::size_t m = 0; m < f.members.size(); ++m) {
                     if (m) {
@@ -141,24 +160,32 @@ struct Panel {
     const char* title;
 };
 
-// The value scale of a tree: values oriented so that smaller is more alike,
-// from base (where the leaves stand, a little below the first level) to hi
-// (the last level).
+// Where a value stands along the value axis of a tree, as a fraction from
+// the leaves (0) to the farthest value or span (1); values are oriented so
+// that smaller is more alike, and the first level stands a little off the
+// leaves.
 struct ValueScale {
-    double lo = 0, hi = 1, base = 0;
+    double lo = 0, hi = 1, range = 0;
+    double fraction(double oriented) const {
+        // Halves, so that a range across the whole double range stays
+        // finite; a tree of one value stands in the middle.
+        const double t = range > 0 ? (oriented / 2 - lo / 2) / range : 0.5;
+        return (t + 0.08) / 1.08;
+    }
 };
 
 ValueScale valueScaleOf(const Hierarchy& h, bool proximity) {
+    auto oriented = [&](double v) { return proximity ? -v : v; };
     ValueScale s;
-    if (!h.levels.empty()) {
-        s.lo = proximity ? -h.levels.front().value : h.levels.front().value;
-        s.hi = proximity ? -h.levels.back().value : h.levels.back().value;
-    }
-    if (!(s.hi > s.lo)) {
-        s.lo -= 1;
-        s.hi += 1;
-    }
-    s.base = s.lo - (s.hi - s.lo) * 0.08;
+    bool none = true;
+    for (const ClusterLevel& l : h.levels)
+        for (const ClusterFormed& f : l.formed) {
+            const double a = oriented(l.value), b = oriented(f.span);
+            s.lo = none ? a : std::min(s.lo, a);
+            s.hi = none ? b : std::max(s.hi, std::max(a, b));
+            none = false;
+        }
+    s.range = s.hi / 2 - s.lo / 2;
     return s;
 }
 
@@ -166,14 +193,17 @@ std::string axisTitle(bool proximity) {
     return std::string("value (") + (proximity ? "proximities" : "dissimilarities") + ")";
 }
 
-// The tree as one path. leafAt gives the place of a leaf along the leaves
-// by its position in leaf order, valueAt that of an oriented value along
-// the value axis; valueAcross says the values run along x.
+// The tree: one path, and a shaded band from the value to the span of
+// each fusion whose span lies farther. leafAt gives the place of a leaf
+// along the leaves by its position in leaf order, valueAt that of an
+// oriented value along the value axis, leafValue where the leaves stand on
+// it; valueAcross says the values run along x.
 template <typename Leaf, typename Value>
-std::string treePath(const Hierarchy& h, bool proximity, int p, Leaf leafAt, Value valueAt, bool valueAcross) {
+std::string treeDrawing(const Hierarchy& h, bool proximity, int p, Leaf leafAt, Value valueAt, double leafValue,
+                        bool valueAcross) {
     std::vector<double> leaf(p + 1, 0.0);
     for (std::size_t k = 0; k < h.leafOrder.size(); ++k) leaf[h.leafOrder[k]] = leafAt(static_cast<int>(k));
-    const double leafValue = valueAt(valueScaleOf(h, proximity).base);
+    auto oriented = [&](double v) { return proximity ? -v : v; };
     const auto point = [&](double along, double value) {
         return valueAcross ? svgNumber(value) + " " + svgNumber(along) : svgNumber(along) + " " + svgNumber(value);
     };
@@ -182,9 +212,9 @@ std::string treePath(const Hierarchy& h, bool proximity, int p, Leaf leafAt, Val
     // Clusters, by label: along the leaves the middle of their parts, along
     // the values their level's value.
     std::vector<double> nodeLeaf(1, 0.0), nodeValue(1, 0.0);
-    std::string path;
+    std::string path, bands;
     for (const ClusterLevel& l : h.levels) {
-        const double v = valueAt(proximity ? -l.value : l.value);
+        const double v = valueAt(oriented(l.value));
         for (const ClusterFormed& f : l.formed) {
             double lo = 0, hi = 0;
             bool first = true;
@@ -197,11 +227,20 @@ std::string treePath(const Hierarchy& h, bool proximity, int p, Leaf leafAt, Val
                 first = false;
             }
             path += "M" + point(lo, v) + alongLeaves + svgNumber(hi);
+            if (f.span != l.value) {
+                const double span = valueAt(oriented(f.span));
+                const double from = std::min(v, span), length = std::fabs(v - span);
+                const double x = valueAcross ? from : lo, y = valueAcross ? lo : from;
+                const double width = valueAcross ? length : hi - lo, height = valueAcross ? hi - lo : length;
+                bands += "<rect x=\"" + svgNumber(x) + "\" y=\"" + svgNumber(y) + "\" width=\"" + svgNumber(width) +
+                         "\" height=\"" + svgNumber(height) +
+                         "\" fill=\"#1a4f8b\" fill-opacity=\"0.2\" stroke=\"#1a4f8b\" stroke-width=\"0.6\"/>\n";
+            }
             nodeLeaf.push_back((lo + hi) / 2);
             nodeValue.push_back(v);
         }
     }
-    return path.empty() ? std::string() : "<path d=\"" + path + "\" class=\"tree\"/>\n";
+    return bands + (path.empty() ? std::string() : "<path d=\"" + path + "\" class=\"tree\"/>\n");
 }
 
 // Leaves along the bottom, numbered, the values rising: for matrices
@@ -215,16 +254,17 @@ std::string columnsDendrogram(const Panel& panel, bool proximity, int p, double 
     std::string out = svgText(left + width / 2, top - 14, panel.title, "middle", "title");
     const ValueScale s = valueScaleOf(h, proximity);
     const double plotBottom = top + height - 40;
-    auto yOf = [&](double oriented) { return plotBottom - (oriented - s.base) / (s.hi - s.base) * (height - 40); };
+    auto yOf = [&](double oriented) { return plotBottom - s.fraction(oriented) * (height - 40); };
     const double step = p > 0 ? width / p : width;
-    out += svgLine(left - 10, yOf(s.hi), left - 10, plotBottom, "axis");
+    const double axisTop = yOf(s.range > 0 ? s.hi : s.lo) - (s.range > 0 ? 0 : 20);
+    out += svgLine(left - 10, axisTop, left - 10, plotBottom, "axis");
     for (double t : roundTicks(s.lo, s.hi)) {
         out += svgLine(left - 15, yOf(t), left - 10, yOf(t), "axis");
         out += svgText(left - 18, yOf(t) + 4, shortText(proximity ? -t : t, 4), "end");
     }
-    out += svgTurnedText(left - 70, (yOf(s.hi) + plotBottom) / 2, axisTitle(proximity), "middle");
-    out += treePath(
-        h, proximity, p, [&](int k) { return left + step * (k + 0.5); }, yOf, false);
+    out += svgTurnedText(left - 70, (axisTop + plotBottom) / 2, axisTitle(proximity), "middle");
+    out += treeDrawing(
+        h, proximity, p, [&](int k) { return left + step * (k + 0.5); }, yOf, plotBottom, false);
     // Numbers under the leaves, turned upright where they would touch.
     const double digits = static_cast<double>(std::to_string(p).size());
     const bool upright = step >= labelCharWidth_c * digits + 3;
@@ -248,14 +288,14 @@ std::string rowsDendrogram(const Panel& panel, bool proximity, int p, const std:
     const double treeLeft = left + labelWidth;
     std::string out = svgText(treeLeft + treeWidth_c / 2, top - 14, panel.title, "middle", "title");
     const ValueScale s = valueScaleOf(h, proximity);
-    auto xOf = [&](double oriented) { return treeLeft + (oriented - s.base) / (s.hi - s.base) * treeWidth_c; };
+    auto xOf = [&](double oriented) { return treeLeft + s.fraction(oriented) * treeWidth_c; };
     auto rowY = [&](int k) { return top + rowHeight_c * (k + 0.5); };
-    out += treePath(h, proximity, p, rowY, xOf, true);
+    out += treeDrawing(h, proximity, p, rowY, xOf, treeLeft, true);
     for (std::size_t k = 0; k < h.leafOrder.size(); ++k)
         out += svgLabel(treeLeft - 6, rowY(static_cast<int>(k)) + 0.35 * labelFontSize_c,
                         objectLabel(names, h.leafOrder[k]), "end");
     const double axisY = top + rowHeight_c * p + 8;
-    out += svgLine(xOf(s.base), axisY, xOf(s.hi), axisY, "axis");
+    out += svgLine(treeLeft, axisY, s.range > 0 ? xOf(s.hi) : xOf(s.lo) + 20, axisY, "axis");
     for (double t : roundTicks(s.lo, s.hi)) {
         out += svgLine(xOf(t), axisY, xOf(t), axisY + 5, "axis");
         out += svgText(xOf(t), axisY + 19, shortText(proximity ? -t : t, 4), "middle");
@@ -269,13 +309,14 @@ std::string rowsDendrogram(const Panel& panel, bool proximity, int p, const std:
 std::string clusterSvg(const ClusteringResult& r) {
     const int p = r.objects;
     const std::vector<Panel> panels = {{&r.connectedness, "Connectedness method (min)"},
-                                       {&r.diameter, "Diameter method (max)"}};
+                                       {&r.diameter, "Diameter method (max)"},
+                                       {&r.average, "Average method (average)"}};
     const int count = static_cast<int>(panels.size());
     std::string out;
     if (r.names.empty()) {
         // One tree above the other.
         const double plotWidth = std::max(500.0, columnWidth_c * p);
-        out = svgOpen(static_cast<int>(plotWidth) + 120, count * 380);
+        out = svgOpen(static_cast<int>(plotWidth) + 120, count * 380 + 20);
         for (int k = 0; k < count; ++k)
             out += columnsDendrogram(panels[k], r.proximity, p, 90, plotWidth, 40 + 380 * k, 340);
     } else {

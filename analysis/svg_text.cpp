@@ -71,7 +71,7 @@ std::string textElement(double x, double y, const std::string& inner, const char
 
 }  // namespace
 
-std::string xmlText(const std::string& text) {
+std::string svgEscaped(const std::string& text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
@@ -119,18 +119,18 @@ std::string shownName(const std::string& name) {
 }
 
 std::string svgText(double x, double y, const std::string& text, const char* anchor, const char* cssClass) {
-    return textElement(x, y, xmlText(text), anchor, cssClass, false);
+    return textElement(x, y, svgEscaped(text), anchor, cssClass, false);
 }
 
 std::string svgTurnedText(double x, double y, const std::string& text, const char* anchor, const char* cssClass) {
-    return textElement(x, y, xmlText(text), anchor, cssClass, true);
+    return textElement(x, y, svgEscaped(text), anchor, cssClass, true);
 }
 
 std::string svgLabel(double x, double y, const std::string& name, const char* anchor, bool turned) {
     const std::string shown = shownName(name);
     std::string inner;
-    if (shown != name) inner = "<title>" + xmlText(name) + "</title>";
-    return textElement(x, y, inner + xmlText(shown), anchor, "label", turned);
+    if (shown != name) inner = "<title>" + svgEscaped(name) + "</title>";
+    return textElement(x, y, inner + svgEscaped(shown), anchor, "label", turned);
 }
 
 std::string svgLine(double x1, double y1, double x2, double y2, const char* cssClass) {

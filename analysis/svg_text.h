@@ -25,7 +25,7 @@ constexpr std::size_t labelLength_c = 30;
 // text with what XML reserves escaped, as character data or an attribute
 // value. Bytes that are not UTF-8 become U+FFFD and control characters a
 // blank: XML has no way to write either.
-std::string xmlText(const std::string& text);
+std::string svgEscaped(const std::string& text);
 
 // The number of characters (code points) of UTF-8 text.
 std::size_t characterCount(const std::string& text);

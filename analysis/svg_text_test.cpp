@@ -47,7 +47,7 @@ TEST(SvgText, EscapesWhatXmlReservesAndMendsWhatItCannotHold) {
         {"\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},  // a surrogate
         {"\xf0\x9f\x8d\x93 berry", "\xf0\x9f\x8d\x93 berry"},
     };
-    for (const auto& c : cases) EXPECT_EQ(xmlText(c[0]), c[1]) << c[0];
+    for (const auto& c : cases) EXPECT_EQ(svgEscaped(c[0]), c[1]) << c[0];
     EXPECT_EQ(svgText(1, 2, "a<b", "start"), "<text x=\"1.00\" y=\"2.00\" text-anchor=\"start\">a&lt;b</text>\n");
 }
 

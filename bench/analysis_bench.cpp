@@ -5,6 +5,7 @@
 //   koruvex_analysis_bench study P SEED FILE   writes a study's M1 dissimilarities
 //   koruvex_analysis_bench scale FILE          times scale()
 //   koruvex_analysis_bench cluster FILE        times cluster()
+//   koruvex_analysis_bench average FILE        prints the average tree's level values
 //
 // A study: P objects at random places of a hidden unit square, 50 people,
 // each sorting them into 3 to 12 piles around random centres of their own,
@@ -124,10 +125,15 @@ int main(int argc, char** argv) {
         const auto start = std::chrono::steady_clock::now();
         const ClusteringResult r = cluster({p, cells, false, {}});
         const double s = seconds(start);
-        std::printf("objects=%d seconds=%.4f levels_min=%zu levels_max=%zu\n", p, s, r.connectedness.levels.size(),
-                    r.diameter.levels.size());
+        std::printf("objects=%d seconds=%.4f levels_min=%zu levels_max=%zu levels_average=%zu\n", p, s,
+                    r.connectedness.levels.size(), r.diameter.levels.size(), r.average.levels.size());
         return 0;
     }
-    std::fprintf(stderr, "usage: koruvex_analysis_bench study P SEED FILE | scale FILE | cluster FILE\n");
+    if (argc == 3 && std::strcmp(argv[1], "average") == 0 && readMatrix(argv[2], p, cells)) {
+        for (const ClusterLevel& l : cluster({p, cells, false, {}}).average.levels) std::printf("%.17g\n", l.value);
+        return 0;
+    }
+    std::fprintf(stderr,
+                 "usage: koruvex_analysis_bench study P SEED FILE | scale FILE | cluster FILE | average FILE\n");
     return 2;
 }

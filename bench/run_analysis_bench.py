@@ -5,8 +5,8 @@ the objects of a hidden map into piles, with noise).
 
 scale: koruvex's scale() against R's vegan (monoMDS, best of 20 random
 starts, bench/peer_vegan.R) at 30, 100 and 400 objects, and alone at 1000.
-cluster: koruvex's cluster() (both methods, with the cophenetic
-correlations) against SciPy's linkage by the single and the complete method
+cluster: koruvex's cluster() (three methods, with the cophenetic
+correlations) against SciPy's linkage by the single, complete and average method
 (bench/peer_scipy.py) at 100 to 3000 objects. Times are the median of the
 runs; a peer that is not installed is skipped. Benchmarks report; this
 script never fails on a figure.
@@ -119,7 +119,9 @@ def bench_scale(args, tool, study):
 def bench_cluster(args, tool, study):
     scipy = have_scipy()
     print()
-    print("cluster (both methods; SciPy: linkage single + complete)")
+    if scipy:
+        subprocess.run(["/usr/bin/python3", os.path.join(HERE, "peer_scipy.py"), "--check", tool])
+    print("cluster (three methods; SciPy: linkage single + complete + average)")
     print("| objects | koruvex | SciPy | time ratio |")
     print("|---|---|---|---|")
     for p in CLUSTER_SIZES:

@@ -21,6 +21,8 @@ AggregateMatrix::AggregateMatrix(const BurtonMatrixData* bmd_p) {
     aggregated_m = true;
     proximity_m = true;
     numberOfAggregations_m = bmd_p->getNumberOfMatrices();
+    // The sum is over the people: only the objects keep their names.
+    names_m.objects = bmd_p->names().objects;
     // A set without matrices has no shape or measure to take: it sums to
     // an empty matrix (the shell refuses to aggregate such a set).
     if (numberOfAggregations_m == 0) return;

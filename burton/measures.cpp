@@ -77,8 +77,10 @@ std::unique_ptr<BurtonMatrixData> generateBurtonMatrices(const Matrix& pdf, Matr
         }
         split[static_cast<std::size_t>(i - 1)] = measure == burtonM4_c ? qVal : 0.0;
     }
-    return std::unique_ptr<BurtonMatrixData>(
+    std::unique_ptr<BurtonMatrixData> set(
         new BurtonMatrixData(measure, p, std::move(values), std::move(samePile), std::move(split)));
+    set->setNames(pdf.names());
+    return set;
 }
 
 }  // namespace

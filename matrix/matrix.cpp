@@ -41,6 +41,12 @@ void Matrix::addRow(std::unique_ptr<Row> r) {
     rows_ppm.push_back(std::move(r));
     if (dim_m.rows == 0 || length > dim_m.columns) dim_m.columns = length;
     ++dim_m.rows;
+    // A person added to a matrix with people's names (a replication typed
+    // on) is named by number, so that the list stays one name per row.
+    std::vector<std::string>& people = names_m.people;
+    if (!people.empty())
+        while (people.size() < static_cast<std::size_t>(dim_m.rows))
+            people.push_back(std::to_string(people.size() + 1));
 }
 
 void Matrix::show(int precision, std::FILE* out) const {

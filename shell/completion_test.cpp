@@ -39,7 +39,7 @@ TEST(PromptCompletion, OffersWhatTheGrammarAcceptsAtThatPlace) {
         // Operation words after "name->", with or without blanks.
         {"sorts.txt.m1->",
          "",
-         {"cluster", "dissim", "hcs", "m1", "m2", "m3", "m4", "mini", "save", "scale", "spss", "sum"},
+         {"cluster", "dissim", "hcs", "heatmap", "m1", "m2", "m3", "m4", "mini", "save", "scale", "spss", "sum"},
          false,
          false},
         {"data->", "S", {"save", "scale", "spss", "sum"}, false, false},

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/grammar.h"
 #include "tests/scratch_dir.h"
 #include "tests/string_console.h"
 
@@ -95,10 +96,12 @@ TEST_F(KoruvexTest, GrammarMessages) {
     EXPECT_EQ(shell.registry().getTotal(), 4u);
 }
 
-TEST_F(KoruvexTest, HelpNamesEveryCommand) {
+TEST_F(KoruvexTest, HelpNamesEveryCommandWithHelpLines) {
     const std::string help = printed("help");
-    for (const Action& row : actions)
+    for (const Action& row : actions) {
+        if (*row.help == '\0') continue;
         EXPECT_NE(help.find(std::string("\n") + row.actionName_p + " "), std::string::npos) << row.actionName_p;
+    }
 }
 
 TEST_F(KoruvexTest, LoneSRunsShowThenSaveall) {
