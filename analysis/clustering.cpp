@@ -439,6 +439,7 @@ ClusteringResult cluster(const SquareTable& table) {
     result.objects = p;
     result.proximity = proximity;
     result.names = table.names;
+    result.separation = findSeparation(table);
     const std::size_t n = static_cast<std::size_t>(std::max(p, 0));
     // The methods side by side on a large matrix, each with its own copy of
     // the data; on a small one, one after the other (the last works on the

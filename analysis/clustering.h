@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/separation.h"
 #include "matrix/square_table.h"
 
 // A caller (the shell's "cluster") calls cluster() with the matrix's cells
@@ -71,6 +72,7 @@ struct ClusteringResult {
     Hierarchy connectedness;         // "min"
     Hierarchy diameter;              // "max"
     Hierarchy average;               // "average"
+    Separation separation;           // objects and blocks the data do not place
 };
 
 ClusteringResult cluster(const SquareTable& table);

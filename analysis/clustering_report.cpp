@@ -128,6 +128,8 @@ std::string clusterReport(const ClusteringResult& r) {
                         r.names);
     if (hasBand(r.diameter) || hasBand(r.average))
         out += "\nA span is the farthest linkage between the parts of a fusion that joined tied clusters.\n";
+    const std::string warnings = separationWarnings(r.separation, r.names);
+    if (!warnings.empty()) out += "\n" + warnings;
     return out;
 }
 

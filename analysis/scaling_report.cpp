@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <string>
 #include <utility>
@@ -100,6 +101,28 @@ std::string characterMap(const ScalingResult& r) {
     return out;
 }
 
+// What chance reaches, how tied the data are, and each reason the map may
+// mean little.
+std::string warnings(const ScalingResult& r) {
+    if (r.permutedFits == 0) return "";
+    std::string out = line("Stress-1 of permuted data", "mean " + fixedText(r.permutedMean, 4) + ", lowest " +
+                                                            fixedText(r.permutedLowest, 4) + " (" +
+                                                            std::to_string(r.permutedFits) + " fits)");
+    out += line("Largest share of tied pairs", fixedText(100 * r.largestTieShare, 1) + "%");
+    out += line("Distinct values", std::to_string(r.distinctValues));
+    out += separationWarnings(r.separation, r.names);
+    for (const std::vector<int>& group : r.coincident) {
+        std::vector<std::string> members;
+        for (int i : group)
+            members.push_back(static_cast<std::size_t>(i) < r.names.size() ? r.names[i] : std::to_string(i + 1));
+        out += wrappedList("Warning: on one point of the map, these objects:", members);
+    }
+    if (r.stress < 0.001)
+        out += "Warning: stress-1 is below 0.001: the data may be too few or too coarse to fix the map\n";
+    if (r.capped) out += "Warning: the best start stopped at the iteration cap before it converged\n";
+    return out;
+}
+
 }  // namespace
 
 std::string scaleReport(const ScalingResult& r) {
@@ -115,6 +138,7 @@ std::string scaleReport(const ScalingResult& r) {
                 r.bestStart == 0 ? std::string("the classical one") : "random start " + std::to_string(r.bestStart));
     out += line("Stress-1 in one dimension", fixedText(r.stress1d, 4));
     out += line("Stress-1 in three dimensions", fixedText(r.stress3d, 4));
+    out += warnings(r);
     // Names, where there are names, end the lines: they vary in length.
     const bool named = !r.names.empty();
     out += named ? "\nObject        x        y  Name\n" : "\nObject        x        y\n";
@@ -197,14 +221,21 @@ std::string scaleSvg(const ScalingResult& r) {
             distHi = std::max({distHi, s.distance, s.fitted});
         }
     }
-    if (!(dataHi > dataLo)) {
-        dataLo -= 1;
-        dataHi += 1;
-    }
     if (!(distHi > 0)) distHi = 1;
-    const double pad = (dataHi - dataLo) * 0.03;
-    const double xLo = dataLo - pad, xHi = dataHi + pad, yHi = distHi * 1.05;
-    auto sx = [&](double v) { return shepLeft + (v - xLo) / (xHi - xLo) * size; };
+    // The data axis in quarters of the data, so that cells near the largest
+    // double still give finite positions.
+    double quarterLo = dataLo / 4, quarterHi = dataHi / 4;
+    if (!(quarterHi > quarterLo)) {
+        const double widen = std::max(0.25, std::fabs(quarterLo) * 0.1);
+        quarterLo -= widen;
+        quarterHi += widen;
+        const double largest = std::numeric_limits<double>::max();
+        dataLo = std::max(-largest, 4 * quarterLo);
+        dataHi = std::min(largest, 4 * quarterHi);
+    }
+    const double pad = (quarterHi - quarterLo) * 0.03;
+    const double xLo = quarterLo - pad, xHi = quarterHi + pad, yHi = distHi * 1.05;
+    auto sx = [&](double v) { return shepLeft + (v / 4 - xLo) / (xHi - xLo) * size; };
     auto sy = [&](double v) { return top + size - v / yHi * size; };
     out += "<path d=\"M" + svgNumber(shepLeft) + " " + svgNumber(top) + " V" + svgNumber(top + size) + " H" +
            svgNumber(shepLeft + size) + "\" class=\"axis\"/>\n";

@@ -3,7 +3,8 @@
 // bench/run_analysis_bench.py.
 //
 //   koruvex_analysis_bench study P SEED FILE   writes a study's M1 dissimilarities
-//   koruvex_analysis_bench scale FILE          times scale()
+//   koruvex_analysis_bench scale FILE [OUT]    times scale(), then writes its report,
+//                                              table and picture to OUT.*
 //   koruvex_analysis_bench cluster FILE        times cluster()
 //   koruvex_analysis_bench average FILE        prints the average tree's level values
 //
@@ -113,11 +114,17 @@ int main(int argc, char** argv) {
     }
     int p = 0;
     std::vector<double> cells;
-    if (argc == 3 && std::strcmp(argv[1], "scale") == 0 && readMatrix(argv[2], p, cells)) {
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "scale") == 0 && readMatrix(argv[2], p, cells)) {
         const auto start = std::chrono::steady_clock::now();
         const ScalingResult r = scale({p, cells, false, {}});
         const double s = seconds(start);
-        std::printf("objects=%d seconds=%.4f stress=%.5f iterations=%d starts=%d stress1d=%.5f stress3d=%.5f\n", p, s,
+        if (argc == 4) {
+            const std::string base = argv[3];
+            std::ofstream(base + ".report.txt") << scaleReport(r);
+            std::ofstream(base + ".scale.csv") << scaleCsv(r);
+            std::ofstream(base + ".scale.svg") << scaleSvg(r);
+        }
+        std::printf("objects=%d seconds=%.4f stress=%.7f iterations=%d starts=%d stress1d=%.5f stress3d=%.5f\n", p, s,
                     r.stress, r.totalIterations, r.starts, r.stress1d, r.stress3d);
         return 0;
     }
@@ -134,6 +141,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::fprintf(stderr,
-                 "usage: koruvex_analysis_bench study P SEED FILE | scale FILE | cluster FILE | average FILE\n");
+                 "usage: koruvex_analysis_bench study P SEED FILE | scale FILE [OUT] | cluster FILE | average FILE\n");
     return 2;
 }

@@ -42,6 +42,23 @@ AggregateMatrix::AggregateMatrix(const BurtonMatrixData* bmd_p) {
     dim_m = Dimentions(p, p);
 }
 
+AggregateMatrix::AggregateMatrix(const SquareTable& table) {
+    aggregated_m = true;
+    proximity_m = table.proximity;
+    const int p = table.objects;
+    rows_ppm.reserve(static_cast<std::size_t>(p));
+    for (int r = 0; r < p; ++r) {
+        Row* row = new Row;
+        rows_ppm.emplace_back(row);
+        row->reserve(p);
+        for (int c = 0; c < p; ++c) row->addItem(table.at(r, c));
+    }
+    dim_m = Dimentions(p, p);
+    Names names;
+    names.objects = table.names;
+    names_m = std::move(names);
+}
+
 AggregateMatrix::~AggregateMatrix() = default;
 
 void AggregateMatrix::addMatrix(const Matrix& m) {

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "text/number_format.h"
+#include "text/protected_files.h"
 
 namespace {
 
@@ -72,6 +73,9 @@ bool OutputFile::open(const char* name) {
         capacity_m = firstBufferSize_c;
     }
     if (*name == '\0') return false;  // as fopen refuses it
+    // A table read in this session is never written over, by any name.
+    struct stat source;
+    if (stat(name, &source) == 0 && ProtectedFiles::covers(source)) return false;
     struct stat st;
     errno = 0;
     const bool exists = lstat(name, &st) == 0;

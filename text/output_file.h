@@ -14,7 +14,8 @@
 // gets the permissions fopen would give it (or those of the file it
 // replaces), and a file fopen could not write is refused. A target that
 // exists and is not a plain regular file (a device, a pipe, a symbolic link,
-// a file with several names) is written in place, as fopen writes it.
+// a file with several names) is written in place, as fopen writes it. A
+// file that a ProtectedFiles holds is refused.
 class OutputFile {
 public:
     OutputFile() = default;
