@@ -39,7 +39,7 @@ MAX_RATIO = 0.25
 MAX_RSS_MIB = {"1000x300": 64}
 MAX_SET_FILE_NS = 10
 MAX_STUDY_SECONDS = 10
-MAX_STUDY_MIB = 1024
+MAX_STUDY_MIB = 128
 # A bound on every run, so that a bench never hangs.
 RUN_TIMEOUT = 600
 

@@ -1,7 +1,6 @@
 #include "burton/aggregate_matrix.h"
 
 #include <cassert>
-#include <vector>
 
 namespace {
 
@@ -28,17 +27,15 @@ AggregateMatrix::AggregateMatrix(const BurtonMatrixData* bmd_p) {
     if (numberOfAggregations_m == 0) return;
     const int p = bmd_p->getNumberOfObjects();
     matrixDescription_m = bmd_p->getDescription();
-    // Summed straight from the set's sortings, the same additions in the
-    // same order as adding its matrices one after another.
-    const std::vector<double> sum = bmd_p->sumOfMatrices();
+    // Summed straight from the set's sortings, each cell exactly and
+    // rounded once.
     rows_ppm.reserve(static_cast<std::size_t>(p));
-    for (int r = 0; r < p; ++r) {
+    bmd_p->sumOfMatrices([&](int, const double* cells) {
         Row* row = new Row;
         rows_ppm.emplace_back(row);
         row->reserve(p);
-        const double* cells = sum.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(p);
         for (int c = 0; c < p; ++c) row->addItem(cells[c]);
-    }
+    });
     dim_m = Dimentions(p, p);
 }
 

@@ -47,13 +47,19 @@ void openCommand(Koruvex& shell) {
     }
 
     // The name the file gives if it is free, else with 1, 2, ... appended.
+    // A name that is a prefix of a command word (a file list.csv) is not
+    // free either: the prompt would run the command, never reach the matrix.
     const std::string base = matrixNameForFile(file);
+    const bool command = !parsePromptLine(base).commands.empty();
     std::string name = base;
-    for (int i = 1; shell.registry().lookup(name); ++i) name = base + std::to_string(i);
+    for (int i = 1; shell.registry().lookup(name) || !parsePromptLine(name).commands.empty(); ++i)
+        name = base + std::to_string(i);
     if (name != base)
         std::fprintf(out,
-                     "A Matrix called '%s' already exists in memory\n"
-                     "koruvex has given the table being read in a new name: %s\n",
+                     command ? "'%s' is a command word at the prompt\n"
+                               "koruvex has given the table being read in a new name: %s\n"
+                             : "A Matrix called '%s' already exists in memory\n"
+                               "koruvex has given the table being read in a new name: %s\n",
                      base.c_str(), name.c_str());
 
     std::unique_ptr<Matrix> matrix;
