@@ -126,11 +126,12 @@ std::string svgTurnedText(double x, double y, const std::string& text, const cha
     return textElement(x, y, svgEscaped(text), anchor, cssClass, true);
 }
 
-std::string svgLabel(double x, double y, const std::string& name, const char* anchor, bool turned) {
+std::string svgLabel(double x, double y, const std::string& name, const char* anchor, bool turned,
+                     const char* cssClass) {
     const std::string shown = shownName(name);
     std::string inner;
     if (shown != name) inner = "<title>" + svgEscaped(name) + "</title>";
-    return textElement(x, y, inner + svgEscaped(shown), anchor, "label", turned);
+    return textElement(x, y, inner + svgEscaped(shown), anchor, cssClass, turned);
 }
 
 std::string svgLine(double x1, double y1, double x2, double y2, const char* cssClass) {

@@ -39,9 +39,10 @@ std::string shownName(const std::string& name);
 std::string svgText(double x, double y, const std::string& text, const char* anchor, const char* cssClass = "");
 // The same, turned a quarter to the left about (x, y), to read upwards.
 std::string svgTurnedText(double x, double y, const std::string& text, const char* anchor, const char* cssClass = "");
-// An object's name (or number) in the "label" class, shortened as
-// shownName() does; a shortened name carries the whole one in a <title>.
-std::string svgLabel(double x, double y, const std::string& name, const char* anchor, bool turned = false);
+// An object's name (or number) in the "label" class (or another), shortened
+// as shownName() does; a shortened name carries the whole one in a <title>.
+std::string svgLabel(double x, double y, const std::string& name, const char* anchor, bool turned = false,
+                     const char* cssClass = "label");
 
 std::string svgLine(double x1, double y1, double x2, double y2, const char* cssClass);
 
