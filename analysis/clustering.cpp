@@ -1,10 +1,14 @@
 #include "analysis/clustering.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <thread>
 #include <tuple>
+
+#include "text/interruption.h"
+#include "text/progress.h"
 
 namespace {
 
@@ -75,14 +79,16 @@ public:
         v_m = v;
     }
 
-    // Joins the clusters in the given slots at the current level; returns
-    // the slot that holds the new cluster (the smallest of them).
-    int join(std::vector<int>& slots) {
+    // Joins the clusters in the given slots at the current level, with the
+    // fusion's span as an oriented value; returns the slot that holds the
+    // new cluster (the smallest of them).
+    int join(std::vector<int>& slots, double span) {
         // A cluster's slot is its smallest member, so slot order is the
         // order of smallest members.
         std::sort(slots.begin(), slots.end());
         ClusterFormed formed;
         formed.label = static_cast<int>(children_m.size());
+        formed.span = proximity_m ? -span : span;
         children_m.emplace_back();
         for (int s : slots) {
             formed.parts.push_back(label_m[s]);
@@ -133,13 +139,52 @@ public:
 private:
     // The value at which two objects are first joined is the largest gap
     // between them in leaf order, a gap being the value of the cluster that
-    // first holds both its neighbours. Each row of the data is read once,
-    // against the values from its object to every other.
+    // first holds both its neighbours. Two passes, so that the sums are of
+    // centred values: the means first (that of the cophenetic values from
+    // the pairs each cluster adds), then the centred sums, each row of the
+    // data read against the values from its object to every other. Both
+    // sides are first scaled by a power of two to at most 2, so that no sum
+    // of squares overflows near the end of the double range.
     void copheneticCorrelation() {
         const std::size_t n = n_m;
-        double& r = hierarchy_m.copheneticCorrelation;
-        r = 1.0;
-        if (n < 2) return;
+        hierarchy_m.copheneticCorrelation = 0;
+        hierarchy_m.copheneticDefined = false;
+        if (n < 3 || value_m.size() < 2) return;
+        auto x = [&](std::size_t i, std::size_t j) { return proximity_m ? -cells_m[i * n + j] : cells_m[i * n + j]; };
+        double xLo = x(1, 0), xHi = xLo, yLo = value_m[1], yHi = yLo;
+        for (std::size_t i = 1; i < n; ++i)
+            for (std::size_t j = 0; j < i; ++j) {
+                xLo = std::min(xLo, x(i, j));
+                xHi = std::max(xHi, x(i, j));
+            }
+        for (std::size_t c = 1; c < value_m.size(); ++c) {
+            yLo = std::min(yLo, value_m[c]);
+            yHi = std::max(yHi, value_m[c]);
+        }
+        if (!(xHi > xLo) || !(yHi > yLo)) return;
+        auto unitOf = [](double lo, double hi) {
+            const double m = std::max(std::fabs(lo), std::fabs(hi));
+            return m > 0 ? std::ldexp(1.0, -std::ilogb(m)) : 1.0;
+        };
+        const double xUnit = unitOf(xLo, xHi), yUnit = unitOf(yLo, yHi);
+        const double pairs = static_cast<double>(n) * static_cast<double>(n - 1) / 2;
+
+        std::vector<double> size(children_m.size(), 0.0);
+        double ySum = 0, xSum = 0;
+        for (std::size_t c = 1; c < children_m.size(); ++c) {
+            double whole = 0, inParts = 0;
+            for (int part : children_m[c]) {
+                const double s = part > 0 ? 1.0 : size[-part];
+                whole += s;
+                inParts += s * s;
+            }
+            size[c] = whole;
+            ySum += value_m[c] * yUnit * ((whole * whole - inParts) / 2);
+        }
+        for (std::size_t i = 1; i < n; ++i)
+            for (std::size_t j = 0; j < i; ++j) xSum += x(i, j) * xUnit;
+        const double xMean = xSum / pairs, yMean = ySum / pairs;
+
         std::vector<int> position(n);
         for (std::size_t k = 0; k < n; ++k) position[hierarchy_m.leafOrder[k] - 1] = static_cast<int>(k);
         std::vector<int> first(children_m.size(), 0);  // leftmost position of each cluster
@@ -150,29 +195,26 @@ private:
             for (int part : children_m[c]) lo = std::min(lo, leftmost(part));
             first[c] = lo;
             for (int part : children_m[c])
-                if (leftmost(part) != lo) gap[leftmost(part) - 1] = value_m[c];
+                if (leftmost(part) != lo) gap[leftmost(part) - 1] = value_m[c] * yUnit - yMean;
         }
         std::vector<double> atPosition(n, 0.0);
-        double sd = 0, sdd = 0, sc = 0, scc = 0, sdc = 0;
+        double sxx = 0, syy = 0, sxy = 0;
         for (std::size_t i = 1; i < n; ++i) {
             const int here = position[i];
             double m = -HUGE_VAL;
             for (int k = here + 1; k < static_cast<int>(n); ++k) atPosition[k] = m = std::max(m, gap[k - 1]);
             m = -HUGE_VAL;
             for (int k = here - 1; k >= 0; --k) atPosition[k] = m = std::max(m, gap[k]);
-            const double* row = &cells_m[i * n];
             for (std::size_t j = 0; j < i; ++j) {
-                const double x = proximity_m ? -row[j] : row[j], y = atPosition[position[j]];
-                sd += x;
-                sdd += x * x;
-                sc += y;
-                scc += y * y;
-                sdc += x * y;
+                const double dx = x(i, j) * xUnit - xMean, dy = atPosition[position[j]];
+                sxx += dx * dx;
+                syy += dy * dy;
+                sxy += dx * dy;
             }
         }
-        const double pairs = static_cast<double>(n) * static_cast<double>(n - 1) / 2;
-        const double vd = sdd - sd * sd / pairs, vc = scc - sc * sc / pairs, cov = sdc - sd * sc / pairs;
-        if (vd > 0 && vc > 0) r = std::max(-1.0, std::min(1.0, cov / std::sqrt(vd * vc)));
+        if (!(sxx > 0 && syy > 0)) return;
+        hierarchy_m.copheneticCorrelation = std::max(-1.0, std::min(1.0, sxy / std::sqrt(sxx * syy)));
+        hierarchy_m.copheneticDefined = true;
     }
 
     const std::vector<double>& cells_m;
@@ -202,7 +244,7 @@ Hierarchy connectedness(const std::vector<double>& data, const std::vector<doubl
         from.push_back(0);
         best.push_back(data[y]);
     }
-    while (!left.empty()) {
+    while (!left.empty() && !interrupted()) {
         double m = best[0];
         for (double b : best) m = b < m ? b : m;
         std::size_t k = 0;
@@ -253,7 +295,9 @@ Hierarchy connectedness(const std::vector<double>& data, const std::vector<doubl
         for (std::size_t g = 0; g < count; ++g) {
             std::vector<int>& group = groups[g];
             if (group.size() < 2) continue;
-            levels.join(group);
+            // The parts are joined by a chain of pairs at v, and that is
+            // what the method reads: no band.
+            levels.join(group, v);
             clustersLeft -= static_cast<int>(group.size()) - 1;
         }
         levels.endLevel(clustersLeft);
@@ -265,30 +309,70 @@ Hierarchy connectedness(const std::vector<double>& data, const std::vector<doubl
     return levels.finish(roots);
 }
 
-// The diameter method: the generic agglomeration with a nearest neighbour
-// kept for every cluster. A merged cluster's distance to another is the
-// largest over its parts, so only the clusters whose nearest was merged
-// search their row again.
-Hierarchy diameter(std::vector<double> d, const std::vector<double>& cells, std::size_t n, bool proximity) {
-    Levels levels(cells, n, proximity, "max");
+// The diameter and the average methods: the generic agglomeration with a
+// nearest neighbour kept for every cluster. For the diameter method d holds
+// the linkage of each pair of clusters, the largest over the parts of a
+// merged one; for the average method it holds the sum of the pairs' values
+// and each cluster its size, the linkage being their quotient: a sum of
+// sums, divided once, so that equal means of integers are equal doubles.
+// A merged cluster's linkage to another is never below the least over its
+// parts, so only the clusters whose nearest was merged search their row
+// again; the others only look at the new clusters.
+Hierarchy agglomerate(bool mean, std::vector<double> d, const std::vector<double>& cells, std::size_t n,
+                      bool proximity) {
+    Levels levels(cells, n, proximity, mean ? "average" : "max");
+    // The sums of a large matrix near the end of the double range would
+    // overflow: they are taken in units of a power of two, which scales
+    // every value exactly.
+    double unit = 1;
+    if (mean && n > 1) {
+        double largest = 0;
+        for (double v : d) largest = std::max(largest, std::fabs(v));
+        const double pairs = static_cast<double>(n) * static_cast<double>(n);
+        if (largest > DBL_MAX / (4 * pairs)) {
+            unit = std::ldexp(1.0, std::ilogb(pairs) + 3);
+            for (double& v : d) v /= unit;
+        }
+    }
     std::vector<int> active(n), nearest(n, -1), parent(n), keptOf(n, -1);
-    std::vector<double> nearestValue(n, 0.0);
+    std::vector<double> nearestValue(n, 0.0), size(n, 1.0);
     for (std::size_t i = 0; i < n; ++i) active[i] = static_cast<int>(i);
-    // The diagonal holds +inf, so that a row's minimum is never its own.
+    // The diagonal holds +inf, so that a row's minimum is never its own
+    // (a sum with it stays +inf).
     for (std::size_t i = 0; i < n; ++i) d[i * n + i] = HUGE_VAL;
+    auto link = [&](int x, int y) {
+        const double v = d[static_cast<std::size_t>(x) * n + static_cast<std::size_t>(y)];
+        return mean ? v / (size[x] * size[y]) : v;
+    };
     auto findNearest = [&](int x) {
         const double* row = &d[static_cast<std::size_t>(x) * n];
         double value = HUGE_VAL;
-        for (int y : active) value = row[y] < value ? row[y] : value;
-        std::size_t t = 0;
-        while (t + 1 < active.size() && row[active[t]] != value) ++t;
-        nearest[x] = active[t];
+        int at = active.front();
+        if (mean) {
+            const double sx = size[x];
+            for (int y : active) {
+                const double v = row[y] / (sx * size[y]);
+                if (v < value) {
+                    value = v;
+                    at = y;
+                }
+            }
+        } else {
+            for (int y : active) value = row[y] < value ? row[y] : value;
+            std::size_t t = 0;
+            while (t + 1 < active.size() && row[active[t]] != value) ++t;
+            at = active[t];
+        }
+        nearest[x] = at;
         nearestValue[x] = value;
     };
     for (int x : active) findNearest(x);
-    std::vector<int> tied, groupOf(n, -1);
+    std::vector<int> tied, groupOf(n, -1), kept;
     std::vector<std::vector<int>> groups;
-    while (active.size() > 1) {
+    // The slower method shows how far both are; a hierarchy cut short by
+    // Ctrl-C is a forest, which its caller throws away.
+    Progress progress("Clustering: join", n > 0 ? n - 1 : 0);
+    while (active.size() > 1 && progress.at(n - active.size())) {
         double v = nearestValue[active[0]];
         for (int x : active) v = std::min(v, nearestValue[x]);
         // Every pair at v, joined transitively. A cluster in such a pair
@@ -299,34 +383,52 @@ Hierarchy diameter(std::vector<double> d, const std::vector<double>& cells, std:
                 tied.push_back(x);
                 parent[x] = x;
             }
-        for (int x : tied) {
-            const double* row = &d[static_cast<std::size_t>(x) * n];
+        for (int x : tied)
             for (int y : tied)
-                if (y > x && row[y] == v) {
+                if (y > x && link(x, y) == v) {
                     const int a = findRoot(parent, x), b = findRoot(parent, y);
                     if (a != b) parent[std::max(a, b)] = std::min(a, b);
                 }
-        }
         const std::size_t count = groupByRoot(tied, parent, groupOf, groups);
-        levels.startLevel(v);
+        levels.startLevel(v * unit);
+        kept.clear();
         for (std::size_t g = 0; g < count; ++g) {
             std::vector<int>& group = groups[g];
             if (group.size() < 2) continue;
-            const int keep = levels.join(group);
+            double span = v;
+            for (std::size_t a = 0; a < group.size(); ++a)
+                for (std::size_t b = a + 1; b < group.size(); ++b) span = std::max(span, link(group[a], group[b]));
+            const int keep = levels.join(group, span * unit);
+            kept.push_back(keep);
             double* rowKeep = &d[static_cast<std::size_t>(keep) * n];
             for (int s : group) {
                 keptOf[s] = keep;
                 if (s == keep) continue;
                 const double* row = &d[static_cast<std::size_t>(s) * n];
-                for (int y : active) rowKeep[y] = std::max(rowKeep[y], row[y]);
+                if (mean)
+                    for (int y : active) rowKeep[y] += row[y];
+                else
+                    for (int y : active) rowKeep[y] = std::max(rowKeep[y], row[y]);
+                size[keep] += size[s];
             }
+            rowKeep[keep] = HUGE_VAL;
             for (int y : active) d[static_cast<std::size_t>(y) * n + keep] = rowKeep[y];
         }
         active.erase(
             std::remove_if(active.begin(), active.end(), [&](int x) { return keptOf[x] >= 0 && keptOf[x] != x; }),
             active.end());
         for (int x : active)
-            if (keptOf[x] == x || (nearest[x] >= 0 && keptOf[nearest[x]] >= 0)) findNearest(x);
+            if (keptOf[x] == x || (nearest[x] >= 0 && keptOf[nearest[x]] >= 0)) {
+                findNearest(x);
+            } else {
+                // A mean of rounded sums may come out below the least of
+                // its parts by a last bit.
+                for (int k : kept)
+                    if (link(x, k) < nearestValue[x]) {
+                        nearest[x] = k;
+                        nearestValue[x] = link(x, k);
+                    }
+            }
         for (int x : tied) keptOf[x] = -1;
         levels.endLevel(static_cast<int>(active.size()));
     }
@@ -343,21 +445,34 @@ ClusteringResult cluster(const SquareTable& table) {
     result.objects = p;
     result.proximity = proximity;
     result.names = table.names;
+    result.separation = findSeparation(table);
     const std::size_t n = static_cast<std::size_t>(std::max(p, 0));
-    // The two methods side by side on a large matrix, each with its own
-    // copy of the data; on a small one, one after the other on one copy
-    // (the diameter method works on it in place).
-    auto byConnectedness = [&]() {
-        result.connectedness = connectedness(symmetricData(p, cells, proximity), cells, n, proximity);
+    // The methods side by side on a large matrix, each with its own copy of
+    // the data; on a small one, one after the other (the last works on the
+    // first copy in place).
+    auto byConnectedness = [&](const std::vector<double>& data) {
+        result.connectedness = connectedness(data, cells, n, proximity);
+    };
+    auto byAverage = [&](std::vector<double> data) {
+        result.average = agglomerate(true, std::move(data), cells, n, proximity);
     };
     if (n >= parallelFrom_c) {
-        std::thread other(byConnectedness);
-        result.diameter = diameter(symmetricData(p, cells, proximity), cells, n, proximity);
-        other.join();
+        std::thread first([&]() { byConnectedness(symmetricData(p, cells, proximity)); });
+        std::thread second([&]() { byAverage(symmetricData(p, cells, proximity)); });
+        result.diameter = agglomerate(false, symmetricData(p, cells, proximity), cells, n, proximity);
+        first.join();
+        second.join();
     } else {
         std::vector<double> data = symmetricData(p, cells, proximity);
-        result.connectedness = connectedness(data, cells, n, proximity);
-        result.diameter = diameter(std::move(data), cells, n, proximity);
+        byConnectedness(data);
+        byAverage(data);
+        result.diameter = agglomerate(false, std::move(data), cells, n, proximity);
     }
     return result;
+}
+
+Hierarchy averageLinkage(const SquareTable& table) {
+    const std::size_t n = static_cast<std::size_t>(std::max(table.objects, 0));
+    return agglomerate(true, symmetricData(table.objects, table.cells, table.proximity), table.cells, n,
+                       table.proximity);
 }

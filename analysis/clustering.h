@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/separation.h"
 #include "matrix/square_table.h"
 
 // A caller (the shell's "cluster") calls cluster() with the matrix's cells
@@ -15,7 +16,7 @@
 // Johnson's hierarchical clustering schemes of a square matrix, by the
 // connectedness method (the distance between two clusters is the smallest
 // of their pairs, single linkage) and by the diameter method (the largest,
-// complete linkage).
+// complete linkage), and average linkage (the mean of their pairs).
 //
 // The data are the cells below the diagonal, cells[r * p + c] for r > c
 // (0-based), the cells a HICLUS deck holds; the diagonal and the upper
@@ -26,7 +27,12 @@
 // At each level the clusters at the level's value from one another are
 // joined, and so, transitively, are clusters tied with them at that value:
 // a level may form several clusters, and a cluster of more than two parts.
-// The result therefore never depends on the order of the objects.
+// The result therefore never depends on the order of the objects. Such a
+// fusion has a span (Fernandez and Gomez's multidendrograms): the farthest
+// linkage over every pair of the parts it joined, tied or not, which for
+// the diameter and the average methods may lie beyond the level's value.
+// A pair of objects' cophenetic value is still the value of the level
+// that first joins it.
 
 struct ClusterFormed {
     int label = 0;  // clusters are numbered from 1 in the order they form
@@ -34,6 +40,10 @@ struct ClusterFormed {
     // as k (1-based), an earlier cluster with label c as -c.
     std::vector<int> parts;
     std::vector<int> members;  // the objects, 1-based, ascending
+    // The farthest linkage between two of its parts, in the matrix's own
+    // numbers (largest for dissimilarities, smallest for proximities); the
+    // level's value when no parts lie farther apart than that.
+    double span = 0;
 };
 
 struct ClusterLevel {
@@ -43,14 +53,16 @@ struct ClusterLevel {
 };
 
 struct Hierarchy {
-    const char* method = "";  // "min" (connectedness) or "max" (diameter)
+    const char* method = "";  // "min" (connectedness), "max" (diameter) or "average"
     std::vector<ClusterLevel> levels;
     // The objects (1-based) in an order in which every cluster is a run,
     // so that no branches of the tree cross.
     std::vector<int> leafOrder;
     // Pearson's correlation between the data and the values at which each
-    // pair is first joined (1 when every pair has the same value).
+    // pair is first joined; undefined (and 0) when either holds one value
+    // only, as when one level joins everything.
     double copheneticCorrelation = 0;
+    bool copheneticDefined = false;
 };
 
 struct ClusteringResult {
@@ -59,20 +71,26 @@ struct ClusteringResult {
     std::vector<std::string> names;  // of the objects; empty when they have none
     Hierarchy connectedness;         // "min"
     Hierarchy diameter;              // "max"
+    Hierarchy average;               // "average"
+    Separation separation;           // objects and blocks the data do not place
 };
 
 ClusteringResult cluster(const SquareTable& table);
+
+// The average method alone (what orders the heat map).
+Hierarchy averageLinkage(const SquareTable& table);
 
 // The report printed after a clustering: for each method its levels (value,
 // the clusters joined, the clusters left), the tree as text and the
 // cophenetic correlation.
 std::string clusterReport(const ClusteringResult& result);
 
-// The contents of <name>.cluster.csv: "method,level,value,members", then one
-// line per cluster formed, connectedness first.
+// The contents of <name>.cluster.csv: "method,level,value,span,members",
+// then one line per cluster formed: connectedness, diameter, average.
 std::string clusterCsv(const ClusteringResult& result);
 
-// The contents of <name>.cluster.svg: both dendrograms with a value axis.
+// The contents of <name>.cluster.svg: the three dendrograms with a value
+// axis, a fusion whose span differs from its value drawn as a band.
 std::string clusterSvg(const ClusteringResult& result);
 
 #endif

@@ -57,6 +57,26 @@ ConsensusRefusal refusal(const ConsensusResult& result) {
     return ConsensusRefusal::none;
 }
 
+namespace {
+
+Partition personOf(const SortingTable& table, int s, std::vector<double>& row) {
+    row.resize(static_cast<std::size_t>(table.objects));
+    for (int o = 0; o < table.objects; ++o) row[static_cast<std::size_t>(o)] = table.at(s, o);
+    return partitionOf(row);
+}
+
+}  // namespace
+
+int peopleCompared(const SortingTable& table) {
+    int compared = 0;
+    std::vector<double> row;
+    for (int s = 0; s < table.people; ++s) {
+        const int piles = personOf(table, s, row).groups;
+        if (piles > 1 && piles < table.objects) ++compared;
+    }
+    return compared;
+}
+
 ConsensusResult consensus(const SortingTable& table) {
     ConsensusResult r;
     r.people = table.people;
@@ -64,10 +84,9 @@ ConsensusResult consensus(const SortingTable& table) {
     r.names = table.names;
     const std::size_t p = static_cast<std::size_t>(table.objects);
     std::vector<Partition> kept;
-    std::vector<double> row(p);
+    std::vector<double> row;
     for (int s = 0; s < table.people; ++s) {
-        for (std::size_t o = 0; o < p; ++o) row[o] = table.at(s, static_cast<int>(o));
-        Partition person = partitionOf(row);
+        Partition person = personOf(table, s, row);
         r.piles.push_back(person.groups);
         if (person.groups <= 1)
             r.everythingTogether.push_back(s);
@@ -114,7 +133,7 @@ ConsensusResult consensus(const SortingTable& table) {
     for (std::size_t k = 0; k < std::min(n, peopleStarts_c); ++k) starts.push_back(kept[order[k]]);
     r.startsFromPeople = static_cast<int>(starts.size());
     const ClusteringResult tree = cluster(coOccurrence(kept, table.objects, table.names.objects));
-    for (Partition& cut : cuts(tree.diameter, table.objects)) starts.push_back(std::move(cut));
+    for (Partition& cut : cuts(tree.average, table.objects)) starts.push_back(std::move(cut));
     r.startsFromTree = static_cast<int>(starts.size()) - r.startsFromPeople;
     r.partition = transferSearch(kept, starts);
     return r;

@@ -9,8 +9,9 @@
 #include "analysis/partition_agreement.h"
 #include "matrix/sorting_table.h"
 
-// A caller (the shell's "consensus") calls consensus() on the people's
-// sortings, refuses the study when refusal() says so, and otherwise prints
+// A caller (the shell's "consensus") refuses a study of fewer than 3
+// objects or fewer than 3 peopleCompared(), calls consensus() on the
+// people's sortings, and prints
 // consensusReport() and writes peopleCsv(), consensusCsv() and
 // consensusSvg() to <name>.people.csv, <name>.consensus.csv and
 // <name>.consensus.svg. Nothing here prints or touches a file.
@@ -51,6 +52,10 @@ ConsensusResult consensus(const SortingTable& table);
 // Whether the study can be analysed: at least 3 objects and, after the
 // people left out, at least 3 people.
 ConsensusRefusal refusal(const ConsensusResult& result);
+
+// The people who are not left out: who use more than one pile and fewer
+// piles than there are objects.
+int peopleCompared(const SortingTable& table);
 
 // The report: the study, the agreement between people, the consensus
 // analysis and the consensus partition.

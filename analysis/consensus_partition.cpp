@@ -8,6 +8,8 @@
 #include <thread>
 #include <unordered_set>
 
+#include "text/interruption.h"
+
 namespace {
 
 // Starts are searched side by side on up to this many threads.
@@ -140,7 +142,7 @@ public:
         countPairs(1);
         bool finished = false;
         for (;;) {
-            if (!visited.firstVisit(fingerprint(group_m, renumber_m))) break;
+            if (interrupted() || !visited.firstVisit(fingerprint(group_m, renumber_m))) break;
             Move move;
             if (!bestMove(move)) {
                 finished = true;

@@ -7,28 +7,19 @@
 #include "analysis/consensus.h"
 #include "analysis/number_text.h"
 #include "analysis/svg_text.h"
+#include "text/csv_field.h"
 
 namespace {
 
 // Pairs are listed one by one up to this many people.
 const std::size_t listedPairsPeople_c = 20;
-// Labels in the picture are cut to this many characters.
-const std::size_t pictureLabel_c = 30;
 
 std::string line(const std::string& label, const std::string& value) {
     return label + std::string(label.size() < 32 ? 32 - label.size() : 1, ' ') + value + "\n";
 }
 
-// Characters, not bytes, so that a name in UTF-8 lines up.
-std::size_t width(const std::string& text) {
-    std::size_t n = 0;
-    for (unsigned char c : text)
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
-}
-
 std::string padRight(const std::string& text, std::size_t to) {
-    const std::size_t w = width(text);
+    const std::size_t w = characterCount(text);
     return w >= to ? text : text + std::string(to - w, ' ');
 }
 
@@ -84,7 +75,7 @@ std::string studySection(const ConsensusResult& r) {
 
 std::size_t labelWidth(const ConsensusResult& r, std::size_t atLeast) {
     std::size_t w = atLeast;
-    for (int s : r.kept) w = std::max(w, width(person(r, s)));
+    for (int s : r.kept) w = std::max(w, characterCount(person(r, s)));
     return w;
 }
 
@@ -162,39 +153,6 @@ std::string partitionSection(const ConsensusResult& r) {
             if (c.group[o] == g)
                 members += (members.empty() ? "" : ", ") + r.names.objectLabel(static_cast<int>(o) + 1);
         out += "Group " + std::to_string(g + 1) + ": " + members + "\n";
-    }
-    return out;
-}
-
-// A field of a CSV line, quoted when it holds a delimiter, a quote, a line
-// break or blanks at its ends.
-std::string csvField(const std::string& text) {
-    const bool quote = text.find_first_of(",\"\n\r") != std::string::npos ||
-                       (!text.empty() && (text.front() == ' ' || text.back() == ' '));
-    if (!quote) return text;
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + "\"";
-}
-
-// A name as picture text: markup characters escaped, at most
-// pictureLabel_c characters, the cut marked.
-std::string pictureLabel(const std::string& text) {
-    std::string out;
-    std::size_t characters = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if ((c & 0xC0) != 0x80 && ++characters > pictureLabel_c) return out + "\xE2\x80\xA6";
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += static_cast<char>(c);
-        }
     }
     return out;
 }
@@ -298,8 +256,7 @@ std::string consensusSvg(const ConsensusResult& r) {
         out += "<rect x=\"" + svgNumber(x0) + "\" y=\"" + svgNumber(y + barStep * 0.1) + "\" width=\"" +
                svgNumber(x1 - x0) + "\" height=\"" + svgNumber(barStep * 0.8) + "\" fill=\"" +
                (a < 0 ? "#c0392b" : "#1a4f8b") + "\"/>\n";
-        if (labelled)
-            out += svgText(barsLeft - 8, y + barStep * 0.75, pictureLabel(person(r, r.kept[i])), "end", "label");
+        if (labelled) out += svgLabel(barsLeft - 8, y + barStep * 0.75, person(r, r.kept[i]), "end");
     }
     out += svgLine(bx(0), barsTop - 4, bx(0), barsTop + barsHeight, "axis");
     out += "</svg>\n";

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "analysis/symmetric_eigen.h"
+#include "text/interruption.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ OneFactor minresOneFactor(const std::vector<double>& r, int n) {
     // A communality above 1 (a Heywood case) would mean a negative unique
     // variance; it is held at 1.
     const int most = 1000;
-    for (f.iterations = 1; f.iterations <= most; ++f.iterations) {
+    for (f.iterations = 1; f.iterations <= most && !interrupted(); ++f.iterations) {
         for (std::size_t i = 0; i < size; ++i) reduced[i * size + i] = f.communalities[i];
         const Eigenpairs first = largestEigenpairs(reduced, n, 1, start);
         const double root = std::sqrt(std::max(first.values[0], 0.0));

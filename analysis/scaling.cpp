@@ -1,13 +1,18 @@
 #include "analysis/scaling.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <numeric>
 #include <thread>
 #include <utility>
 
 #include "analysis/generator.h"
+#include "text/interruption.h"
+#include "text/progress.h"
 
 namespace {
 
@@ -15,45 +20,26 @@ namespace {
 // every run and every machine.
 const int randomStarts_c = 20;      // in two dimensions
 const int otherRandomStarts_c = 4;  // in one and in three (beside the best plane)
+const int permutedFits_c = 10;
 const int maxThreads_c = 8;
 // Below this many pairs a start takes less time than making a thread.
 const std::size_t threadedPairs_c = 100;
-const std::size_t workspaceBudget_c = std::size_t(1) << 30;
+const std::size_t workspaceBudget_c = std::size_t(1) << 29;
 const int maxIterations_c = 1000;
 const double tolerance_c = 1e-6;
+// Every start runs this many iterations; only the best few go on, as a start
+// this far behind has never been seen to catch up.
+const int screenIterations_c = 15;
+const std::size_t keptStarts_c = 4;  // in two dimensions
+const std::size_t otherKeptStarts_c = 2;
+const std::size_t smallStudyPairs_c = 2000;
+// The winner is polished until a step gains less than this share of its
+// stress (or to the iteration cap).
+const double polishTolerance_c = 1e-9;
+// A fit of permuted data ends once a step gains less than this share of
+// its stress: it shows what chance reaches, to a few decimals.
+const double permutedTolerance_c = 1e-4;
 const std::uint64_t seed_c = 0x6b6f72757665785full;
-
-// The data as the fit sees them: one value per pair (r > c, pair index
-// r(r-1)/2 + c), smaller meaning more alike, and the pairs in the order of
-// their values with the blocks of tied values marked.
-struct Data {
-    int p = 0;
-    std::size_t pairs = 0;
-    std::vector<double> cell;   // in the matrix's own numbers
-    std::vector<double> delta;  // oriented: smaller is more alike
-    std::vector<std::size_t> order;
-    std::vector<std::size_t> blockStart;  // starts of the tie blocks in order, then pairs
-};
-
-Data prepare(int p, const std::vector<double>& cells, bool proximity) {
-    Data data;
-    data.p = p;
-    data.pairs = static_cast<std::size_t>(p) * (p - 1) / 2;
-    data.cell.reserve(data.pairs);
-    for (int r = 1; r < p; ++r)
-        for (int c = 0; c < r; ++c) data.cell.push_back(cells[static_cast<std::size_t>(r) * p + c]);
-    data.delta = data.cell;
-    if (proximity)
-        for (double& v : data.delta) v = -v;
-    data.order.resize(data.pairs);
-    for (std::size_t k = 0; k < data.pairs; ++k) data.order[k] = k;
-    std::stable_sort(data.order.begin(), data.order.end(),
-                     [&](std::size_t a, std::size_t b) { return data.delta[a] < data.delta[b]; });
-    for (std::size_t t = 0; t < data.pairs; ++t)
-        if (t == 0 || data.delta[data.order[t]] != data.delta[data.order[t - 1]]) data.blockStart.push_back(t);
-    data.blockStart.push_back(data.pairs);
-    return data;
-}
 
 // One pair of objects during a fit: its current distance and its objects.
 // The fit keeps the pairs in data order, each tie block sorted by distance,
@@ -64,6 +50,45 @@ struct Pair {
 };
 
 bool nearer(const Pair& x, const Pair& y) { return x.d < y.d; }
+
+// The data as the fit sees them: the pairs in the order of their values,
+// most alike first, and the blocks of tied values marked. Only this order
+// is ever read, so any finite values scale alike.
+struct Data {
+    int p = 0;
+    std::size_t pairs = 0;
+    std::vector<Pair> initial;            // in data order, distances 0
+    std::vector<std::size_t> blockStart;  // starts of the tie blocks in order, then pairs
+    std::size_t largestBlock = 0;
+};
+
+Data prepare(const SquareTable& table) {
+    const int p = table.objects;
+    Data data;
+    data.p = p;
+    data.pairs = static_cast<std::size_t>(p) * (p - 1) / 2;
+    std::vector<double> delta;  // oriented: smaller is more alike
+    delta.reserve(data.pairs);
+    for (int r = 1; r < p; ++r)
+        for (int c = 0; c < r; ++c) delta.push_back(table.proximity ? -table.at(r, c) : table.at(r, c));
+    std::vector<std::size_t> order(data.pairs);
+    for (std::size_t k = 0; k < data.pairs; ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return delta[a] < delta[b]; });
+    data.initial.resize(data.pairs);
+    for (std::size_t t = 0; t < data.pairs; ++t) {
+        const std::size_t k = order[t];
+        // Pair k is (r, c) with k = r(r-1)/2 + c.
+        std::size_t r = static_cast<std::size_t>((1 + std::sqrt(1.0 + 8.0 * static_cast<double>(k))) / 2);
+        while (r * (r - 1) / 2 > k) --r;
+        while ((r + 1) * r / 2 <= k) ++r;
+        data.initial[t] = {0.0, static_cast<int>(r), static_cast<int>(k - r * (r - 1) / 2)};
+        if (t == 0 || delta[k] != delta[order[t - 1]]) data.blockStart.push_back(t);
+    }
+    data.blockStart.push_back(data.pairs);
+    for (std::size_t b = 0; b + 1 < data.blockStart.size(); ++b)
+        data.largestBlock = std::max(data.largestBlock, data.blockStart[b + 1] - data.blockStart[b]);
+    return data;
+}
 
 template <int Dims>
 void distancesOf(std::vector<Pair>& pairs, const std::vector<double>& points) {
@@ -85,15 +110,63 @@ void distances(int dims, std::vector<Pair>& pairs, const std::vector<double>& po
         distancesOf<3>(pairs, points);
 }
 
+// The working state of one fit, reused from start to start.
+struct Pool {
+    double sum;
+    double length;  // a count, kept as a double for the comparisons
+};
+
+struct Workspace {
+    std::vector<Pair> pairs;
+    std::vector<Pool> pools;  // of the last regression, from pools.data() to top
+    Pool* top = nullptr;
+    std::vector<double> next;
+    std::vector<Pair> spill;  // a bucket sort's copy of one block
+    std::vector<std::uint32_t> buckets;
+    double fittedSquares = 0;  // the sum of the squared fitted values
+};
+
+// Sorts one block by distance in linear expected time: the pairs are dealt
+// into buckets by distance, and an insertion sort mends each bucket.
+void bucketSort(Pair* s, Pair* e, Workspace& w) {
+    const std::size_t n = static_cast<std::size_t>(e - s);
+    double lo = s->d, hi = s->d;
+    for (const Pair* q = s; q != e; ++q) {
+        lo = std::min(lo, q->d);
+        hi = std::max(hi, q->d);
+    }
+    if (!(hi > lo)) return;
+    const std::size_t count = n / 2 + 1;
+    const double perUnit = static_cast<double>(count - 1) / (hi - lo);
+    auto bucketOf = [&](double d) { return std::min(count - 1, static_cast<std::size_t>((d - lo) * perUnit)); };
+    w.buckets.assign(count + 1, 0);
+    for (const Pair* q = s; q != e; ++q) ++w.buckets[bucketOf(q->d) + 1];
+    for (std::size_t b = 1; b <= count; ++b) w.buckets[b] += w.buckets[b - 1];
+    w.spill.resize(n);
+    for (const Pair* q = s; q != e; ++q) w.spill[w.buckets[bucketOf(q->d)]++] = *q;
+    // Buckets are ordered, so only neighbours within one bucket can be out
+    // of order.
+    for (std::size_t t = 0; t < n; ++t) {
+        const Pair moving = w.spill[t];
+        std::size_t hole = t;
+        while (hole > 0 && w.spill[hole - 1].d > moving.d) {
+            w.spill[hole] = w.spill[hole - 1];
+            --hole;
+        }
+        w.spill[hole] = moving;
+    }
+    std::copy(w.spill.begin(), w.spill.end(), s);
+}
+
 // Puts each tie block in the order of the current distances: the primary
 // treatment of ties lets tied data take any order. Late in a fit the order
 // barely changes, so a block is first mended by insertion, and sorted
 // outright only when that would move too much.
-void sortBlocks(const Data& data, std::vector<Pair>& pairs) {
+void sortBlocks(const Data& data, Workspace& w) {
     for (std::size_t k = 0; k + 1 < data.blockStart.size(); ++k) {
-        Pair* s = pairs.data() + data.blockStart[k];
-        Pair* e = pairs.data() + data.blockStart[k + 1];
-        std::size_t budget = 4 * static_cast<std::size_t>(e - s) + 16;
+        Pair* s = w.pairs.data() + data.blockStart[k];
+        Pair* e = w.pairs.data() + data.blockStart[k + 1];
+        std::size_t budget = static_cast<std::size_t>(e - s) + 16;
         Pair* sortedUpTo = s + 1;
         for (; sortedUpTo < e; ++sortedUpTo) {
             if (sortedUpTo->d >= (sortedUpTo - 1)->d) continue;
@@ -107,81 +180,56 @@ void sortBlocks(const Data& data, std::vector<Pair>& pairs) {
             *hole = moving;
             if (budget == 0) break;
         }
-        if (sortedUpTo < e) std::sort(s, e, nearer);
+        if (sortedUpTo >= e) continue;
+        if (e - s < 256)
+            std::sort(s, e, nearer);
+        else
+            bucketSort(s, e, w);
     }
 }
 
-// The working state of one fit, reused from start to start.
-struct Pool {
-    double sum;
-    std::size_t length;
-};
-
-struct Workspace {
-    std::vector<Pair> pairs;
-    std::vector<double> fitted, next;
-    std::vector<Pool> pools;
-    double fittedSquares = 0;  // the sum of the squared fitted values
-};
-
 // Kruskal's monotone regression (pool adjacent violators) of the distances
-// in their present order, into w.fitted (position by position); returns
-// stress-1.
+// in their present order, into w's pools; returns stress-1 from the sums of
+// the pools (exactStress() takes it the long way).
 double monotoneRegression(Workspace& w) {
     w.pools.resize(w.pairs.size());
-    Pool* top = w.pools.data();  // one past the last pool
+    Pool* const bottom = w.pools.data();
+    Pool* top = bottom;  // one past the last pool
+    double total = 0;
     for (const Pair& q : w.pairs) {
         Pool pool{q.d, 1};
+        total += q.d * q.d;
         // Merge while the pool before has a mean no smaller than this one.
-        while (top != w.pools.data() &&
-               (top - 1)->sum * static_cast<double>(pool.length) >= pool.sum * static_cast<double>((top - 1)->length)) {
+        while (top != bottom && (top - 1)->sum * pool.length >= pool.sum * (top - 1)->length) {
             --top;
             pool.sum += top->sum;
             pool.length += top->length;
         }
         *top++ = pool;
     }
-    double residual = 0, total = 0, squares = 0;
-    std::size_t t = 0;
-    for (const Pool* pool = w.pools.data(); pool != top; ++pool) {
-        const double mean = pool->sum / static_cast<double>(pool->length);
-        for (std::size_t n = 0; n < pool->length; ++n, ++t) {
-            const double d = w.pairs[t].d;
-            w.fitted[t] = mean;
-            residual += (d - mean) * (d - mean);
-            total += d * d;
-            squares += mean * mean;
-        }
-    }
+    w.top = top;
+    // Within a pool the squared residuals sum to the squared distances less
+    // length times the squared mean.
+    double squares = 0;
+    for (const Pool* pool = bottom; pool != top; ++pool) squares += pool->sum * pool->sum / pool->length;
     w.fittedSquares = squares;
-    return total > 0 ? std::sqrt(residual / total) : 0.0;
+    return total > 0 ? std::sqrt(std::max(0.0, total - squares) / total) : 0.0;
 }
 
-// The pairs in data order, for a fresh start.
-void resetPairs(const Data& data, Workspace& w) {
-    w.pairs.resize(data.pairs);
-    w.fitted.assign(data.pairs, 0.0);
-    for (std::size_t t = 0; t < data.pairs; ++t) {
-        const std::size_t k = data.order[t];
-        // Pair k is (r, c) with k = r(r-1)/2 + c.
-        std::size_t r = static_cast<std::size_t>((1 + std::sqrt(1.0 + 8.0 * static_cast<double>(k))) / 2);
-        while (r * (r - 1) / 2 > k) --r;
-        while ((r + 1) * r / 2 <= k) ++r;
-        w.pairs[t] = {0.0, static_cast<int>(r), static_cast<int>(k - r * (r - 1) / 2)};
-    }
+// The fitted value of every pair in data order, from the last regression.
+std::vector<double> fittedValues(const Workspace& w) {
+    std::vector<double> fitted;
+    fitted.reserve(w.pairs.size());
+    for (const Pool* pool = w.pools.data(); pool != w.top; ++pool)
+        fitted.insert(fitted.end(), static_cast<std::size_t>(pool->length), pool->sum / pool->length);
+    return fitted;
 }
-
-struct Fit {
-    std::vector<double> points;
-    double stress = 0;
-    int iterations = 0;
-};
 
 // Stress-1 of points, with the tie blocks of w.pairs sorted by distance and
-// w.fitted the regression.
+// w's pools the regression.
 double evaluate(const Data& data, int dims, const std::vector<double>& points, Workspace& w) {
     distances(dims, w.pairs, points);
-    sortBlocks(data, w.pairs);
+    sortBlocks(data, w);
     return monotoneRegression(w);
 }
 
@@ -190,57 +238,302 @@ double evaluate(const Data& data, int dims, const std::vector<double>& points, W
 template <int Dims>
 void guttman(const Workspace& w, double norm, int p, const std::vector<double>& points, std::vector<double>& next) {
     next.assign(points.size(), 0.0);
-    for (std::size_t t = 0; t < w.pairs.size(); ++t) {
-        const Pair& q = w.pairs[t];
-        if (q.d <= 0) continue;
-        const double ratio = norm * w.fitted[t] / q.d;
-        double* na = &next[static_cast<std::size_t>(q.a) * Dims];
-        double* nb = &next[static_cast<std::size_t>(q.b) * Dims];
-        const double* pa = &points[static_cast<std::size_t>(q.a) * Dims];
-        const double* pb = &points[static_cast<std::size_t>(q.b) * Dims];
-        for (int e = 0; e < Dims; ++e) {
-            const double step = ratio * (pa[e] - pb[e]);
-            na[e] += step;
-            nb[e] -= step;
+    const Pair* q = w.pairs.data();
+    for (const Pool* pool = w.pools.data(); pool != w.top; ++pool) {
+        const double fitted = norm * pool->sum / pool->length;
+        for (const Pair* end = q + static_cast<std::size_t>(pool->length); q != end; ++q) {
+            if (q->d <= 0) continue;
+            const double ratio = fitted / q->d;
+            double* na = &next[static_cast<std::size_t>(q->a) * Dims];
+            double* nb = &next[static_cast<std::size_t>(q->b) * Dims];
+            const double* pa = &points[static_cast<std::size_t>(q->a) * Dims];
+            const double* pb = &points[static_cast<std::size_t>(q->b) * Dims];
+            for (int e = 0; e < Dims; ++e) {
+                const double step = ratio * (pa[e] - pb[e]);
+                na[e] += step;
+                nb[e] -= step;
+            }
         }
     }
-    for (double& v : next) v /= p;
+    const double perObject = 1.0 / p;
+    for (double& v : next) v *= perObject;
 }
 
-// SMACOF from one start: each iteration fits the monotone regression to the
-// current distances, scales it to a fixed sum of squares and moves the
-// points by one Guttman transform.
-Fit smacof(const Data& data, int dims, std::vector<double> points, Workspace& w) {
-    resetPairs(data, w);
+struct Fit {
+    std::vector<double> points;  // the best configuration seen
+    double stress = 0;
+    int iterations = 0;
+    bool capped = false;  // stopped at the iteration cap, still improving
+};
+
+// One start on its way: where it is now and the best it has been.
+struct Run {
+    std::vector<double> points;
     Fit fit;
-    double current = evaluate(data, dims, points, w);
-    fit.points = points;
-    fit.stress = current;
-    for (;;) {
-        if (current <= 0 || fit.iterations >= maxIterations_c) break;
-        if (w.fittedSquares <= 0) break;
+    bool done = false;
+};
+
+// SMACOF from where run stands: each iteration fits the monotone regression
+// to the current distances, scales it to a fixed sum of squares and moves
+// the points by one Guttman transform, until the run has made cap
+// iterations or a step gains less than the tolerance (absolute, or as a
+// share of stress-1 when relative).
+void advance(const Data& data, int dims, Run& run, Workspace& w, int cap, double tolerance, bool relative) {
+    w.pairs = data.initial;
+    double current = evaluate(data, dims, run.points, w);
+    if (run.fit.iterations == 0 && run.fit.points.empty()) {
+        run.fit.points = run.points;
+        run.fit.stress = current;
+    }
+    while (!run.done && run.fit.iterations < cap && !interrupted()) {
+        if (current <= 0 || w.fittedSquares <= 0) {
+            run.done = true;
+            break;
+        }
         const double norm = std::sqrt(static_cast<double>(data.pairs) / w.fittedSquares);
         if (dims == 1)
-            guttman<1>(w, norm, data.p, points, w.next);
+            guttman<1>(w, norm, data.p, run.points, w.next);
         else if (dims == 2)
-            guttman<2>(w, norm, data.p, points, w.next);
+            guttman<2>(w, norm, data.p, run.points, w.next);
         else
-            guttman<3>(w, norm, data.p, points, w.next);
-        points.swap(w.next);
-        const double next = evaluate(data, dims, points, w);
-        ++fit.iterations;
+            guttman<3>(w, norm, data.p, run.points, w.next);
+        run.points.swap(w.next);
+        const double next = evaluate(data, dims, run.points, w);
+        ++run.fit.iterations;
         // Stress-1 may rise for a step while the transform reorders the
         // points (it does in one dimension); the best configuration seen is
         // kept, and the fit ends once a step gains less than the tolerance.
         const double gain = current - next;
         current = next;
-        if (next < fit.stress) {
-            fit.stress = next;
-            fit.points = points;
+        if (next < run.fit.stress) {
+            run.fit.stress = next;
+            run.fit.points = run.points;
         }
-        if (gain >= 0 && gain < tolerance_c) break;
+        if (gain >= 0 && gain < (relative ? tolerance * next : tolerance)) run.done = true;
     }
-    return fit;
+    run.fit.capped = !run.done && run.fit.iterations >= maxIterations_c;
+    if (run.fit.iterations >= maxIterations_c) run.done = true;
+}
+
+// Squared stress-1 of points and its gradient, the fitted values held at
+// the regression of these distances (their optimum, so the gradient of the
+// whole is this one).
+template <int Dims>
+double squaredStress(const Data& data, const std::vector<double>& points, Workspace& w, std::vector<double>& gradient) {
+    w.pairs = data.initial;
+    evaluate(data, Dims, points, w);
+    double residual = 0, total = 0;
+    const Pair* q = w.pairs.data();
+    for (const Pool* pool = w.pools.data(); pool != w.top; ++pool) {
+        const double fitted = pool->sum / pool->length;
+        for (const Pair* end = q + static_cast<std::size_t>(pool->length); q != end; ++q) {
+            residual += (q->d - fitted) * (q->d - fitted);
+            total += q->d * q->d;
+        }
+    }
+    gradient.assign(points.size(), 0.0);
+    if (!(total > 0)) return 0;
+    const double f = residual / total;
+    q = w.pairs.data();
+    for (const Pool* pool = w.pools.data(); pool != w.top; ++pool) {
+        const double fitted = pool->sum / pool->length;
+        for (const Pair* end = q + static_cast<std::size_t>(pool->length); q != end; ++q) {
+            if (q->d <= 0) continue;
+            const double c = 2 * ((q->d - fitted) / q->d - f) / total;
+            double* ga = &gradient[static_cast<std::size_t>(q->a) * Dims];
+            double* gb = &gradient[static_cast<std::size_t>(q->b) * Dims];
+            const double* pa = &points[static_cast<std::size_t>(q->a) * Dims];
+            const double* pb = &points[static_cast<std::size_t>(q->b) * Dims];
+            for (int e = 0; e < Dims; ++e) {
+                const double step = c * (pa[e] - pb[e]);
+                ga[e] += step;
+                gb[e] -= step;
+            }
+        }
+    }
+    return f;
+}
+
+double dot(const std::vector<double>& u, const std::vector<double>& v) {
+    double s = 0;
+    for (std::size_t i = 0; i < u.size(); ++i) s += u[i] * v[i];
+    return s;
+}
+
+// Takes a converged fit on to the bottom of its valley: SMACOF crawls along
+// a narrow one (objects nearly on a line), so the winner goes on by
+// limited-memory BFGS steps on the squared stress-1, each step accepted only
+// when it lowers it, until one gains less than polishTolerance_c of it or
+// the iteration cap. The fit's stress-1 is its square root.
+template <int Dims>
+void polishOf(const Data& data, Fit& fit, Workspace& w) {
+    const std::size_t memory = 7;
+    std::vector<double> x = fit.points, g, trial, gTrial;
+    double f = squaredStress<Dims>(data, x, w, g);
+    std::vector<std::vector<double>> s, y;
+    std::vector<double> rho;
+    int steps = 0;
+    bool converged = false;
+    for (; steps < maxIterations_c && f > 0 && !interrupted(); ++steps) {
+        // The two-loop recursion: direction = -H g.
+        std::vector<double> direction = g;
+        std::vector<double> alpha(s.size());
+        for (std::size_t k = s.size(); k-- > 0;) {
+            alpha[k] = rho[k] * dot(s[k], direction);
+            for (std::size_t i = 0; i < x.size(); ++i) direction[i] -= alpha[k] * y[k][i];
+        }
+        const double gamma = s.empty() ? 1e-3 * std::sqrt(dot(x, x) / std::max(dot(g, g), 1e-300)) /
+                                             std::max(1.0, std::sqrt(static_cast<double>(x.size())))
+                                       : dot(s.back(), y.back()) / dot(y.back(), y.back());
+        for (double& v : direction) v *= gamma;
+        for (std::size_t k = 0; k < s.size(); ++k) {
+            const double beta = rho[k] * dot(y[k], direction);
+            for (std::size_t i = 0; i < x.size(); ++i) direction[i] += (alpha[k] - beta) * s[k][i];
+        }
+        for (double& v : direction) v = -v;
+        double slope = dot(direction, g);
+        if (!(slope < 0)) {
+            // Not a way down: start the memory afresh along the gradient.
+            if (s.empty()) break;
+            s.clear();
+            y.clear();
+            rho.clear();
+            --steps;
+            continue;
+        }
+        // Backtracking to a sufficient decrease.
+        double t = 1, fTrial = f;
+        bool accepted = false;
+        for (int halvings = 0; halvings < 30; ++halvings, t *= 0.5) {
+            trial = x;
+            for (std::size_t i = 0; i < x.size(); ++i) trial[i] += t * direction[i];
+            fTrial = squaredStress<Dims>(data, trial, w, gTrial);
+            if (fTrial <= f + 1e-4 * t * slope) {
+                accepted = true;
+                break;
+            }
+        }
+        if (!accepted || !(fTrial < f)) break;
+        std::vector<double> step(x.size()), change(x.size());
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            step[i] = trial[i] - x[i];
+            change[i] = gTrial[i] - g[i];
+        }
+        const double curvature = dot(step, change);
+        if (curvature > 1e-300) {
+            if (s.size() == memory) {
+                s.erase(s.begin());
+                y.erase(y.begin());
+                rho.erase(rho.begin());
+            }
+            s.push_back(std::move(step));
+            y.push_back(std::move(change));
+            rho.push_back(1 / curvature);
+        }
+        const double gain = f - fTrial;
+        x.swap(trial);
+        g.swap(gTrial);
+        f = fTrial;
+        // Stress-1 gains about half the share that its square does.
+        if (gain < 2 * polishTolerance_c * f) {
+            converged = true;
+            break;
+        }
+    }
+    const double stress = std::sqrt(f);
+    if (stress < fit.stress) {
+        fit.stress = stress;
+        fit.points = x;
+    }
+    fit.iterations += steps;
+    fit.capped = !converged && steps >= maxIterations_c;
+}
+
+void polishFit(const Data& data, int dims, Fit& fit, Workspace& w) {
+    if (dims == 1)
+        polishOf<1>(data, fit, w);
+    else if (dims == 2)
+        polishOf<2>(data, fit, w);
+    else
+        polishOf<3>(data, fit, w);
+}
+
+// How many threads may work at once: no more than the cores this process
+// may run on, so that one core is never shared by several.
+std::size_t usableCores() {
+#ifdef __linux__
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Calls task(i, workspace) for every i below count on up to maxThreads_c
+// threads, each with a workspace of its own. Each task stands alone, so
+// the outcome never depends on the number of threads.
+template <typename Task>
+void eachOnThreads(const Data& data, std::size_t count, Task task) {
+    // A workspace holds about 40 bytes a pair; the threads share a budget.
+    const std::size_t byMemory =
+        std::max<std::size_t>(1, workspaceBudget_c / (40 * std::max<std::size_t>(1, data.pairs)));
+    const std::size_t threads =
+        data.pairs < threadedPairs_c
+            ? 1
+            : std::min<std::size_t>({count, static_cast<std::size_t>(maxThreads_c), byMemory, usableCores()});
+    std::atomic<std::size_t> nextTask(0);
+    auto worker = [&]() {
+        Workspace w;
+        for (std::size_t i; (i = nextTask.fetch_add(1)) < count;) task(i, w);
+    };
+    std::vector<std::thread> pool;
+    for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(worker);
+    worker();
+    for (std::thread& t : pool) t.join();
+}
+
+struct Best {
+    Fit fit;
+    int start = 0;
+    int totalIterations = 0;
+};
+
+// The best of the given starts. Every start runs a few iterations; the best
+// few of them (by stress-1 so far, the earlier on a tie) run on to
+// convergence, and the winner (the earlier on equal stress) is polished.
+Best bestFit(const Data& data, int dims, const std::vector<std::vector<double>>& starts, std::size_t kept,
+             bool polish) {
+    std::vector<Run> runs(starts.size());
+    for (std::size_t s = 0; s < starts.size(); ++s) runs[s].points = starts[s];
+    eachOnThreads(data, runs.size(), [&](std::size_t s, Workspace& w) {
+        advance(data, dims, runs[s], w, screenIterations_c, tolerance_c, false);
+    });
+    std::vector<std::size_t> rank(runs.size());
+    for (std::size_t s = 0; s < rank.size(); ++s) rank[s] = s;
+    std::stable_sort(rank.begin(), rank.end(),
+                     [&](std::size_t a, std::size_t b) { return runs[a].fit.stress < runs[b].fit.stress; });
+    // A small study is cheap enough to run every start to the end.
+    if (data.pairs > smallStudyPairs_c) rank.resize(std::min(rank.size(), kept));
+    Progress progress("Scaling in " + std::to_string(dims) + " dimensions: start", rank.size(), "", "best stress-1");
+    eachOnThreads(data, rank.size(), [&](std::size_t i, Workspace& w) {
+        advance(data, dims, runs[rank[i]], w, maxIterations_c, tolerance_c, false);
+        progress.step(runs[rank[i]].fit.stress);
+    });
+    std::size_t winner = rank[0];
+    for (std::size_t s : rank)
+        if (runs[s].fit.stress < runs[winner].fit.stress ||
+            (runs[s].fit.stress == runs[winner].fit.stress && s < winner))
+            winner = s;
+    Run& best = runs[winner];
+    if (polish) {
+        Workspace w;
+        polishFit(data, dims, best.fit, w);
+    }
+    Best result;
+    for (const Run& run : runs) result.totalIterations += run.fit.iterations;
+
+    result.fit = std::move(best.fit);
+    result.start = static_cast<int>(winner);
+    return result;
 }
 
 // The classical (Torgerson) start in up to three dimensions, on the ranks of
@@ -250,16 +543,15 @@ Fit smacof(const Data& data, int dims, std::vector<double> points, Workspace& w)
 std::vector<double> classicalStart(const Data& data) {
     const int p = data.p;
     const std::size_t n = static_cast<std::size_t>(p);
-    std::vector<double> rank(data.pairs);
-    for (std::size_t b = 0; b + 1 < data.blockStart.size(); ++b) {
-        const std::size_t s = data.blockStart[b], e = data.blockStart[b + 1];
-        const double mid = 0.5 * static_cast<double>(s + e + 1);
-        for (std::size_t t = s; t < e; ++t) rank[data.order[t]] = mid;
-    }
     std::vector<double> b(n * n, 0.0);
-    std::size_t k = 0;
-    for (int r = 1; r < p; ++r)
-        for (int c = 0; c < r; ++c, ++k) b[r * n + c] = b[c * n + r] = -0.5 * rank[k] * rank[k];
+    for (std::size_t block = 0; block + 1 < data.blockStart.size(); ++block) {
+        const std::size_t s = data.blockStart[block], e = data.blockStart[block + 1];
+        const double mid = 0.5 * static_cast<double>(s + e + 1);
+        for (std::size_t t = s; t < e; ++t) {
+            const Pair& q = data.initial[t];
+            b[q.a * n + q.b] = b[q.b * n + q.a] = -0.5 * mid * mid;
+        }
+    }
     std::vector<double> rowMean(n, 0.0);
     double grand = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -308,7 +600,7 @@ std::vector<double> classicalStart(const Data& data) {
             change = std::max(change, 1 - std::fabs(dot));
         }
         v.swap(w);
-        if (iteration > 0 && change < 1e-12) break;
+        if ((iteration > 0 && change < 1e-12) || interrupted()) break;
     }
     std::vector<double> points(n * dims);
     for (std::size_t i = 0; i < n; ++i)
@@ -322,45 +614,6 @@ std::vector<double> columns(const std::vector<double>& start, int p, int dims) {
     for (int i = 0; i < p; ++i)
         for (int e = 0; e < dims; ++e) points[static_cast<std::size_t>(i) * dims + e] = start[i * 3 + e];
     return points;
-}
-
-struct Best {
-    Fit fit;
-    int start = 0;
-    int totalIterations = 0;
-};
-
-// The best of the given starts, fitted side by side on up to
-// maxThreads_c threads; each start is fitted alone, so the outcome does not
-// depend on how many threads there are.
-Best bestFit(const Data& data, int dims, const std::vector<std::vector<double>>& starts) {
-    std::vector<Fit> fits(starts.size());
-    // A workspace holds about 40 bytes a pair; the threads share a budget.
-    const std::size_t byMemory =
-        std::max<std::size_t>(1, workspaceBudget_c / (40 * std::max<std::size_t>(1, data.pairs)));
-    const std::size_t threads =
-        data.pairs < threadedPairs_c
-            ? 1
-            : std::min<std::size_t>({starts.size(), static_cast<std::size_t>(maxThreads_c), byMemory,
-                                     std::max(1u, std::thread::hardware_concurrency())});
-    std::atomic<std::size_t> nextStart(0);
-    auto worker = [&]() {
-        Workspace w;
-        for (std::size_t s; (s = nextStart.fetch_add(1)) < starts.size();) fits[s] = smacof(data, dims, starts[s], w);
-    };
-    std::vector<std::thread> pool;
-    for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(worker);
-    worker();
-    for (std::thread& t : pool) t.join();
-    Best best;
-    for (std::size_t s = 0; s < fits.size(); ++s) {
-        best.totalIterations += fits[s].iterations;
-        if (s == 0 || fits[s].stress < best.fit.stress) {
-            best.fit = std::move(fits[s]);
-            best.start = static_cast<int>(s);
-        }
-    }
-    return best;
 }
 
 // The classical start in dims dimensions and then count random ones.
@@ -431,15 +684,76 @@ void normalise(std::vector<double>& points, int p, std::vector<double>& x, std::
         if (v == 0) v = 0;
 }
 
+// Stress-1 the long way, residual by residual.
+double exactStress(const std::vector<Pair>& pairs, const std::vector<double>& fitted) {
+    double residual = 0, total = 0;
+    for (std::size_t t = 0; t < pairs.size(); ++t) {
+        residual += (pairs[t].d - fitted[t]) * (pairs[t].d - fitted[t]);
+        total += pairs[t].d * pairs[t].d;
+    }
+    return total > 0 ? std::sqrt(residual / total) : 0.0;
+}
+
+// What chance alone reaches: one-start fits of the data with their values
+// dealt out to the pairs at random. The sort of the values serves them all:
+// dealing the pairs to the places of the sorted values is the same.
+void permutedBaseline(const Data& data, ScalingResult& result) {
+    std::vector<double> stress(permutedFits_c, 0.0);
+    eachOnThreads(data, stress.size(), [&](std::size_t f, Workspace& w) {
+        Data shuffled;
+        shuffled.p = data.p;
+        shuffled.pairs = data.pairs;
+        shuffled.blockStart = data.blockStart;
+        shuffled.initial = data.initial;
+        Generator generator(seed_c ^ (0x9e3779b9ull * (f + 1)));
+        for (std::size_t t = shuffled.pairs; t > 1; --t)
+            std::swap(shuffled.initial[t - 1], shuffled.initial[generator.next() % t]);
+        Run run;
+        run.points.resize(2 * static_cast<std::size_t>(data.p));
+        for (double& x : run.points) x = generator.symmetric();
+        advance(shuffled, 2, run, w, maxIterations_c, permutedTolerance_c, true);
+        stress[f] = run.fit.stress;
+    });
+    result.permutedFits = permutedFits_c;
+    result.permutedMean = std::accumulate(stress.begin(), stress.end(), 0.0) / permutedFits_c;
+    result.permutedLowest = *std::min_element(stress.begin(), stress.end());
+}
+
+// Groups of objects closer than a millionth of the map's width (2 after
+// normalise()).
+std::vector<std::vector<int>> coincident(const std::vector<double>& x, const std::vector<double>& y) {
+    const int p = static_cast<int>(x.size());
+    const double near = 2e-6;
+    std::vector<int> group(p, -1);
+    std::vector<std::vector<int>> groups;
+    for (int i = 0; i < p; ++i) {
+        if (group[i] >= 0) continue;
+        std::vector<int> members{i};
+        for (std::size_t m = 0; m < members.size(); ++m)
+            for (int j = i + 1; j < p; ++j)
+                if (group[j] < 0 && j != members[m] && std::hypot(x[members[m]] - x[j], y[members[m]] - y[j]) < near) {
+                    group[j] = static_cast<int>(groups.size());
+                    members.push_back(j);
+                }
+        group[i] = static_cast<int>(groups.size());
+        if (members.size() > 1) {
+            std::sort(members.begin(), members.end());
+            groups.push_back(members);
+        } else {
+            group[i] = -2;
+        }
+    }
+    return groups;
+}
+
 }  // namespace
 
 ScalingResult scale(const SquareTable& table) {
     const int p = table.objects;
     const std::vector<double>& cells = table.cells;
-    const bool proximity = table.proximity;
     ScalingResult result;
     result.objects = p;
-    result.proximity = proximity;
+    result.proximity = table.proximity;
     result.names = table.names;
     if (p < 3) {
         // One or two objects fit any configuration exactly.
@@ -453,10 +767,11 @@ ScalingResult scale(const SquareTable& table) {
         result.starts = 1;
         return result;
     }
-    const Data data = prepare(p, cells, proximity);
+    const Data data = prepare(table);
     const std::vector<double> classical = classicalStart(data);
-    Best two = bestFit(data, 2, startsFor(data, 2, classical, randomStarts_c));
-    result.stress1d = bestFit(data, 1, startsFor(data, 1, classical, otherRandomStarts_c)).fit.stress;
+    Best two = bestFit(data, 2, startsFor(data, 2, classical, randomStarts_c), keptStarts_c, true);
+    result.stress1d =
+        bestFit(data, 1, startsFor(data, 1, classical, otherRandomStarts_c), otherKeptStarts_c, false).fit.stress;
     // In three dimensions the best plane, lifted by the classical third
     // axis, is a start too.
     std::vector<std::vector<double>> starts3 = startsFor(data, 3, classical, otherRandomStarts_c);
@@ -467,21 +782,32 @@ ScalingResult scale(const SquareTable& table) {
         lifted[3 * i + 2] = classical[3 * i + 2];
     }
     starts3.push_back(std::move(lifted));
-    result.stress3d = bestFit(data, 3, starts3).fit.stress;
-    Workspace w;
+    result.stress3d = bestFit(data, 3, starts3, otherKeptStarts_c, false).fit.stress;
+    permutedBaseline(data, result);
     result.iterations = two.fit.iterations;
     result.totalIterations = two.totalIterations;
     result.starts = randomStarts_c + 1;
     result.bestStart = two.start;
+    result.capped = two.fit.capped;
+    result.distinctValues = data.blockStart.size() - 1;
+    std::size_t largest = 0;
+    for (std::size_t b = 0; b + 1 < data.blockStart.size(); ++b)
+        largest = std::max(largest, data.blockStart[b + 1] - data.blockStart[b]);
+    result.largestTieShare = static_cast<double>(largest) / static_cast<double>(data.pairs);
+    result.separation = findSeparation(table);
 
     normalise(two.fit.points, p, result.x, result.y);
+    result.coincident = coincident(result.x, result.y);
     std::vector<double> points(2 * static_cast<std::size_t>(p));
     for (int i = 0; i < p; ++i) {
         points[2 * i] = result.x[i];
         points[2 * i + 1] = result.y[i];
     }
-    resetPairs(data, w);
-    result.stress = evaluate(data, 2, points, w);
+    Workspace w;
+    w.pairs = data.initial;
+    evaluate(data, 2, points, w);
+    const std::vector<double> fitted = fittedValues(w);
+    result.stress = exactStress(w.pairs, fitted);
     // Guttman's rank images: the distances in the order of the data.
     std::vector<double> sorted(data.pairs);
     for (std::size_t t = 0; t < data.pairs; ++t) sorted[t] = w.pairs[t].d;
@@ -496,8 +822,7 @@ ScalingResult scale(const SquareTable& table) {
     result.shepard.reserve(data.pairs);
     for (std::size_t t = 0; t < data.pairs; ++t) {
         const Pair& q = w.pairs[t];
-        const std::size_t k = static_cast<std::size_t>(q.a) * (q.a - 1) / 2 + q.b;
-        result.shepard.push_back({data.cell[k], q.d, w.fitted[t]});
+        result.shepard.push_back({table.at(q.a, q.b), q.d, fitted[t]});
     }
     return result;
 }

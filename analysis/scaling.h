@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/separation.h"
 #include "matrix/square_table.h"
 
 // Nonmetric (ordinal) multidimensional scaling of a square matrix.
@@ -27,12 +28,20 @@
 // distances). One classical (Torgerson) start on the ranks of the data and
 // 20 random starts from a fixed seed (4 and the classical one in one and in
 // three dimensions, where the best plane lifted by the classical third axis
-// is one more); each start iterates until a step improves stress-1 by less
-// than 1e-6 (a step that makes it worse goes on, the best configuration seen
-// is kept), or to 1000 iterations. The best start wins; on equal stress the
-// earlier one. The starts are fitted
-// side by side on up to eight threads, each alone, so two runs on the same
-// cells give the same bits whatever the machine.
+// is one more). Every start runs 15 iterations; the 4 best so far (2 in
+// one and three dimensions; every start in a study of up to 2000 pairs) go on
+// until a step improves stress-1 by less than 1e-6 (a step that makes it
+// worse goes on, the best configuration seen is kept), or to 1000
+// iterations; the best of them (on equal stress the earlier start) is
+// polished by limited-memory BFGS steps on stress-1 until a step gains less
+// than 1e-9 of it (in two dimensions only). The starts are
+// fitted side by side on up to eight threads (no more than the cores the
+// process may use), each alone, so two runs on the same cells give the same
+// bits whatever the machine.
+//
+// Beside the fit: the stress-1 of 10 one-start fits of the same cells with
+// their values shuffled among the pairs (a fixed seed), what chance alone
+// reaches; how tied the data are; and what makes a map mean little.
 
 // One pair of objects in the Shepard diagram.
 struct ShepardPoint {
@@ -61,6 +70,15 @@ struct ScalingResult {
     // The best stress-1 found in one and in three dimensions.
     double stress1d = 0;
     double stress3d = 0;
+    bool capped = false;  // the best start stopped at the iteration cap
+    // Stress-1 of the permuted data: the mean and the lowest of the fits.
+    int permutedFits = 0;
+    double permutedMean = 0;
+    double permutedLowest = 0;
+    double largestTieShare = 0;  // the largest share of the pairs tied at one value
+    std::size_t distinctValues = 0;
+    Separation separation;
+    std::vector<std::vector<int>> coincident;  // objects (0-based) on one point of the map, by group
     // Every pair, ordered by the data from most to least alike, ties by
     // distance; the fitted values in this order are the step line of the
     // monotone regression.
@@ -70,7 +88,8 @@ struct ScalingResult {
 ScalingResult scale(const SquareTable& table);
 
 // The report printed after a scaling: stress-1, alienation, iterations and
-// starts, the stress-1 in 1 and 3 dimensions, the table of object, x and y,
+// starts, the stress-1 in 1 and 3 dimensions, of permuted data, the ties,
+// the warnings, the table of object, x and y,
 // and a character map of the objects by number within 80 columns.
 std::string scaleReport(const ScalingResult& result);
 

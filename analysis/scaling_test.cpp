@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <regex>
+#include <string>
 #include <utility>
 
 #include "analysis/test_data.h"
+#include "analysis/test_svg_labels.h"
 
 namespace {
 
@@ -51,23 +55,27 @@ struct Literature {
     bool flip;  // the file holds similarities: dissimilarity = offset - value
     double offset;
     bool proximity;
-    double bound;
+    double vegan;  // vegan's best stress-1 (testdata/vegan_reference.R)
 };
 
-// Classic data sets, at most as stressed as the best published solutions.
-TEST(Scale, LiteratureDataReachTheBestKnownStress) {
+// Classic data sets and objects on a line that people cut into intervals
+// (line.txt: 24 people, 16 objects, 24 minus how many put a pair in one
+// interval): at most as stressed as vegan's monoMDS at its best of 20
+// random starts run to convergence.
+TEST(Scale, LiteratureDataReachVegansBestStress) {
     const Literature cases[] = {
-        {"ekman.txt", true, 1.0, false, 0.0232},     // Ekman's colours, 1 - similarity
-        {"ekman.txt", false, 0.0, true, 0.0232},     // the same similarities read as proximities
-        {"wish.txt", false, 0.0, false, 0.1851},     // Wish's nations
-        {"kinship.txt", false, 0.0, false, 0.2218},  // Rosenberg and Kim's kinship terms
+        {"ekman.txt", true, 1.0, false, 0.0231025},     // Ekman's colours, 1 - similarity
+        {"ekman.txt", false, 0.0, true, 0.0231025},     // the same similarities read as proximities
+        {"wish.txt", false, 0.0, false, 0.1850199},     // Wish's nations
+        {"kinship.txt", false, 0.0, false, 0.2217008},  // Rosenberg and Kim's kinship terms
+        {"line.txt", false, 0.0, false, 0.0010467},
     };
     for (const Literature& c : cases) {
         SCOPED_TRACE(c.file);
         int p = 0;
         const std::vector<double> cells = lowerTriangle(c.file, p, c.flip, c.offset);
         const ScalingResult r = scale({p, cells, c.proximity, {}});
-        EXPECT_LE(r.stress, c.bound);
+        EXPECT_LE(r.stress, c.vegan + 0.00001);
         EXPECT_NEAR(r.stress, independentStress(p, cells, c.proximity, r.x, r.y), 1e-12);
         EXPECT_LE(r.stress3d, r.stress + 1e-9);
         EXPECT_GE(r.stress1d, r.stress - 1e-9);
@@ -75,7 +83,12 @@ TEST(Scale, LiteratureDataReachTheBestKnownStress) {
         EXPECT_LT(r.alienation, 1);
         EXPECT_EQ(r.starts, 21);
         EXPECT_GT(r.iterations, 0);
+        EXPECT_FALSE(r.capped);
         ASSERT_EQ(r.shepard.size(), static_cast<std::size_t>(p * (p - 1) / 2));
+        // Chance does worse.
+        EXPECT_EQ(r.permutedFits, 10);
+        EXPECT_LE(r.permutedLowest, r.permutedMean);
+        EXPECT_GT(r.permutedLowest, r.stress);
     }
 }
 
@@ -159,9 +172,9 @@ TEST(Scale, DependsOnlyOnTheOrderOfTheLowerTriangle) {
 TEST(Scale, FewObjectsAndEqualData) {
     const ScalingResult one = scale({1, {0.0}, false, {}});
     EXPECT_EQ(one.x, std::vector<double>{0.0});
-    EXPECT_EQ(scaleCsv(one), "object,x,y\n1,0,0\n");
+    EXPECT_EQ(scaleCsv(one), "object,label,x,y\n1,1,0,0\n");
     const ScalingResult two = scale({2, {0, 5, 5, 0}, true, {}});
-    EXPECT_EQ(scaleCsv(two), "object,x,y\n1,-1,0\n2,1,0\n");
+    EXPECT_EQ(scaleCsv(two), "object,label,x,y\n1,1,-1,0\n2,2,1,0\n");
     EXPECT_EQ(two.stress, 0.0);
     // All data tied: any configuration fits.
     const ScalingResult tied = scale({5, matrixOf(5, [](int, int) { return 3.0; }), false, {}});
@@ -195,11 +208,144 @@ TEST(Scale, ReportAndCsv) {
     EXPECT_GT(mapLines, 10u);
     EXPECT_EQ(report.find("hidden"), std::string::npos);
     const std::string csv = scaleCsv(r);
-    EXPECT_EQ(csv.rfind("object,x,y\n1,", 0), 0u);
+    EXPECT_EQ(csv.rfind("object,label,x,y\n1,1,", 0), 0u);
     char expected[64];
-    std::snprintf(expected, sizeof expected, "\n14,%.17g,%.17g\n", r.x[13], r.y[13]);
+    std::snprintf(expected, sizeof expected, "\n14,14,%.17g,%.17g\n", r.x[13], r.y[13]);
     EXPECT_NE(csv.find(expected), std::string::npos);
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 15);
 }
 
+// Names with the characters CSV and XML reserve, accents and one too long
+// for a picture: whole in the report and the CSV (quoted where RFC 4180
+// needs it), escaped in the picture, shortened there with a title.
+TEST(Scale, NamesComeOutIntact) {
+    const SquareTable study = analysistest::aromaStudy();
+    const ScalingResult r = scale(study);
+    ASSERT_EQ(r.names, study.names);
+    const std::string report = scaleReport(r);
+    EXPECT_NE(report.find("\nObject        x        y  Name\n     1 "), std::string::npos);
+    char row[96];
+    std::snprintf(row, sizeof row, "\n     7%9.4f%9.4f  Crème brûlée\n", r.x[6], r.y[6]);
+    EXPECT_NE(report.find(row), std::string::npos) << report;
+    for (const std::string& name : study.names) EXPECT_NE(report.find("  " + name + "\n"), std::string::npos) << name;
+    const std::string csv = scaleCsv(r);
+    EXPECT_EQ(csv.rfind("object,label,x,y\n1,Raspberry,", 0), 0u);
+    for (const char* field : {"\n7,Crème brûlée,", "\n13,\"Sea salt, smoked\",", "\n14,\"\"\"Barnyard\"\"\",",
+                              "\n15,Leather & <tobacco>,", "\n16,Freshly cut grass after the summer rain,"})
+        EXPECT_NE(csv.find(field), std::string::npos) << field;
+    const std::vector<analysistest::SvgLabel> labels = analysistest::labelsOf(scaleSvg(r));
+    ASSERT_EQ(labels.size(), study.names.size());
+    for (std::size_t k = 0; k < labels.size(); ++k) {
+        EXPECT_EQ(labels[k].shown, shownName(study.names[k]));
+        EXPECT_EQ(labels[k].title, k == 15 ? study.names[k] : "");
+    }
+    EXPECT_EQ(labels[15].shown, "Freshly cut grass after the s\xe2\x80\xa6");
+}
+
+// The map's labels, judged by boxes 0.6 of the font size per character
+// wide and one font size high: none overlaps another for sixteen names, at
+// most one in twenty for 120, and every one lies inside the picture. Fonts
+// are never drawn below 8 px: the picture is not scaled.
+TEST(Scale, MapLabelsKeepApart) {
+    for (int families : {0, 12}) {
+        const SquareTable study = families ? analysistest::largeAromaStudy(families) : analysistest::aromaStudy();
+        SCOPED_TRACE(study.objects);
+        const std::string svg = scaleSvg(scale(study));
+        std::smatch size;
+        ASSERT_TRUE(std::regex_search(svg, size,
+                                      std::regex("width=\"(\\d+)\" height=\"(\\d+)\" viewBox=\"0 0 (\\d+) (\\d+)\"")));
+        EXPECT_EQ(size[1], size[3]);
+        EXPECT_EQ(size[2], size[4]);
+        const std::regex font("font-size: (\\d+)px");
+        for (std::sregex_iterator m(svg.begin(), svg.end(), font), end; m != end; ++m) EXPECT_GE(std::stoi((*m)[1]), 8);
+        const std::vector<analysistest::SvgLabel> labels = analysistest::labelsOf(svg);
+        ASSERT_EQ(labels.size(), static_cast<std::size_t>(study.objects));
+        const int overlaps = analysistest::overlapping(labels);
+        if (families)
+            EXPECT_LE(overlaps, study.objects / 20);
+        else
+            EXPECT_EQ(overlaps, 0);
+        for (const analysistest::SvgLabel& l : labels) {
+            EXPECT_GE(l.box.left, 0);
+            EXPECT_GE(l.box.top, 0);
+            EXPECT_LE(l.box.right(), std::stod(size[1]));
+            EXPECT_LE(l.box.bottom(), std::stod(size[2]));
+        }
+    }
+}
+
 }  // namespace
+
+namespace {
+
+std::string warningLines(const std::string& report) {
+    std::string out;
+    for (std::size_t start = 0; (start = report.find("Warning: ", start)) != std::string::npos; ++start)
+        out += report.substr(start, report.find('\n', start) - start + 1);
+    return out;
+}
+
+// Dissimilarities of two groups of three with the largest value between
+// them, or between one object and every other.
+double blocks(int r, int c) { return (r < 3) == (c < 3) ? 1 + (r + c) % 3 : 9; }
+double loner(int r, int c) { return r == 5 || c == 5 ? 9 : 1 + (r * c) % 4; }
+
+}  // namespace
+
+// Each reason for a map to mean little is named; a well-structured study
+// gives none, and the tie figures count the values.
+TEST(Scale, WarnsWhenTheFitMeansLittle) {
+    int p = 0;
+    const std::vector<double> cells = lowerTriangle("ekman.txt", p, true, 1.0);
+    const ScalingResult ekman = scale({p, cells, false, {}});
+    EXPECT_EQ(warningLines(scaleReport(ekman)), "");
+    EXPECT_EQ(ekman.distinctValues, 47u);
+    const struct {
+        const char* name;
+        ScalingResult result;
+        const char* expected;
+    } cases[] = {
+        {"blocks", scale({6, matrixOf(6, blocks), false, {}}),
+         "Warning: these 2 blocks are at the least-alike value to each other:\n"},
+        {"loner", scale({6, matrixOf(6, loner), false, {"a", "b", "c", "d", "e", "far"}}),
+         "Warning: at the least-alike value to every other object, this object: far\n"},
+        {"plane", scale({5, matrixOf(5, [](int r, int c) { return std::abs(r - c) + 0.1 * r * c; }), false, {}}),
+         "Warning: stress-1 is below 0.001"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NE(warningLines(scaleReport(c.result)).find(c.expected), std::string::npos)
+            << warningLines(scaleReport(c.result));
+    }
+    EXPECT_EQ(cases[0].result.separation.blocks, (std::vector<std::vector<int>>{{0, 1, 2}, {3, 4, 5}}));
+    EXPECT_NE(scaleReport(cases[0].result).find("\n  block 2: 4 5 6\n"), std::string::npos);
+    // Two objects alike in every value and most alike to each other share
+    // a point.
+    const ScalingResult twins = scale({6,
+                                       matrixOf(6,
+                                                [](int r, int c) {
+                                                    const int a = r == 5 ? 0 : r, b = c == 5 ? 0 : c;
+                                                    return a == b ? 0.0 : 1.0 + (a * 7 + b * 7) % 5 + std::abs(a - b);
+                                                }),
+                                       false,
+                                       {}});
+    EXPECT_NE(warningLines(scaleReport(twins)).find("Warning: on one point of the map, these objects: 1 6\n"),
+              std::string::npos)
+        << scaleReport(twins);
+}
+
+// Cells near the largest double scale as their order does, with nothing
+// but finite numbers in the files.
+TEST(Scale, CellsNearTheLargestDoubleGiveFiniteFiles) {
+    int p = 0;
+    std::vector<double> cells = lowerTriangle("wish.txt", p);
+    const ScalingResult small = scale({p, cells, false, {}});
+    for (double& v : cells) v = v * 1.5e307;
+    const ScalingResult huge = scale({p, cells, false, {}});
+    EXPECT_EQ(small.x, huge.x);
+    EXPECT_EQ(small.stress, huge.stress);
+    for (const std::string& text : {scaleCsv(huge), scaleSvg(huge), scaleReport(huge)}) {
+        EXPECT_EQ(text.find("nan"), std::string::npos);
+        EXPECT_EQ(text.find("inf"), std::string::npos);
+    }
+}

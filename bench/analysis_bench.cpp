@@ -3,8 +3,10 @@
 // bench/run_analysis_bench.py.
 //
 //   koruvex_analysis_bench study P SEED FILE   writes a study's M1 dissimilarities
-//   koruvex_analysis_bench scale FILE          times scale()
+//   koruvex_analysis_bench scale FILE [OUT]    times scale(), then writes its report,
+//                                              table and picture to OUT.*
 //   koruvex_analysis_bench cluster FILE        times cluster()
+//   koruvex_analysis_bench average FILE        prints the average tree's level values
 //
 // A study: P objects at random places of a hidden unit square, 50 people,
 // each sorting them into 3 to 12 piles around random centres of their own,
@@ -112,11 +114,17 @@ int main(int argc, char** argv) {
     }
     int p = 0;
     std::vector<double> cells;
-    if (argc == 3 && std::strcmp(argv[1], "scale") == 0 && readMatrix(argv[2], p, cells)) {
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "scale") == 0 && readMatrix(argv[2], p, cells)) {
         const auto start = std::chrono::steady_clock::now();
         const ScalingResult r = scale({p, cells, false, {}});
         const double s = seconds(start);
-        std::printf("objects=%d seconds=%.4f stress=%.5f iterations=%d starts=%d stress1d=%.5f stress3d=%.5f\n", p, s,
+        if (argc == 4) {
+            const std::string base = argv[3];
+            std::ofstream(base + ".report.txt") << scaleReport(r);
+            std::ofstream(base + ".scale.csv") << scaleCsv(r);
+            std::ofstream(base + ".scale.svg") << scaleSvg(r);
+        }
+        std::printf("objects=%d seconds=%.4f stress=%.7f iterations=%d starts=%d stress1d=%.5f stress3d=%.5f\n", p, s,
                     r.stress, r.totalIterations, r.starts, r.stress1d, r.stress3d);
         return 0;
     }
@@ -124,10 +132,15 @@ int main(int argc, char** argv) {
         const auto start = std::chrono::steady_clock::now();
         const ClusteringResult r = cluster({p, cells, false, {}});
         const double s = seconds(start);
-        std::printf("objects=%d seconds=%.4f levels_min=%zu levels_max=%zu\n", p, s, r.connectedness.levels.size(),
-                    r.diameter.levels.size());
+        std::printf("objects=%d seconds=%.4f levels_min=%zu levels_max=%zu levels_average=%zu\n", p, s,
+                    r.connectedness.levels.size(), r.diameter.levels.size(), r.average.levels.size());
         return 0;
     }
-    std::fprintf(stderr, "usage: koruvex_analysis_bench study P SEED FILE | scale FILE | cluster FILE\n");
+    if (argc == 3 && std::strcmp(argv[1], "average") == 0 && readMatrix(argv[2], p, cells)) {
+        for (const ClusterLevel& l : cluster({p, cells, false, {}}).average.levels) std::printf("%.17g\n", l.value);
+        return 0;
+    }
+    std::fprintf(stderr,
+                 "usage: koruvex_analysis_bench study P SEED FILE | scale FILE [OUT] | cluster FILE | average FILE\n");
     return 2;
 }

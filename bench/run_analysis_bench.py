@@ -3,10 +3,14 @@
 generated pile-sort studies (koruvex_analysis_bench study: 50 people sorting
 the objects of a hidden map into piles, with noise).
 
-scale: koruvex's scale() against R's vegan (monoMDS, best of 20 random
-starts, bench/peer_vegan.R) at 30, 100 and 400 objects, and alone at 1000.
-cluster: koruvex's cluster() (both methods, with the cophenetic
-correlations) against SciPy's linkage by the single and the complete method
+scale: the whole scaling of koruvex as a process (koruvex_analysis_bench
+scale: reading the study, scale(), the report, the table and the picture
+written) against R's vegan (monoMDS, best of 20 random starts run to
+convergence, bench/peer_vegan.R), both pinned to one core, at 100 to 1000
+objects: CPU seconds and their ratio; then on all cores at 1000 and 3000
+objects, with the peak memory.
+cluster: koruvex's cluster() (three methods, with the cophenetic
+correlations) against SciPy's linkage by the single, complete and average method
 (bench/peer_scipy.py) at 100 to 3000 objects. Times are the median of the
 runs; a peer that is not installed is skipped. Benchmarks report; this
 script never fails on a figure.
@@ -19,14 +23,14 @@ import shutil
 import statistics
 import subprocess
 import sys
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SCALE_SIZES = [30, 100, 400, 1000]
-VEGAN_SIZES = [30, 100, 400]
+VEGAN_SIZES = [100, 200, 400, 1000]
+ALL_CORE_SIZES = [1000, 3000]
 CLUSTER_SIZES = [100, 300, 1000, 3000]
 SEED = 2026
-STRESS_MARGIN = 0.0005
-SCALE_LIMIT_1000 = 60.0
+STRESS_MARGIN = 0.00001
 
 
 def fields(text):
@@ -76,6 +80,7 @@ def main():
     tool = os.path.join(args.bin, "koruvex_analysis_bench")
     work = args.work or os.path.join(os.path.dirname(os.path.abspath(args.bin)), "analysis_bench")
     os.makedirs(work, exist_ok=True)
+    args.work_dir = work
 
     def study(p):
         path = os.path.join(work, "study%d.txt" % p)
@@ -90,36 +95,82 @@ def main():
     return 0
 
 
+def child_usage(argv, pin=None):
+    """CPU seconds, wall seconds and peak MiB of one run of argv, with its
+    fields."""
+    if pin is not None and shutil.which("taskset"):
+        argv = ["taskset", "-c", str(pin)] + argv
+    start = time.monotonic()
+    try:
+        proc = subprocess.Popen(argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    except OSError:
+        return None
+    _, status, usage = os.wait4(proc.pid, 0)
+    wall = time.monotonic() - start
+    out = proc.stdout.read().decode(errors="replace")
+    got = fields(out)
+    if status != 0 or got is None:
+        sys.stderr.write(proc.stderr.read().decode(errors="replace"))
+        return None
+    got["process_cpu"] = usage.ru_utime + usage.ru_stime
+    got["wall"] = wall
+    got["mib"] = usage.ru_maxrss / 1024.0
+    return got
+
+
+def median_run(argv, runs, pin=None):
+    results = [r for r in (child_usage(argv, pin) for _ in range(runs)) if r]
+    if not results:
+        return None
+    results.sort(key=lambda r: r["process_cpu"])
+    return results[len(results) // 2]
+
+
 def bench_scale(args, tool, study):
+    """The whole scaling as a process (reading the study, the fits in 1, 2
+    and 3 dimensions, the permuted-data baseline, the report and the files)
+    beside vegan's 20 fits alone, both pinned to one core; then koruvex on
+    all cores."""
     vegan = have_vegan()
-    print("scale (2 dimensions; vegan: monoMDS, best of 20 random starts)")
-    print("| objects | koruvex | stress-1 | vegan | stress-1 | time ratio | stress within +%.4f |" % STRESS_MARGIN)
+    pin = os.sched_getaffinity(0).pop() if hasattr(os, "sched_getaffinity") else None
+    print("scale, one core (CPU seconds; vegan: monoMDS, best of 20 random starts, the fits alone)")
+    print("| objects | koruvex | stress-1 | vegan | stress-1 | CPU ratio | stress within +%.5f |" % STRESS_MARGIN)
     print("|---|---|---|---|---|---|---|")
-    for p in SCALE_SIZES:
-        ours = timed([tool, "scale", study(p)], args.runs)
+    for p in VEGAN_SIZES:
+        ours = median_run([tool, "scale", study(p), os.path.join(args.work_dir, "scaled")], args.runs, pin)
         theirs = None
-        if vegan and p in VEGAN_SIZES:
-            theirs = timed(["Rscript", os.path.join(HERE, "peer_vegan.R"), study(p)], args.peer_runs)
+        if vegan:
+            theirs = child_usage(["Rscript", os.path.join(HERE, "peer_vegan.R"), study(p)], pin)
         if ours is None:
             print("| %d | failed | | | | | |" % p)
             continue
-        row = "| %d | %.3f s | %s |" % (p, ours["seconds"], ours["stress"])
+        row = "| %d | %.3f s | %s |" % (p, ours["process_cpu"], ours["stress"])
         if theirs:
             ok = float(ours["stress"]) <= float(theirs["stress"]) + STRESS_MARGIN
-            row += " %.3f s | %s | %.3f | %s |" % (theirs["seconds"], theirs["stress"],
-                                                  ours["seconds"] / theirs["seconds"], "yes" if ok else "NO")
-        elif p == 1000:
-            row += " | | | %s |" % ("under 60 s" if ours["seconds"] < SCALE_LIMIT_1000 else "OVER 60 s")
+            row += " %.3f s | %s | %.2f | %s |" % (float(theirs["cpu"]), theirs["stress"],
+                                                  ours["process_cpu"] / float(theirs["cpu"]), "yes" if ok else "NO")
         else:
             row += " skipped | | | |"
         print(row, flush=True)
-
+    print()
+    print("scale, all cores")
+    print("| objects | wall | CPU | peak memory | stress-1 |")
+    print("|---|---|---|---|---|")
+    for p in ALL_CORE_SIZES:
+        ours = median_run([tool, "scale", study(p), os.path.join(args.work_dir, "scaled")], 1)
+        if ours is None:
+            print("| %d | failed | | | |" % p)
+            continue
+        print("| %d | %.2f s | %.2f s | %.0f MiB | %s |" % (p, ours["wall"], ours["process_cpu"], ours["mib"], ours["stress"]),
+              flush=True)
 
 
 def bench_cluster(args, tool, study):
     scipy = have_scipy()
     print()
-    print("cluster (both methods; SciPy: linkage single + complete)")
+    if scipy:
+        subprocess.run(["/usr/bin/python3", os.path.join(HERE, "peer_scipy.py"), "--check", tool])
+    print("cluster (three methods; SciPy: linkage single + complete + average)")
     print("| objects | koruvex | SciPy | time ratio |")
     print("|---|---|---|---|")
     for p in CLUSTER_SIZES:

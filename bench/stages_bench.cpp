@@ -27,6 +27,7 @@
 #include "export/export.h"
 #include "matrix/matrix.h"
 #include "matrix/row.h"
+#include "text/output_file.h"
 
 namespace {
 
@@ -138,9 +139,9 @@ int main(int argc, char** argv) {
     });
     put("dissim_ms", dissimTime * 1e3);
     double exportTime = seconds([&] {
-        saveAsMinissa(*m4agg, "stages.m4.agg", quiet);
-        saveAsHcs(*m4agg, "stages.m4.agg", quiet);
-        saveAsSpss(*m4agg, "stages.m4.agg", quiet);
+        OutputFile::write("stages.m4.agg.mini", [&](OutputFile& file) { writeMinissa(file, *m4agg); });
+        OutputFile::write("stages.m4.agg.hcs", [&](OutputFile& file) { writeHcs(file, *m4agg); });
+        OutputFile::write("stages.m4.agg.spss", [&](OutputFile& file) { writeSpss(file, *m4agg); });
         m4agg->save("stages.m4.agg", quiet);
     });
     put("export_ms", exportTime * 1e3);

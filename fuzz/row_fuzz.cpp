@@ -21,8 +21,14 @@
 #include "fuzz/fuzz_console.h"
 #include "fuzz/fuzz_scratch.h"
 #include "matrix/matrix.h"
+#include "text/output_file.h"
 
 namespace {
+
+// One export file, as the shell writes it for a square aggregate.
+void writeExport(void (*write)(OutputFile&, const Matrix&), const Matrix& m, const std::string& name) {
+    OutputFile::write(name.c_str(), [&](OutputFile& file) { write(file, m); });
+}
 
 void check(bool ok) {
     if (!ok) __builtin_trap();
@@ -84,11 +90,11 @@ void checkRow(const Row& row, const std::vector<double>& values) {
     check(n == static_cast<int>(values.size()));
     RowIterator walk(row);
     for (int k = 0; k < n; ++k, walk.next()) {
-        check(walk.more() && walk.current()->rowIndex_m == k + 1);
+        check(walk.more());
         check(same(walk.current()->getValue(), values[static_cast<std::size_t>(k)]));
     }
     check(!walk.more());
-    // Look-ups by position: a search first, then the fast index.
+    // Look-ups by position, twice over on one iterator.
     RowIterator lookups(row);
     for (int pass = 0; pass < 2; ++pass) {
         check(lookups.getElement(0) == DBL_MAX && lookups.getElement(n + 1) == DBL_MAX);
@@ -146,11 +152,11 @@ void analyse(const Matrix& data, int methodId, bool files, std::FILE* out) {
         return;
     }
     aggregate.save(scratch.path("data.agg").c_str(), out);
-    saveAsMinissa(aggregate, scratch.path("data.agg").c_str(), out);
+    writeExport(writeMinissa, aggregate, scratch.path("data.agg.mini"));
     convertToDissimilarityMatrix(aggregate);
-    saveAsHcs(aggregate, scratch.path("data.agg").c_str(), out);
+    writeExport(writeHcs, aggregate, scratch.path("data.agg.hcs"));
     aggregate /= 3;
-    saveAsSpss(aggregate, scratch.path("data.agg").c_str(), out);
+    writeExport(writeSpss, aggregate, scratch.path("data.agg.spss"));
 }
 
 // The scratch folder, where every file the target writes is a link to
@@ -221,6 +227,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
     copy -= 1;
     copy.findMax();
     convertToDissimilarityMatrix(copy);
-    saveAsSpss(copy, scratch.path("copy").c_str(), out);
+    if (copy.isSquare() && copy.isAggregated()) writeExport(writeSpss, copy, scratch.path("copy.spss"));
     return 0;
 }

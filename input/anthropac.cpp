@@ -1,5 +1,8 @@
+#include "input/anthropac.h"
+
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "input/handle_input.h"
@@ -20,7 +23,62 @@ static_assert(HandleInput::maxPdfSize_c == 4096, "the refusal message names the 
 
 bool endsNumber(char c) { return c == ';' || isWhiteSpace(c); }
 
+bool isBlankText(const std::string& text) {
+    for (char c : text)
+        if (!isWhiteSpace(c)) return false;
+    return true;
+}
+
+// Lines are gathered until the text ends in an empty line; each gathered
+// text is one sorting. False when a sorting was refused.
+bool readAnthropacFile(LineReader& reader, HandleInput& handler) {
+    bool allUsed = true;
+    std::string lineBuffer;
+    std::string res;
+    auto handOver = [&]() {
+        // Extra empty lines between or after sortings hold no sorting.
+        if (!isBlankText(res) && !handler.getAnthropacMatrixFromString(res)) allUsed = false;
+        res.clear();
+    };
+    while (reader.next(lineBuffer)) {
+        res += lineBuffer;
+        if (twoNewlinesInARow(res)) handOver();
+    }
+    if (!res.empty()) handOver();
+    return allUsed;
+}
+
 }  // namespace
+
+const InputFormat anthropac_c = {
+    "You may select to enter your ANTHROPAC data either from a file, or by hand\n"
+    "Please select your input type from the items below:\n\n"
+    "\t1. Read ANTHROPAC data from a file\n"
+    "\t2. Manually enter a _new_ ANTHROPAC matrix\n"
+    "\t3. Manually add new ANTHROPAC data to an existing matrix\n"
+    "\t   (NB: You must read in from a file first\n",
+    "Please enter the name of the file to read the ANTHROPAC matrix from> ",
+    "",
+    "A Matrix called '%s' already exists in memory\n"
+    "koruvex has given the ANTHROPAC matrix being read in a new name: %s\n",
+    "Matrix file %s was not successfully converted to PDF format - file not read\ninto memory\n",
+    "Please enter a name for the ANTHROPAC matrix you are about to enter\ninput name> ",
+    "Please enter the data for the ANTHROPAC matrix, one line at a time\n"
+    "To finish entering data, enter a line with 'q' on its own\n\n",
+    "The PDF matrix created from ANTHROPAC input is not rectangular. It appears to be\n"
+    "a %d X %d matrix, but row %d contains %d elements instead of %d\n",
+    "The PDF matrix created from ANTHROPAC input has a cell value(category value)\n"
+    "that is too large. The incorrect value is at row %d, column %d\n"
+    "NB: Maximum object value (p) is %d\n",
+    "You may only add replications to a PDF matrix (converted from ANTHROPAC\n",
+    "The PDF matrix created from ANTHROPAC input is not rectangular.\nIt appears to be\n"
+    "a %d X %d matrix, but row %d contains %d elements instead of %d\n",
+    "The PDF matrix created from ANTHROPAC input contains a cell value (category value)\n"
+    "that is too large. The incorrect value is at row %d, column %d\n"
+    "NB: Maximum object value (p) is %d\n",
+    &HandleInput::getAnthropacMatrixUserInput,
+    readAnthropacFile,
+};
 
 bool HandleInput::makePdfRowFromAnthropacRow(const std::string& orig_p, std::string& pdf_p, std::FILE* out) {
     // Entry j is the group of object j, the table as long as the largest
@@ -84,4 +142,9 @@ void HandleInput::getAnthropacMatrixUserInput(Console& console) {
         std::string pdfRow_p;
         if (makePdfRowFromAnthropacRow(rowstr_p, pdfRow_p, out_m)) appendRow(pdfRow_p);
     }
+}
+
+bool twoNewlinesInARow(const std::string& str) {
+    std::size_t n = str.size();
+    return n >= 2 && str[n - 1] == '\n' && str[n - 2] == '\n';
 }

@@ -1,8 +1,9 @@
+#include "input/anthropac.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "input/dialogues.h"
 #include "input/handle_input.h"
 
 namespace {

@@ -29,12 +29,9 @@ enum class DialogueEnd { done, exitAsked };
 
 // The input command's first menu (PDF or ANTHROPAC), then that dialogue.
 DialogueEnd inputCommand(Console& console, InputRegistry& registry);
-// The menus of PDF and ANTHROPAC input: from a file, typed as a new
+// The menus of PDF (pdf_rows.h) and ANTHROPAC (anthropac.h) input: from a file, typed as a new
 // matrix, or typed onto a matrix in memory.
 DialogueEnd inputPdfCommand(Console& console, InputRegistry& registry);
 DialogueEnd inputAnthropacCommand(Console& console, InputRegistry& registry);
-
-// True when str ends in two line feeds: the end of a sorting in a file.
-bool twoNewlinesInARow(const std::string& str);
 
 #endif

@@ -5,12 +5,6 @@
 
 #include "input/scan.h"
 
-namespace {
-
-const char rowPrompt_c[] = "Enter a row ('q' quits): ";
-
-}  // namespace
-
 HandleInput::HandleInput(std::FILE* out) : internalMatrix_pm(new Matrix), out_m(out) {}
 
 HandleInput::HandleInput(Matrix* matrix_p, std::FILE* out) : internalMatrix_pm(matrix_p), out_m(out) {}
@@ -28,18 +22,3 @@ bool HandleInput::isQuit(const std::string& line) {
 }
 
 void HandleInput::appendRow(const std::string& text) { internalMatrix_pm->addRow(std::make_unique<Row>(text.c_str())); }
-
-void HandleInput::getPDFMatrixUserInput(Console& console) {
-    std::string rowstr_p;
-    for (;;) {
-        std::fprintf(out_m, "%s", rowPrompt_c);
-        // The end of input ends the rows as a q line would.
-        if (!getBigStr(console, rowstr_p, rowPrompt_c) || isQuit(rowstr_p)) return;
-        appendRow(rowstr_p);
-    }
-}
-
-void HandleInput::getPDFMatrixFromString(const std::string& str) {
-    if (str.empty()) return;
-    appendRow(str);
-}

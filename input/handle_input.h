@@ -9,7 +9,8 @@
 
 // Feeds rows of text (PDF rows, or ANTHROPAC sortings converted to PDF rows)
 // into one matrix. It never owns the matrix. Its messages and prompts go to
-// out.
+// out. The members of each format are defined with it: pdf_rows.cpp and
+// anthropac.cpp.
 class HandleInput {
 public:
     // Object numbers above this are refused.

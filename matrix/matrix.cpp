@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "text/interruption.h"
 #include "text/output_file.h"
 
 Matrix::Matrix()
@@ -41,6 +42,12 @@ void Matrix::addRow(std::unique_ptr<Row> r) {
     rows_ppm.push_back(std::move(r));
     if (dim_m.rows == 0 || length > dim_m.columns) dim_m.columns = length;
     ++dim_m.rows;
+    // A person added to a matrix with people's names (a replication typed
+    // on) is named by number, so that the list stays one name per row.
+    std::vector<std::string>& people = names_m.people;
+    if (!people.empty())
+        while (people.size() < static_cast<std::size_t>(dim_m.rows))
+            people.push_back(std::to_string(people.size() + 1));
 }
 
 void Matrix::show(int precision, std::FILE* out) const {
@@ -142,7 +149,8 @@ void Matrix::writeRows(OutputFile& file) const {
 
 bool writeMatrixTextFile(const char* name, const std::function<void(OutputFile&)>& body, std::FILE* out) {
     const bool written = OutputFile::write(name, body);
-    if (!written) {
+    // After Ctrl-C the shell says so; the file is only not made.
+    if (!written && !interrupted()) {
         std::fprintf(out, "Failed to create matrix file on disk called '%s'\n", name);
         std::fprintf(out, "It is possibe that you have run out of disk space\n");
     }

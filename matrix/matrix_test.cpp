@@ -60,6 +60,23 @@ TEST(MatrixTest, NewMatrixIsEmpty) {
     EXPECT_EQ(m.getNumberOfAggregations(), 0);
 }
 
+// A row added to a matrix with people's names is named by its number; a
+// matrix without them gets none, and the copy keeps them.
+TEST(MatrixTest, AddedRowsKeepOneNamePerPerson) {
+    Matrix named;
+    named.addRow(Row("1 2"));
+    named.setNames(Names{{"a", "b"}, {"ann"}});
+    named.addRow(Row("2 1"));
+    named.addRow(Row("1 1"));
+    EXPECT_EQ(Matrix(named).names().people, (std::vector<std::string>{"ann", "2", "3"}));
+    EXPECT_EQ(named.names().objects, (std::vector<std::string>{"a", "b"}));
+
+    Matrix plain;
+    plain.addRow(Row("1 2"));
+    plain.addRow(Row("2 1"));
+    EXPECT_TRUE(plain.names().empty());
+}
+
 TEST(MatrixTest, AddRowCountsRowsAndKeepsTheLongestLength) {
     struct Case {
         std::vector<const char*> rows;

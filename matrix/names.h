@@ -1,6 +1,7 @@
 #ifndef KORUVEX_MATRIX_NAMES_H
 #define KORUVEX_MATRIX_NAMES_H
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ struct Names {
     // Object k (1-based): its name, or its number when there are no names.
     std::string objectLabel(int k) const { return label(objects, k); }
     std::string personLabel(int k) const { return label(people, k); }
+    // What show adds for a matrix or set of p objects with object names:
+    // "Objects:", then "  <number> <name>" per object. Nothing without.
+    void showObjects(int p, std::FILE* out) const;
 
 private:
     static std::string label(const std::vector<std::string>& names, int k) {

@@ -3,17 +3,12 @@
 #include <cstdio>
 #include <vector>
 
-#include "input/dialogues.h"
+#include "shell/commands.h"
 #include "shell/completion.h"
+#include "shell/grammar.h"
+#include "shell/operations.h"
 #include "text/decimal.h"
-
-// The command table.
-const std::vector<Action> actions = {
-    {"input", &Koruvex::inputCommand, Argument::none},     {"exit", &Koruvex::exitCommand, Argument::none},
-    {"help", &Koruvex::helpCommand, Argument::none},       {"list", &Koruvex::listCommand, Argument::none},
-    {"show", &Koruvex::showCommand, Argument::name},       {"remove", &Koruvex::removeCommand, Argument::name},
-    {"saveall", &Koruvex::saveallCommand, Argument::none}, {"dos", &Koruvex::dosCommand, Argument::commandLine},
-};
+#include "text/interruption.h"
 
 Koruvex::Koruvex(Console& console)
     : console_m(console),
@@ -34,43 +29,6 @@ Completer Koruvex::completer() {
     });
 }
 
-namespace {
-
-// The registry as the input dialogues see it.
-class DialogueRegistry : public InputRegistry {
-public:
-    explicit DialogueRegistry(SymbolTable& table) : table_m(table) {}
-    bool contains(std::string& name) override { return table_m.lookup(name) != nullptr; }
-    Matrix* findMatrix(std::string& name, bool& isSet) override {
-        MatrixPointer* entry = table_m.lookup(name);
-        isSet = entry && entry->which() == burtonMatrices_c;
-        return entry ? entry->matrix() : nullptr;
-    }
-    bool insert(std::string& name, std::unique_ptr<Matrix> matrix) override {
-        return table_m.insert(name, MatrixPointer(std::move(matrix)));
-    }
-
-private:
-    SymbolTable& table_m;
-};
-
-}  // namespace
-
-void Koruvex::inputCommand() {
-    DialogueRegistry registry(*symbolTable_pm);
-    if (::inputCommand(console_m, registry) == DialogueEnd::exitAsked) exitCommand();
-}
-
-void Koruvex::inputPdfCommand() {
-    DialogueRegistry registry(*symbolTable_pm);
-    if (::inputPdfCommand(console_m, registry) == DialogueEnd::exitAsked) exitCommand();
-}
-
-void Koruvex::inputAnthropacCommand() {
-    DialogueRegistry registry(*symbolTable_pm);
-    if (::inputAnthropacCommand(console_m, registry) == DialogueEnd::exitAsked) exitCommand();
-}
-
 void Koruvex::finish(int status) {
     finished_m = true;
     exitStatus_m = status;
@@ -81,13 +39,22 @@ int Koruvex::start() {
     std::fprintf(out_m, "\n");
     std::string line;
     while (!finished_m) {
+        clearInterruption();
         std::fprintf(out_m, "koruvex> ");
         if (console_m.readLine(line, "koruvex> ", Completion::commands)) {
             handleLine(line);
+            // The command stopped early and changed nothing; the terminal
+            // shows ^C where the cursor was.
+            if (interrupted() && !finished_m) std::fprintf(out_m, "\nInterrupted\n");
+            continue;
+        }
+        if (interrupted()) {
+            // Ctrl-C at the prompt drops the line typed so far.
+            std::fprintf(out_m, "\n");
             continue;
         }
         // The end of input acts as the command exit.
-        exitCommand();
+        exitCommand(*this);
         if (!finished_m) finish(1);
     }
     std::fflush(out_m);
@@ -101,8 +68,8 @@ void Koruvex::handleLine(const std::string& line) {
     if (!parsed.commands.empty()) {
         for (const Action* row : parsed.commands) {
             argPointer_pm = line.c_str() + parsed.rest;
-            (this->*row->action)();
-            if (finished_m) return;
+            row->action(*this);
+            if (finished_m || interrupted()) return;
         }
         return;
     }
@@ -114,13 +81,15 @@ void Koruvex::handleLine(const std::string& line) {
         return;
     }
     switch (parsed.sign) {
-        case PromptLine::Sign::add: applyAdd(entry->matrix(), readDecimal(line.c_str() + parsed.operand)); return;
+        case PromptLine::Sign::add:
+            applyAdd(*this, entry->matrix(), readDecimal(line.c_str() + parsed.operand));
+            return;
         case PromptLine::Sign::divide: {
             double value = readDecimal(line.c_str() + parsed.operand);
             if (value == 0.0)
                 std::fprintf(out_m, "You cannot divide matrices through by zero\n");
             else
-                applyDivide(entry->matrix(), value);
+                applyDivide(*this, entry->matrix(), value);
             return;
         }
         case PromptLine::Sign::arrow:

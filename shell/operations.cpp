@@ -1,3 +1,5 @@
+#include "shell/operations.h"
+
 #include <cstdio>
 #include <iterator>
 #include <memory>
@@ -9,9 +11,11 @@
 #include "burton/burton_matrix_data.h"
 #include "burton/dissimilarity.h"
 #include "burton/measures.h"
-#include "export/export.h"
+#include "shell/grammar.h"
 #include "shell/koruvex.h"
+#include "shell/product.h"
 #include "text/characters.h"
+#include "text/interruption.h"
 
 namespace {
 
@@ -39,7 +43,8 @@ void insertEntry(SymbolTable& registry, std::string& newName_p, std::unique_ptr<
 
 }  // namespace
 
-void Koruvex::applyBurton(std::string& name_p, MatrixPointer& entry, int methodId) {
+void applyBurton(Koruvex& shell, std::string& name_p, MatrixPointer& entry, int methodId) {
+    std::FILE* out_m = shell.out();
     MatrixPointer* mp_p = &entry;
     if (methodId < 1 || methodId > 4) return;
     if (mp_p->which() == burtonMatrices_c) {
@@ -59,13 +64,17 @@ void Koruvex::applyBurton(std::string& name_p, MatrixPointer& entry, int methodI
         return;
     }
     std::string newName_p = name_p + ".m" + std::to_string(methodId);
-    if (derivedNameTaken(out_m, *symbolTable_pm, newName_p)) return;
+    if (derivedNameTaken(out_m, shell.registry(), newName_p)) return;
     const Measure generate = measures[methodId];
-    insertEntry(*symbolTable_pm, newName_p, generate(*m_p));
+    std::unique_ptr<BurtonMatrixData> set = generate(*m_p);
+    // Cut short by Ctrl-C: thrown away, nothing made.
+    if (interrupted()) return;
+    insertEntry(shell.registry(), newName_p, std::move(set));
     std::fprintf(out_m, "Generated Burton matrix set: %s\n", newName_p.c_str());
 }
 
-void Koruvex::applySum(std::string& name_p, MatrixPointer& entry) {
+void applySum(Koruvex& shell, std::string& name_p, MatrixPointer& entry) {
+    std::FILE* out_m = shell.out();
     MatrixPointer* mp_p = &entry;
     if (mp_p->which() != burtonMatrices_c) {
         std::fprintf(out_m, "Matrix '%s' is not a set of burton matrices so cannot aggregate them\n", name_p.c_str());
@@ -76,20 +85,15 @@ void Koruvex::applySum(std::string& name_p, MatrixPointer& entry) {
         return;
     }
     std::string newName_p = name_p + ".agg";
-    if (derivedNameTaken(out_m, *symbolTable_pm, newName_p)) return;
-    insertEntry(*symbolTable_pm, newName_p, std::unique_ptr<Matrix>(new AggregateMatrix(mp_p->bmd())));
+    if (derivedNameTaken(out_m, shell.registry(), newName_p)) return;
+    std::unique_ptr<Matrix> sum(new AggregateMatrix(mp_p->bmd()));
+    if (interrupted()) return;
+    insertEntry(shell.registry(), newName_p, std::move(sum));
     std::fprintf(out_m, "Aggregated '%s' into matrix '%s'\n", name_p.c_str(), newName_p.c_str());
 }
 
-void Koruvex::applyExport(std::string& name_p, MatrixPointer& entry, const Export& kind) {
-    if (entry.which() == burtonMatrices_c) {
-        std::fprintf(out_m, kind.setMessage, name_p.c_str());
-        return;
-    }
-    runExport(kind, *entry.matrix(), name_p.c_str(), out_m);
-}
-
-void Koruvex::applyDissim(std::string& name_p, MatrixPointer& entry) {
+void applyDissim(Koruvex& shell, std::string& name_p, MatrixPointer& entry) {
+    std::FILE* out_m = shell.out();
     MatrixPointer* mp_p = &entry;
     if (mp_p->which() == burtonMatrices_c) {
         std::fprintf(out_m,
@@ -112,7 +116,8 @@ void Koruvex::applyDissim(std::string& name_p, MatrixPointer& entry) {
     std::fprintf(out_m, "The proximity matrix '%s' has been converted to a dissimilarity matrix\n", name_p.c_str());
 }
 
-void Koruvex::applyAdd(Matrix* mp_p, double value) {
+void applyAdd(Koruvex& shell, Matrix* mp_p, double value) {
+    std::FILE* out_m = shell.out();
     if (!mp_p) {
         std::fprintf(out_m, "%s", setArithmeticMessage_c);
         return;
@@ -120,7 +125,14 @@ void Koruvex::applyAdd(Matrix* mp_p, double value) {
     *mp_p += value;
 }
 
-void Koruvex::applyDivide(Matrix* mp_p, double value) {
+bool applySave(Koruvex& shell, std::string& name_p, MatrixPointer& entry) {
+    bool saved = entry.save(name_p.c_str(), shell.out());
+    if (saved) std::fprintf(shell.out(), "Saved '%s' to disk (Hint: to see listing, try 'dos dir')\n", name_p.c_str());
+    return saved;
+}
+
+void applyDivide(Koruvex& shell, Matrix* mp_p, double value) {
+    std::FILE* out_m = shell.out();
     if (!mp_p) {
         std::fprintf(out_m, "%s", setArithmeticMessage_c);
         return;
@@ -130,27 +142,24 @@ void Koruvex::applyDivide(Matrix* mp_p, double value) {
 
 namespace {
 
-// One row per operation of the shell's own; every export adds its row.
+// One row per operation of the shell's own; every product adds its row.
 const Operation shellOperations_c[] = {
-    {"m1", [](Koruvex& k, std::string& n, MatrixPointer& e) { k.applyBurton(n, e, 1); }},
-    {"m2", [](Koruvex& k, std::string& n, MatrixPointer& e) { k.applyBurton(n, e, 2); }},
-    {"m3", [](Koruvex& k, std::string& n, MatrixPointer& e) { k.applyBurton(n, e, 3); }},
-    {"m4", [](Koruvex& k, std::string& n, MatrixPointer& e) { k.applyBurton(n, e, 4); }},
-    {"sum", [](Koruvex& k, std::string& n, MatrixPointer& e) { k.applySum(n, e); }},
-    {"dissim", [](Koruvex& k, std::string& n, MatrixPointer& e) { k.applyDissim(n, e); }},
-    {"scale", [](Koruvex& k, std::string& n, MatrixPointer& e) { k.applyScale(n, e); }},
-    {"cluster", [](Koruvex& k, std::string& n, MatrixPointer& e) { k.applyCluster(n, e); }},
-    {"consensus", [](Koruvex& k, std::string& n, MatrixPointer& e) { k.applyConsensus(n, e); }},
-    {"save", [](Koruvex& k, std::string& n, MatrixPointer& e) { k.applySave(n, e); }},
+    {"m1", [](Koruvex& k, std::string& n, MatrixPointer& e) { applyBurton(k, n, e, 1); }},
+    {"m2", [](Koruvex& k, std::string& n, MatrixPointer& e) { applyBurton(k, n, e, 2); }},
+    {"m3", [](Koruvex& k, std::string& n, MatrixPointer& e) { applyBurton(k, n, e, 3); }},
+    {"m4", [](Koruvex& k, std::string& n, MatrixPointer& e) { applyBurton(k, n, e, 4); }},
+    {"sum", applySum},
+    {"dissim", applyDissim},
+    {"save", [](Koruvex& k, std::string& n, MatrixPointer& e) { applySave(k, n, e); }},
 };
 
 const std::vector<Operation>& operationTable() {
     static const std::vector<Operation> table = [] {
         std::vector<Operation> rows(std::begin(shellOperations_c), std::end(shellOperations_c));
-        for (const Export& kind : exports_c) {
-            const Export* row = &kind;
-            rows.push_back(
-                {kind.word, [row](Koruvex& k, std::string& n, MatrixPointer& e) { k.applyExport(n, e, *row); }});
+        for (const Product& product : products_c) {
+            const Product* row = &product;
+            rows.push_back({product.word,
+                            [row](Koruvex& k, std::string& n, MatrixPointer& e) { makeProduct(*row, n, e, k.out()); }});
         }
         return rows;
     }();

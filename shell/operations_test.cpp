@@ -231,3 +231,74 @@ TEST_F(OperationsTest, AnalysesNameTheFirstCellThatIsNotAFiniteNumber) {
 }
 
 }  // namespace
+
+namespace {
+
+// What show prints for m without its names.
+std::string shownWithoutNames(const Matrix& m) {
+    Matrix plain(m);
+    plain.setNames(Names());
+    StringConsole io;
+    plain.show(3, io.out());
+    return io.printed();
+}
+
+// A named PDF matrix keeps its names through the measures, the sum, the
+// conversion, the arithmetic and typed replications; show lists them and a
+// saved file stays numbers only.
+TEST(NamesTest, TravelFromTheSortingsToTheAggregateAndShow) {
+    ScratchDir folder;
+    ASSERT_TRUE(folder.ok());
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(chdir(folder.file("").c_str()), 0);
+
+    StringConsole io("1\n3\nstudy\n3 3 1\nq\n");
+    Koruvex shell(io.console());
+    const std::vector<std::string> objects = {
+        "Cr\xc3\xa8me br\xc3\xbbl\xc3\xa9"
+        "e",
+        "tea, hot", "coffee"};
+    {
+        std::unique_ptr<Matrix> study(new Matrix(testmatrices::pdf({"1 1 2", "1 2 2"})));
+        study->setNames(Names{objects, {"ann", "bob"}});
+        std::string key("study");
+        ASSERT_TRUE(shell.registry().insert(key, MatrixPointer(std::move(study))));
+    }
+    for (const char* line :
+         {"study->m1", "study.m1->sum", "study.m1.agg->dissim", "study.m1.agg + 1", "study.m1.agg / -2", "input"})
+        shell.handleLine(line);
+    io.printed();
+    auto entry = [&](const char* name) {
+        std::string key(name);
+        return shell.registry().lookup(key);
+    };
+    ASSERT_TRUE(entry("study.m1") && entry("study.m1.agg"));
+
+    const Names& setNames = entry("study.m1")->bmd()->names();
+    EXPECT_EQ(setNames.objects, objects);
+    EXPECT_EQ(setNames.people, (std::vector<std::string>{"ann", "bob"}));
+    const Matrix& aggregate = *entry("study.m1.agg")->matrix();
+    EXPECT_EQ(aggregate.names().objects, objects);
+    EXPECT_TRUE(aggregate.names().people.empty());
+    // The replication typed on is person 3, named by its number.
+    const Matrix& study = *entry("study")->matrix();
+    EXPECT_EQ(study.names().people, (std::vector<std::string>{"ann", "bob", "3"}));
+
+    const std::string objectLines = "Objects:\n  1 " + objects[0] + "\n  2 tea, hot\n  3 coffee\n";
+    shell.handleLine("show study.m1.agg");
+    EXPECT_EQ(io.printed(), shownWithoutNames(aggregate) + objectLines);
+    shell.handleLine("show study");
+    EXPECT_EQ(io.printed(), shownWithoutNames(study) + objectLines);
+    shell.handleLine("show study.m1");
+    const std::string set = io.printed();
+    EXPECT_EQ(set.substr(0, 6), "3 X 3\n");
+    EXPECT_EQ(set.substr(set.size() - objectLines.size()), objectLines);
+    EXPECT_EQ(set.find("Objects:"), set.size() - objectLines.size());
+
+    shell.handleLine("study->save");
+    EXPECT_EQ(folder.read("study"), "1 1 2 \n1 2 2 \n3 3 1 \n");
+    ASSERT_EQ(chdir(here), 0);
+}
+
+}  // namespace

@@ -13,10 +13,13 @@ BurtonMatrixData* MatrixPointer::bmd() const {
 }
 
 void MatrixPointer::show(std::FILE* out) const {
-    if (Matrix* m = matrix())
+    if (Matrix* m = matrix()) {
         m->show(3, out);
-    else
+        m->names().showObjects(m->getDimentions().columns, out);
+    } else {
         bmd()->show(out);
+        bmd()->names().showObjects(bmd()->getNumberOfObjects(), out);
+    }
 }
 
 bool MatrixPointer::save(const char* name, std::FILE* out) const {

@@ -1,0 +1,28 @@
+#ifndef KORUVEX_ANALYSIS_HEAT_MAP_H
+#define KORUVEX_ANALYSIS_HEAT_MAP_H
+
+#include <string>
+#include <vector>
+
+#include "matrix/square_table.h"
+
+// The heat map of a square matrix, written by the shell's "heatmap" to
+// <name>.heatmap.svg: every cell coloured on one sequential scale from least
+// to most alike (the way table.proximity says the cells read), rows and
+// columns in the leaf order of the average-linkage tree, the objects' names
+// (or numbers) on both axes and a legend; up to valuesUpTo_c objects each
+// cell also shows its value. The diagonal, which no analysis reads, is
+// grey. Every cell must be a finite number.
+//
+// people > 0 says the cells count how many of that many people put two
+// objects together (an M1 aggregate still read as proximities): they are
+// then shown as percentages of the people, on a scale from 0 to 100 %, as
+// long as every cell is such a count and the diagonal holds all of them.
+std::string heatMapSvg(const SquareTable& table, int people);
+
+// The leaf order the heat map draws its rows and columns in (1-based).
+std::vector<int> heatMapOrder(const SquareTable& table);
+
+const int valuesUpTo_c = 40;
+
+#endif

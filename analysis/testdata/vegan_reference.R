@@ -1,0 +1,22 @@
+# The reference figures of scaling_test.cpp: vegan's monoMDS (ordinal,
+# weak ties, stress-1), best of 20 random starts from set.seed(1), run to
+# convergence. Run from this folder: Rscript vegan_reference.R
+suppressPackageStartupMessages(library(vegan))
+lower <- function(file, flip = FALSE) {
+  rows <- strsplit(readLines(file), "[[:space:]]+")
+  rows <- lapply(rows, function(r) as.numeric(r[r != ""]))
+  p <- length(rows) + 1
+  m <- matrix(0, p, p)
+  for (r in 2:p) m[r, 1:(r - 1)] <- if (flip) 1 - rows[[r - 1]] else rows[[r - 1]]
+  as.dist(m)
+}
+best <- function(d) {
+  n <- attr(d, "Size")
+  set.seed(1)
+  starts <- lapply(1:20, function(i) matrix(runif(2 * n), n, 2))
+  min(sapply(starts, function(y)
+    monoMDS(d, y = y, k = 2, model = "global", maxit = 1000, smin = 1e-7,
+            sfgrmin = 1e-9, sratmax = 0.9999999)$stress))
+}
+for (f in c("ekman.txt", "wish.txt", "kinship.txt", "line.txt"))
+  cat(sprintf("%s %.7f\n", f, best(lower(f, flip = f == "ekman.txt"))))
