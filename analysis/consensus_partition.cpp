@@ -15,7 +15,7 @@ namespace {
 // Starts are searched side by side on up to this many threads.
 const unsigned maxThreads_c = 8;
 // The band counts of every search together stay below this many cells.
-const std::size_t maxCounts_c = std::size_t(1) << 24;
+const std::size_t maxCounts_c = std::size_t(1) << 23;
 
 std::uint64_t mix(std::uint64_t z) {
     z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
@@ -63,9 +63,11 @@ private:
 // Most moves are far from the best, so each step first bounds every gain
 // from counts kept up to date move by move: for bands of people of similar
 // S, how many objects of each group the band's people put with each
-// object. The weights of a band lie between those of its two ends, which
-// bounds the gain; only objects whose bound reaches the best exact gain so
-// far are walked.
+// object, and the same weighted by how far each person's S lies above the
+// band's lowest. A weight is convex in S, so between its tangent and its
+// chord over the band, which bounds the gain to the second order of the
+// band's width; only objects whose bound reaches the best exact gain so far
+// are walked.
 class Search {
 public:
     // countCells: how many band counts this search may keep.
@@ -118,7 +120,10 @@ public:
                 bandEnds_m[2 * b + 1] = order[k];
             }
             counts_m.assign(cells * bands_m, 0);
+            moments_m.assign(cells * bands_m, 0.0);
             withTotal_m.assign(cells, 0);
+            spread_m.resize(n_m);
+            for (std::size_t s = 0; s < n_m; ++s) spread_m[s] = together[s] - together[bandEnds_m[2 * band_m[s]]];
         }
         count_m.assign(p_m, 0);
         gain_m.assign(p_m, 0.0);
@@ -175,9 +180,12 @@ private:
     };
 
     struct Slot {
-        double base = 0;                      // the sum of the people's index when T stays and C changes
-        std::vector<double> lowest, highest;  // weights at the ends of each band
-        std::vector<double> weights;          // of each person; made when an object is walked
+        double base = 0;  // the sum of the people's index when T stays and C changes
+        // For each band, the weight of its lowest S and two slopes in S: the
+        // tangent there and the chord to its highest S. A weight is convex
+        // in S, so between them lies every weight of the band.
+        std::vector<double> low, tangent, chord;
+        std::vector<double> weights;  // of each person; made when an object is walked
     };
 
     // Adds sign times each pair of objects a sorting puts together to the
@@ -196,6 +204,7 @@ private:
                             const std::size_t group =
                                 static_cast<std::size_t>(group_m[static_cast<std::size_t>(member[j])]);
                             counts_m[countAt(object, group, band_m[s])] += sign;
+                            moments_m[countAt(object, group, band_m[s])] += sign * spread_m[s];
                             withTotal_m[object * p_m + group] += sign;
                         }
         }
@@ -221,13 +230,16 @@ private:
         made.base = 0;
         for (std::size_t s = 0; s < n_m; ++s)
             made.base += (static_cast<double>(together_m[s]) - x * q_m[s]) * weight(s, x);
-        made.lowest.resize(bands_m);
-        made.highest.resize(bands_m);
+        made.low.resize(bands_m);
+        made.tangent.resize(bands_m);
+        made.chord.resize(bands_m);
         for (std::size_t b = 0; b < bands_m; ++b) {
-            // A weight is monotone in S, so a band's extremes are at its ends.
-            const double one = weight(bandEnds_m[2 * b], x), other = weight(bandEnds_m[2 * b + 1], x);
-            made.lowest[b] = std::min(one, other);
-            made.highest[b] = std::max(one, other);
+            const std::size_t lowest = bandEnds_m[2 * b], highest = bandEnds_m[2 * b + 1];
+            const double low = weight(lowest, x), high = weight(highest, x);
+            const double width = spread_m[highest];
+            made.low[b] = low;
+            made.tangent[b] = -(0.5 - x / pairs_m) * low * low;
+            made.chord[b] = width > 0 ? (high - low) / width : made.tangent[b];
         }
         slotDelta_m.resize(slotsUsed_m);
         slotDelta_m[static_cast<std::size_t>(slot)] = delta;
@@ -318,10 +330,11 @@ private:
         const int g = group_m[o];
         const std::int64_t ng = size_m[static_cast<std::size_t>(g)];
         const int* own = counts_m.data() + countAt(o, static_cast<std::size_t>(g), 0);
+        const double* ownMoment = moments_m.data() + countAt(o, static_cast<std::size_t>(g), 0);
         for (std::size_t d : sizes_m) {
             const Slot& sl = slots_m[static_cast<std::size_t>(slotBySize_m[d])];
             double sum = sl.base - current;
-            for (std::size_t b = 0; b < bands_m; ++b) sum -= own[b] * sl.lowest[b];
+            for (std::size_t b = 0; b < bands_m; ++b) sum -= own[b] * sl.low[b] + ownMoment[b] * sl.tangent[b];
             leavingBound_m[d] = sum;
         }
         double most = ng > 1 ? leavingBound_m[0] : -HUGE_VAL;
@@ -332,8 +345,9 @@ private:
             double sum = leavingBound_m[d];
             if (withTotal_m[o * p_m + kk] > 0) {
                 const int* with = counts_m.data() + countAt(o, kk, 0);
+                const double* withMoment = moments_m.data() + countAt(o, kk, 0);
                 const Slot& sl = slots_m[static_cast<std::size_t>(slotBySize_m[d])];
-                for (std::size_t b = 0; b < bands_m; ++b) sum += with[b] * sl.highest[b];
+                for (std::size_t b = 0; b < bands_m; ++b) sum += with[b] * sl.low[b] + withMoment[b] * sl.chord[b];
             }
             most = std::max(most, sum);
         }
@@ -409,6 +423,8 @@ private:
                 if (bands_m > 0) {
                     --counts_m[countAt(m, static_cast<std::size_t>(from), band_m[s])];
                     ++counts_m[countAt(m, static_cast<std::size_t>(to), band_m[s])];
+                    moments_m[countAt(m, static_cast<std::size_t>(from), band_m[s])] -= spread_m[s];
+                    moments_m[countAt(m, static_cast<std::size_t>(to), band_m[s])] += spread_m[s];
                     --withTotal_m[m * p_m + static_cast<std::size_t>(from)];
                     ++withTotal_m[m * p_m + static_cast<std::size_t>(to)];
                 }
@@ -434,6 +450,8 @@ private:
     std::vector<std::size_t> bandEnds_m;   // the people of lowest and highest S of each band
     std::vector<int> counts_m;             // object, group, band: countAt
     std::vector<int> withTotal_m;          // object, group: the counts over every band
+    std::vector<double> moments_m;         // as counts_m, each person weighted by spread_m
+    std::vector<double> spread_m;          // a person's S less the lowest S of their band
     std::vector<int> group_m, size_m;      // the candidate
     std::vector<std::int64_t> together_m;  // pairs each person and the candidate put together
     std::int64_t candidateTogether_m = 0;

@@ -62,7 +62,8 @@ def main():
     parser.add_argument("--runs", type=int, default=1)
     parser.add_argument("--sizes", default=DEFAULT_SIZES)
     args = parser.parse_args()
-    work_root = args.work or os.path.join(os.path.dirname(os.path.abspath(args.bin)), "consensus-bench")
+    args.bin = os.path.abspath(args.bin)
+    work_root = os.path.abspath(args.work or os.path.join(os.path.dirname(args.bin), "consensus-bench"))
     print("consensus (the whole operation: read, report, three files)")
     print("%-8s %-10s %10s %10s  %s" % ("study", "N x p", "seconds", "peak MiB", "files"))
     for size in args.sizes.split(","):
