@@ -8,6 +8,8 @@
 #include <tuple>
 
 #include "analysis/fixed_point_sum.h"
+#include "text/interruption.h"
+#include "text/progress.h"
 
 namespace {
 
@@ -258,7 +260,7 @@ Hierarchy connectedness(const std::vector<double>& cells, std::size_t n, bool pr
         from.push_back(0);
         best.push_back(oriented(y, 0));
     }
-    while (!left.empty()) {
+    while (!left.empty() && !interrupted()) {
         double m = best[0];
         for (double b : best) m = b < m ? b : m;
         std::size_t k = 0;
@@ -389,7 +391,10 @@ Hierarchy agglomerate(Triangle<typename Link::Cell> d, double unit, const char* 
     for (int x : active) findNearest(x);
     std::vector<int> tied, groupOf(n, -1), kept;
     std::vector<std::vector<int>> groups;
-    while (active.size() > 1) {
+    // The slower method shows how far both are; a hierarchy cut short by
+    // Ctrl-C is a forest, which its caller throws away.
+    Progress progress("Clustering: join", n > 0 ? n - 1 : 0);
+    while (active.size() > 1 && progress.at(n - active.size())) {
         double v = HUGE_VAL;
         for (int x : active) v = std::min(v, nearestValue[x]);
         // Every pair at v, joined transitively. The higher cluster of such
