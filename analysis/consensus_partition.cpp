@@ -9,13 +9,15 @@
 #include <unordered_set>
 
 #include "text/interruption.h"
+#include "text/progress.h"
 
 namespace {
 
 // Starts are searched side by side on up to this many threads.
 const unsigned maxThreads_c = 8;
-// The band counts of every search together stay below this many cells.
-const std::size_t maxCounts_c = std::size_t(1) << 23;
+// The band counts of every search together stay below this many cells (12
+// bytes each).
+const std::size_t maxCounts_c = std::size_t(1) << 25;
 
 std::uint64_t mix(std::uint64_t z) {
     z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
@@ -502,13 +504,18 @@ ConsensusPartition transferSearch(const std::vector<Partition>& people, const st
     std::vector<long long> moves(threads, 0);
     Visited visited;
     std::atomic<std::size_t> next(0);
+    Progress progress("Consensus partition: start", starts.size());
     auto worker = [&](std::size_t t) {
         Search search(people, maxCounts_c / threads);
         for (std::size_t k; (k = next.fetch_add(1)) < starts.size();) {
-            if (!search.run(starts[k], visited, moves[t])) continue;
+            if (!search.run(starts[k], visited, moves[t])) {
+                if (!progress.step()) break;
+                continue;
+            }
             finished[k] = 1;
             ends[k] = canonical(search.group());
             means[k] = meanAdjustedRand(ends[k], people);
+            if (!progress.step()) break;
         }
     };
     std::vector<std::thread> pool;
