@@ -17,7 +17,7 @@ namespace {
 const unsigned maxThreads_c = 8;
 // The band counts of every search together stay below this many cells (12
 // bytes each).
-const std::size_t maxCounts_c = std::size_t(1) << 25;
+const std::size_t maxCounts_c = std::size_t(1) << 24;
 
 std::uint64_t mix(std::uint64_t z) {
     z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
