@@ -35,8 +35,11 @@ const std::size_t smallStudyPairs_c = 2000;
 // stress (or to the iteration cap).
 const double polishTolerance_c = 1e-9;
 // A fit of permuted data ends once a step gains less than this share of
-// its stress: it shows what chance reaches, to a few decimals.
-const double permutedTolerance_c = 1e-4;
+// its stress. It shows the level chance reaches, not its last decimals:
+// beyond a small study such a fit would crawl on for hundreds of steps that
+// gain another 1-4% of stress, costing more than the fit of the data.
+const double smallPermutedTolerance_c = 1e-4;
+const double permutedTolerance_c = 1e-3;
 const std::uint64_t seed_c = 0x6b6f72757665785full;
 
 // One pair of objects during a fit: its current distance and its objects.
@@ -707,7 +710,8 @@ void permutedBaseline(const Data& data, ScalingResult& result) {
         Run run;
         run.points.resize(2 * static_cast<std::size_t>(data.p));
         for (double& x : run.points) x = generator.symmetric();
-        advance(shuffled, 2, run, w, maxIterations_c, permutedTolerance_c, true);
+        advance(shuffled, 2, run, w, maxIterations_c,
+                data.pairs > smallStudyPairs_c ? permutedTolerance_c : smallPermutedTolerance_c, true);
         stress[f] = run.fit.stress;
     });
     result.permutedFits = permutedFits_c;
@@ -768,17 +772,16 @@ ScalingResult scale(const SquareTable& table) {
     Best two = bestFit(data, 2, startsFor(data, 2, classical, randomStarts_c), keptStarts_c, true);
     result.stress1d =
         bestFit(data, 1, startsFor(data, 1, classical, otherRandomStarts_c), otherKeptStarts_c, false).fit.stress;
-    // In three dimensions the best plane, lifted by the classical third
-    // axis, is a start too.
-    std::vector<std::vector<double>> starts3 = startsFor(data, 3, classical, otherRandomStarts_c);
+    // In three dimensions one start: the best plane lifted by the classical
+    // third axis, already as good as the plane, from where a third axis can
+    // only help.
     std::vector<double> lifted(3 * static_cast<std::size_t>(p));
     for (int i = 0; i < p; ++i) {
         lifted[3 * i] = two.fit.points[2 * i];
         lifted[3 * i + 1] = two.fit.points[2 * i + 1];
         lifted[3 * i + 2] = classical[3 * i + 2];
     }
-    starts3.push_back(std::move(lifted));
-    result.stress3d = bestFit(data, 3, starts3, otherKeptStarts_c, false).fit.stress;
+    result.stress3d = bestFit(data, 3, {lifted}, 1, false).fit.stress;
     permutedBaseline(data, result);
     result.iterations = two.fit.iterations;
     result.totalIterations = two.totalIterations;
