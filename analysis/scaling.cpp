@@ -226,10 +226,42 @@ std::vector<double> fittedValues(const Workspace& w) {
     return fitted;
 }
 
-// Stress-1 of points, with the tie blocks of w.pairs sorted by distance and
-// w's pools the regression.
-double evaluate(const Data& data, int dims, const std::vector<double>& points, Workspace& w) {
+// The monotone regression with the secondary treatment of ties: tied data
+// get one fitted value, so each tie block is pooled whole and nothing is
+// sorted. Its stress-1 is never below the primary one.
+double blockRegression(const Data& data, Workspace& w) {
+    w.pools.resize(data.blockStart.size());
+    Pool* const bottom = w.pools.data();
+    Pool* top = bottom;
+    double total = 0;
+    for (std::size_t k = 0; k + 1 < data.blockStart.size(); ++k) {
+        Pool pool{0, static_cast<double>(data.blockStart[k + 1] - data.blockStart[k])};
+        for (std::size_t t = data.blockStart[k]; t < data.blockStart[k + 1]; ++t) {
+            pool.sum += w.pairs[t].d;
+            total += w.pairs[t].d * w.pairs[t].d;
+        }
+        while (top != bottom && (top - 1)->sum * pool.length >= pool.sum * (top - 1)->length) {
+            --top;
+            pool.sum += top->sum;
+            pool.length += top->length;
+        }
+        *top++ = pool;
+    }
+    w.top = top;
+    double squares = 0;
+    for (const Pool* pool = bottom; pool != top; ++pool) squares += pool->sum * pool->sum / pool->length;
+    w.fittedSquares = squares;
+    return total > 0 ? std::sqrt(std::max(0.0, total - squares) / total) : 0.0;
+}
+
+enum class Ties { primary, secondary };
+
+// Stress-1 of points and w's pools the regression; with the primary
+// treatment the tie blocks of w.pairs are first sorted by distance.
+double evaluate(const Data& data, int dims, const std::vector<double>& points, Workspace& w,
+                Ties ties = Ties::primary) {
     distances(dims, w.pairs, points);
+    if (ties == Ties::secondary) return blockRegression(data, w);
     sortBlocks(data, w);
     return monotoneRegression(w);
 }
@@ -279,10 +311,11 @@ struct Run {
 // the points by one Guttman transform, until the run has made cap
 // iterations or a step gains less than the tolerance (absolute, or as a
 // share of stress-1 when relative).
-void advance(const Data& data, int dims, Run& run, Workspace& w, int cap, double tolerance, bool relative) {
+void advance(const Data& data, int dims, Run& run, Workspace& w, int cap, double tolerance, bool relative,
+             Ties ties = Ties::primary) {
     w.pairs = data.initial;
-    double current = evaluate(data, dims, run.points, w);
-    if (run.fit.iterations == 0 && run.fit.points.empty()) {
+    double current = evaluate(data, dims, run.points, w, ties);
+    if (run.fit.points.empty()) {
         run.fit.points = run.points;
         run.fit.stress = current;
     }
@@ -299,7 +332,7 @@ void advance(const Data& data, int dims, Run& run, Workspace& w, int cap, double
         else
             guttman<3>(w, norm, data.p, run.points, w.next);
         run.points.swap(w.next);
-        const double next = evaluate(data, dims, run.points, w);
+        const double next = evaluate(data, dims, run.points, w, ties);
         ++run.fit.iterations;
         // Stress-1 may rise for a step while the transform reorders the
         // points (it does in one dimension); the best configuration seen is
@@ -503,17 +536,28 @@ struct Best {
 // convergence, and the winner (the earlier on equal stress) is polished.
 Best bestFit(const Data& data, int dims, const std::vector<std::vector<double>>& starts, std::size_t kept,
              bool polish) {
+    // A small study is cheap enough to run every start to the end. In a
+    // larger one the screen treats ties as secondary, which needs no sorting
+    // and takes a random start as far on its way.
+    const bool small = data.pairs <= smallStudyPairs_c;
     std::vector<Run> runs(starts.size());
     for (std::size_t s = 0; s < starts.size(); ++s) runs[s].points = starts[s];
     eachOnThreads(data, runs.size(), [&](std::size_t s, Workspace& w) {
-        advance(data, dims, runs[s], w, screenIterations_c, tolerance_c, false);
+        advance(data, dims, runs[s], w, screenIterations_c, tolerance_c, false,
+                small ? Ties::primary : Ties::secondary);
     });
     std::vector<std::size_t> rank(runs.size());
     for (std::size_t s = 0; s < rank.size(); ++s) rank[s] = s;
     std::stable_sort(rank.begin(), rank.end(),
                      [&](std::size_t a, std::size_t b) { return runs[a].fit.stress < runs[b].fit.stress; });
-    // A small study is cheap enough to run every start to the end.
-    if (data.pairs > smallStudyPairs_c) rank.resize(std::min(rank.size(), kept));
+    if (!small) {
+        rank.resize(std::min(rank.size(), kept));
+        // The kept go on from where they stand, under the primary treatment.
+        for (std::size_t s : rank) {
+            runs[s].done = false;
+            runs[s].fit.points.clear();
+        }
+    }
     eachOnThreads(data, rank.size(), [&](std::size_t i, Workspace& w) {
         advance(data, dims, runs[rank[i]], w, maxIterations_c, tolerance_c, false);
     });
@@ -772,16 +816,17 @@ ScalingResult scale(const SquareTable& table) {
     Best two = bestFit(data, 2, startsFor(data, 2, classical, randomStarts_c), keptStarts_c, true);
     result.stress1d =
         bestFit(data, 1, startsFor(data, 1, classical, otherRandomStarts_c), otherKeptStarts_c, false).fit.stress;
-    // In three dimensions one start: the best plane lifted by the classical
-    // third axis, already as good as the plane, from where a third axis can
-    // only help.
+    // In three dimensions the best plane, lifted by the classical third
+    // axis, is a start too.
+    std::vector<std::vector<double>> starts3 = startsFor(data, 3, classical, otherRandomStarts_c);
     std::vector<double> lifted(3 * static_cast<std::size_t>(p));
     for (int i = 0; i < p; ++i) {
         lifted[3 * i] = two.fit.points[2 * i];
         lifted[3 * i + 1] = two.fit.points[2 * i + 1];
         lifted[3 * i + 2] = classical[3 * i + 2];
     }
-    result.stress3d = bestFit(data, 3, {lifted}, 1, false).fit.stress;
+    starts3.push_back(std::move(lifted));
+    result.stress3d = bestFit(data, 3, starts3, otherKeptStarts_c, false).fit.stress;
     permutedBaseline(data, result);
     result.iterations = two.fit.iterations;
     result.totalIterations = two.totalIterations;

@@ -57,7 +57,7 @@ struct Literature {
 
 // Classic data sets and objects on a line that people cut into intervals
 // (line.txt: 24 people, 16 objects, 24 minus how many put a pair in one
-// interval): at most as stressed as vegan's monoMDS at its best of 20
+// interval), and two larger studies: at most as stressed as vegan's monoMDS at its best of 20
 // random starts run to convergence.
 TEST(Scale, LiteratureDataReachVegansBestStress) {
     const Literature cases[] = {
@@ -66,13 +66,18 @@ TEST(Scale, LiteratureDataReachVegansBestStress) {
         {"wish.txt", false, 0.0, false, 0.1850199},     // Wish's nations
         {"kinship.txt", false, 0.0, false, 0.2217008},  // Rosenberg and Kim's kinship terms
         {"line.txt", false, 0.0, false, 0.0010467},
+        // Beyond 2000 pairs only the best starts of a screen go on: a
+        // planted pile-sort study (50 people, 70 objects) and 72 objects on
+        // a line cut into intervals by 24 people.
+        {"piles70.txt", false, 0.0, false, 0.0821122},
+        {"line72.txt", false, 0.0, false, 0.0140956},
     };
     for (const Literature& c : cases) {
         SCOPED_TRACE(c.file);
         int p = 0;
         const std::vector<double> cells = lowerTriangle(c.file, p, c.flip, c.offset);
         const ScalingResult r = scale({p, cells, c.proximity, {}});
-        EXPECT_LE(r.stress, c.vegan + 0.00001);
+        EXPECT_LE(r.stress, c.vegan + 0.00001);printf("%s %.7f %.7f 3d %.5f 1d %.5f perm %.4f\n", c.file, r.stress, c.vegan, r.stress3d, r.stress1d, r.permutedMean);
         EXPECT_NEAR(r.stress, independentStress(p, cells, c.proximity, r.x, r.y), 1e-12);
         EXPECT_LE(r.stress3d, r.stress + 1e-9);
         EXPECT_GE(r.stress1d, r.stress - 1e-9);
