@@ -22,6 +22,9 @@ const int permutedFits_c = 10;
 const int maxThreads_c = 8;
 // Below this many pairs a start takes less time than making a thread.
 const std::size_t threadedPairs_c = 100;
+// Below this many objects a product of the classical start takes less time
+// than making threads.
+const std::size_t classicalThreadedRows_c = 400;
 const std::size_t workspaceBudget_c = std::size_t(1) << 29;
 const int maxIterations_c = 1000;
 const double tolerance_c = 1e-6;
@@ -502,18 +505,21 @@ std::size_t usableCores() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// Calls task(i, workspace) for every i below count on up to maxThreads_c
+// How many threads a scaling may use at once: up to maxThreads_c, never
+// more than the cores, and as many workspaces as the memory budget holds.
+std::size_t threadsFor(const Data& data) {
+    if (data.pairs < threadedPairs_c) return 1;
+    // A workspace holds about 40 bytes a pair.
+    const std::size_t byMemory = std::max<std::size_t>(1, workspaceBudget_c / (40 * data.pairs));
+    return std::min<std::size_t>({static_cast<std::size_t>(maxThreads_c), byMemory, usableCores()});
+}
+
+// Calls task(i, workspace) for every i below count on up to threads
 // threads, each with a workspace of its own. Each task stands alone, so
 // the outcome never depends on the number of threads.
 template <typename Task>
-void eachOnThreads(const Data& data, std::size_t count, Task task) {
-    // A workspace holds about 40 bytes a pair; the threads share a budget.
-    const std::size_t byMemory =
-        std::max<std::size_t>(1, workspaceBudget_c / (40 * std::max<std::size_t>(1, data.pairs)));
-    const std::size_t threads =
-        data.pairs < threadedPairs_c
-            ? 1
-            : std::min<std::size_t>({count, static_cast<std::size_t>(maxThreads_c), byMemory, usableCores()});
+void eachOnThreads(std::size_t count, std::size_t threads, Task task) {
+    threads = std::min(threads, count);
     std::atomic<std::size_t> nextTask(0);
     auto worker = [&]() {
         Workspace w;
@@ -525,6 +531,31 @@ void eachOnThreads(const Data& data, std::size_t count, Task task) {
     for (std::thread& t : pool) t.join();
 }
 
+// Calls work(begin, end) on parts of the range [0, count) on up to threads
+// threads; each index is handled alike whatever the part it falls in.
+template <typename Work>
+void rangeOnThreads(std::size_t count, std::size_t threads, Work work) {
+    threads = std::max<std::size_t>(1, std::min(threads, count));
+    std::vector<std::thread> pool;
+    for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work, count * t / threads, count * (t + 1) / threads);
+    work(std::size_t(0), count / threads);
+    for (std::thread& t : pool) t.join();
+}
+
+// Runs first and second side by side when threads allow, first on
+// firstThreads of them and second on the rest; else one after the other.
+template <typename First, typename Second>
+void sideBySide(std::size_t threads, std::size_t firstThreads, First first, Second second) {
+    if (threads <= firstThreads) {
+        first(threads);
+        second(threads);
+        return;
+    }
+    std::thread beside(first, firstThreads);
+    second(threads - firstThreads);
+    beside.join();
+}
+
 struct Best {
     Fit fit;
     int start = 0;
@@ -534,15 +565,15 @@ struct Best {
 // The best of the given starts. Every start runs a few iterations; the best
 // few of them (by stress-1 so far, the earlier on a tie) run on to
 // convergence, and the winner (the earlier on equal stress) is polished.
-Best bestFit(const Data& data, int dims, const std::vector<std::vector<double>>& starts, std::size_t kept,
-             bool polish) {
+Best bestFit(const Data& data, int dims, const std::vector<std::vector<double>>& starts, std::size_t kept, bool polish,
+             std::size_t threads) {
     // A small study is cheap enough to run every start to the end. In a
     // larger one the screen treats ties as secondary, which needs no sorting
     // and takes a random start as far on its way.
     const bool small = data.pairs <= smallStudyPairs_c;
     std::vector<Run> runs(starts.size());
     for (std::size_t s = 0; s < starts.size(); ++s) runs[s].points = starts[s];
-    eachOnThreads(data, runs.size(), [&](std::size_t s, Workspace& w) {
+    eachOnThreads(runs.size(), threads, [&](std::size_t s, Workspace& w) {
         advance(data, dims, runs[s], w, screenIterations_c, tolerance_c, false,
                 small ? Ties::primary : Ties::secondary);
     });
@@ -558,7 +589,7 @@ Best bestFit(const Data& data, int dims, const std::vector<std::vector<double>>&
             runs[s].fit.points.clear();
         }
     }
-    eachOnThreads(data, rank.size(), [&](std::size_t i, Workspace& w) {
+    eachOnThreads(rank.size(), threads, [&](std::size_t i, Workspace& w) {
         advance(data, dims, runs[rank[i]], w, maxIterations_c, tolerance_c, false);
     });
     std::size_t winner = rank[0];
@@ -583,7 +614,7 @@ Best bestFit(const Data& data, int dims, const std::vector<std::vector<double>>&
 // the data so that only their order counts: the leading eigenvectors of the
 // doubly centred squared ranks, by orthogonal iteration. Column k of the
 // result (points[i * 3 + k]) is dimension k + 1.
-std::vector<double> classicalStart(const Data& data) {
+std::vector<double> classicalStart(const Data& data, std::size_t threads) {
     const int p = data.p;
     const std::size_t n = static_cast<std::size_t>(p);
     std::vector<double> b(n * n, 0.0);
@@ -618,12 +649,20 @@ std::vector<double> classicalStart(const Data& data) {
     for (double& x : v) x = generator.symmetric();
     std::vector<double> lambda(dims, 0.0);
     for (int iteration = 0; iteration < 300; ++iteration) {
-        for (std::size_t i = 0; i < n; ++i)
-            for (int e = 0; e < dims; ++e) {
-                double s = shift * v[i * dims + e];
-                for (std::size_t j = 0; j < n; ++j) s += b[i * n + j] * v[j * dims + e];
-                w[i * dims + e] = s;
+        rangeOnThreads(n, n >= classicalThreadedRows_c ? threads : 1, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                const double* row = &b[i * n];
+                double s0 = shift * v[i * dims], s1 = shift * v[i * dims + 1], s2 = shift * v[i * dims + 2];
+                for (std::size_t j = 0; j < n; ++j) {
+                    s0 += row[j] * v[j * dims];
+                    s1 += row[j] * v[j * dims + 1];
+                    s2 += row[j] * v[j * dims + 2];
+                }
+                w[i * dims] = s0;
+                w[i * dims + 1] = s1;
+                w[i * dims + 2] = s2;
             }
+        });
         double change = 0;
         for (int e = 0; e < dims; ++e) {
             for (int f = 0; f < e; ++f) {
@@ -740,9 +779,9 @@ double exactStress(const std::vector<Pair>& pairs, const std::vector<double>& fi
 // What chance alone reaches: one-start fits of the data with their values
 // dealt out to the pairs at random. The sort of the values serves them all:
 // dealing the pairs to the places of the sorted values is the same.
-void permutedBaseline(const Data& data, ScalingResult& result) {
+void permutedBaseline(const Data& data, ScalingResult& result, std::size_t threads) {
     std::vector<double> stress(permutedFits_c, 0.0);
-    eachOnThreads(data, stress.size(), [&](std::size_t f, Workspace& w) {
+    eachOnThreads(stress.size(), threads, [&](std::size_t f, Workspace& w) {
         Data shuffled;
         shuffled.p = data.p;
         shuffled.pairs = data.pairs;
@@ -812,10 +851,21 @@ ScalingResult scale(const SquareTable& table) {
         return result;
     }
     const Data data = prepare(table);
-    const std::vector<double> classical = classicalStart(data);
-    Best two = bestFit(data, 2, startsFor(data, 2, classical, randomStarts_c), keptStarts_c, true);
-    result.stress1d =
-        bestFit(data, 1, startsFor(data, 1, classical, otherRandomStarts_c), otherKeptStarts_c, false).fit.stress;
+    const std::size_t threads = threadsFor(data);
+    const std::vector<double> classical = classicalStart(data, threads);
+    // The line needs nothing of the plane, and fewer of its starts go on:
+    // it runs beside the plane on a few threads when there are more.
+    Best two;
+    sideBySide(
+        threads, otherKeptStarts_c,
+        [&](std::size_t mine) {
+            result.stress1d =
+                bestFit(data, 1, startsFor(data, 1, classical, otherRandomStarts_c), otherKeptStarts_c, false, mine)
+                    .fit.stress;
+        },
+        [&](std::size_t mine) {
+            two = bestFit(data, 2, startsFor(data, 2, classical, randomStarts_c), keptStarts_c, true, mine);
+        });
     // In three dimensions the best plane, lifted by the classical third
     // axis, is a start too.
     std::vector<std::vector<double>> starts3 = startsFor(data, 3, classical, otherRandomStarts_c);
@@ -826,8 +876,12 @@ ScalingResult scale(const SquareTable& table) {
         lifted[3 * i + 2] = classical[3 * i + 2];
     }
     starts3.push_back(std::move(lifted));
-    result.stress3d = bestFit(data, 3, starts3, otherKeptStarts_c, false).fit.stress;
-    permutedBaseline(data, result);
+    sideBySide(
+        threads, otherKeptStarts_c,
+        [&](std::size_t mine) {
+            result.stress3d = bestFit(data, 3, starts3, otherKeptStarts_c, false, mine).fit.stress;
+        },
+        [&](std::size_t mine) { permutedBaseline(data, result, mine); });
     result.iterations = two.fit.iterations;
     result.totalIterations = two.totalIterations;
     result.starts = randomStarts_c + 1;
