@@ -78,8 +78,6 @@ TEST(Scale, LiteratureDataReachVegansBestStress) {
         const std::vector<double> cells = lowerTriangle(c.file, p, c.flip, c.offset);
         const ScalingResult r = scale({p, cells, c.proximity, {}});
         EXPECT_LE(r.stress, c.vegan + 0.00001);
-        printf("%s %.7f %.7f 3d %.5f 1d %.5f perm %.4f\n", c.file, r.stress, c.vegan, r.stress3d, r.stress1d,
-               r.permutedMean);
         EXPECT_NEAR(r.stress, independentStress(p, cells, c.proximity, r.x, r.y), 1e-12);
         EXPECT_LE(r.stress3d, r.stress + 1e-9);
         EXPECT_GE(r.stress1d, r.stress - 1e-9);
