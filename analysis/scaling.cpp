@@ -25,7 +25,7 @@ const std::size_t threadedPairs_c = 100;
 // Below this many objects a product of the classical start takes less time
 // than making threads.
 const std::size_t classicalThreadedRows_c = 400;
-const std::size_t workspaceBudget_c = std::size_t(1) << 29;
+const std::size_t workspaceBudget_c = std::size_t(640) << 20;
 const int maxIterations_c = 1000;
 const double tolerance_c = 1e-6;
 // Every start runs this many iterations; only the best few go on, as a start
@@ -34,6 +34,7 @@ const int screenIterations_c = 15;
 const std::size_t keptStarts_c = 4;  // in two dimensions
 const std::size_t otherKeptStarts_c = 2;
 const std::size_t smallStudyPairs_c = 2000;
+const double figureTolerance_c = 1e-4;
 // The winner is polished until a step gains less than this share of its
 // stress (or to the iteration cap).
 const double polishTolerance_c = 1e-9;
@@ -509,8 +510,10 @@ std::size_t usableCores() {
 // more than the cores, and as many workspaces as the memory budget holds.
 std::size_t threadsFor(const Data& data) {
     if (data.pairs < threadedPairs_c) return 1;
-    // A workspace holds about 40 bytes a pair.
-    const std::size_t byMemory = std::max<std::size_t>(1, workspaceBudget_c / (40 * data.pairs));
+    // A workspace holds a pair and a pool for every pair, and a bucket
+    // sort's copy of the largest tie block.
+    const std::size_t bytes = data.pairs * (sizeof(Pair) + sizeof(Pool)) + data.largestBlock * (sizeof(Pair) + 4);
+    const std::size_t byMemory = std::max<std::size_t>(1, workspaceBudget_c / bytes);
     return std::min<std::size_t>({static_cast<std::size_t>(maxThreads_c), byMemory, usableCores()});
 }
 
@@ -546,7 +549,7 @@ void rangeOnThreads(std::size_t count, std::size_t threads, Work work) {
 // firstThreads of them and second on the rest; else one after the other.
 template <typename First, typename Second>
 void sideBySide(std::size_t threads, std::size_t firstThreads, First first, Second second) {
-    if (threads <= firstThreads) {
+    if (threads <= firstThreads + 1) {
         first(threads);
         second(threads);
         return;
@@ -565,7 +568,13 @@ struct Best {
 // The best of the given starts. Every start runs a few iterations; the best
 // few of them (by stress-1 so far, the earlier on a tie) run on to
 // convergence, and the winner (the earlier on equal stress) is polished.
-Best bestFit(const Data& data, int dims, const std::vector<std::vector<double>>& starts, std::size_t kept, bool polish,
+// What a fit is for: the map, or a figure beside it (the stress-1 in one and
+// in three dimensions). A figure's fits beyond a small study stop once a
+// step gains less than figureTolerance_c of stress-1 and leave the rest to
+// the polish, which gets there in far fewer steps than SMACOF's crawl.
+enum class Aim { map, figure };
+
+Best bestFit(const Data& data, int dims, const std::vector<std::vector<double>>& starts, std::size_t kept, Aim aim,
              std::size_t threads) {
     // A small study is cheap enough to run every start to the end. In a
     // larger one the screen treats ties as secondary, which needs no sorting
@@ -589,8 +598,9 @@ Best bestFit(const Data& data, int dims, const std::vector<std::vector<double>>&
             runs[s].fit.points.clear();
         }
     }
+    const bool quick = aim == Aim::figure && !small;
     eachOnThreads(rank.size(), threads, [&](std::size_t i, Workspace& w) {
-        advance(data, dims, runs[rank[i]], w, maxIterations_c, tolerance_c, false);
+        advance(data, dims, runs[rank[i]], w, maxIterations_c, quick ? figureTolerance_c : tolerance_c, quick);
     });
     std::size_t winner = rank[0];
     for (std::size_t s : rank)
@@ -598,7 +608,7 @@ Best bestFit(const Data& data, int dims, const std::vector<std::vector<double>>&
             (runs[s].fit.stress == runs[winner].fit.stress && s < winner))
             winner = s;
     Run& best = runs[winner];
-    if (polish) {
+    if (aim == Aim::map || quick) {
         Workspace w;
         polishFit(data, dims, best.fit, w);
     }
@@ -856,15 +866,16 @@ ScalingResult scale(const SquareTable& table) {
     // The line needs nothing of the plane, and fewer of its starts go on:
     // it runs beside the plane on a few threads when there are more.
     Best two;
+    const std::size_t besideThreads = threads >= 8 ? otherKeptStarts_c : 1;
     sideBySide(
-        threads, otherKeptStarts_c,
+        threads, besideThreads,
         [&](std::size_t mine) {
-            result.stress1d =
-                bestFit(data, 1, startsFor(data, 1, classical, otherRandomStarts_c), otherKeptStarts_c, false, mine)
-                    .fit.stress;
+            result.stress1d = bestFit(data, 1, startsFor(data, 1, classical, otherRandomStarts_c), otherKeptStarts_c,
+                                      Aim::figure, mine)
+                                  .fit.stress;
         },
         [&](std::size_t mine) {
-            two = bestFit(data, 2, startsFor(data, 2, classical, randomStarts_c), keptStarts_c, true, mine);
+            two = bestFit(data, 2, startsFor(data, 2, classical, randomStarts_c), keptStarts_c, Aim::map, mine);
         });
     // In three dimensions the best plane, lifted by the classical third
     // axis, is a start too.
@@ -877,9 +888,9 @@ ScalingResult scale(const SquareTable& table) {
     }
     starts3.push_back(std::move(lifted));
     sideBySide(
-        threads, otherKeptStarts_c,
+        threads, besideThreads,
         [&](std::size_t mine) {
-            result.stress3d = bestFit(data, 3, starts3, otherKeptStarts_c, false, mine).fit.stress;
+            result.stress3d = bestFit(data, 3, starts3, otherKeptStarts_c, Aim::figure, mine).fit.stress;
         },
         [&](std::size_t mine) { permutedBaseline(data, result, mine); });
     result.iterations = two.fit.iterations;
