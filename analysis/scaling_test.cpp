@@ -1,6 +1,7 @@
 #include "analysis/scaling.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <cmath>
@@ -93,6 +94,35 @@ TEST(Scale, LiteratureDataReachVegansBestStress) {
         EXPECT_GT(r.permutedLowest, r.stress);
     }
 }
+
+#ifdef __linux__
+// The starts run on as many threads as there are cores, the line beside
+// the plane when there are enough: on one core the same bits come out.
+TEST(Scale, OneCoreGivesTheSameBitsAsAll) {
+    int p = 0;
+    const std::vector<double> cells = lowerTriangle("piles70.txt", p);
+    const ScalingResult all = scale({p, cells, false, {}});
+    cpu_set_t saved, one;
+    ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &saved)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const ScalingResult single = scale({p, cells, false, {}});
+    ASSERT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
+    EXPECT_EQ(all.x, single.x);
+    EXPECT_EQ(all.y, single.y);
+    EXPECT_EQ(all.stress, single.stress);
+    EXPECT_EQ(all.stress1d, single.stress1d);
+    EXPECT_EQ(all.stress3d, single.stress3d);
+    EXPECT_EQ(all.permutedMean, single.permutedMean);
+    EXPECT_EQ(all.permutedLowest, single.permutedLowest);
+    EXPECT_EQ(all.totalIterations, single.totalIterations);
+}
+#endif
 
 // The configuration: centred on the middle of each range, the larger range
 // exactly -1 to 1, principal axes (no covariance, x the larger spread).
