@@ -130,6 +130,9 @@ struct Workspace {
     std::vector<Pair> spill;  // a bucket sort's copy of one block
     std::vector<std::uint32_t> buckets;
     double fittedSquares = 0;  // the sum of the squared fitted values
+    // Set when the caller has dealt the pairs itself (a fit of permuted
+    // data): the next fit starts from them instead of the data's order.
+    bool dealt = false;
 };
 
 // Sorts one block by distance in linear expected time: the pairs are dealt
@@ -320,7 +323,8 @@ struct Run {
 // takes a third fewer iterations to the same end.
 void advance(const Data& data, int dims, Run& run, Workspace& w, int cap, double tolerance, bool relative,
              Ties ties = Ties::primary, bool relaxed = false) {
-    w.pairs = data.initial;
+    if (!w.dealt) w.pairs = data.initial;
+    w.dealt = false;
     double current = evaluate(data, dims, run.points, w, ties);
     if (run.fit.points.empty()) {
         run.fit.points = run.points;
@@ -799,18 +803,15 @@ double exactStress(const std::vector<Pair>& pairs, const std::vector<double>& fi
 void permutedBaseline(const Data& data, ScalingResult& result, std::size_t threads) {
     std::vector<double> stress(permutedFits_c, 0.0);
     eachOnThreads(stress.size(), threads, [&](std::size_t f, Workspace& w) {
-        Data shuffled;
-        shuffled.p = data.p;
-        shuffled.pairs = data.pairs;
-        shuffled.blockStart = data.blockStart;
-        shuffled.initial = data.initial;
+        // Dealt in the workspace itself: no copy of the data per fit.
+        w.pairs = data.initial;
         Generator generator(seed_c ^ (0x9e3779b9ull * (f + 1)));
-        for (std::size_t t = shuffled.pairs; t > 1; --t)
-            std::swap(shuffled.initial[t - 1], shuffled.initial[generator.next() % t]);
+        for (std::size_t t = data.pairs; t > 1; --t) std::swap(w.pairs[t - 1], w.pairs[generator.next() % t]);
+        w.dealt = true;
         Run run;
         run.points.resize(2 * static_cast<std::size_t>(data.p));
         for (double& x : run.points) x = generator.symmetric();
-        advance(shuffled, 2, run, w, maxIterations_c,
+        advance(data, 2, run, w, maxIterations_c,
                 data.pairs > smallStudyPairs_c ? permutedTolerance_c : smallPermutedTolerance_c, true);
         stress[f] = run.fit.stress;
     });
