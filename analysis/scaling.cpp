@@ -28,12 +28,15 @@ const std::size_t classicalThreadedRows_c = 400;
 const std::size_t workspaceBudget_c = std::size_t(640) << 20;
 const int maxIterations_c = 1000;
 const double tolerance_c = 1e-6;
-// Every start runs this many iterations; only the best few go on, as a start
-// this far behind has never been seen to catch up.
+// Beyond a small study every start runs this many iterations; only the
+// best few go on, as a start this far behind has never been seen to catch
+// up.
 const int screenIterations_c = 15;
 const std::size_t keptStarts_c = 4;  // in two dimensions
 const std::size_t otherKeptStarts_c = 2;
 const std::size_t smallStudyPairs_c = 2000;
+// The fits in one and three dimensions give a figure beside the map; beyond
+// a small study they stop at this share of stress-1 before their polish.
 const double figureTolerance_c = 1e-3;
 const double relaxation_c = 1.9;
 // The winner is polished until a step gains less than this share of its
@@ -42,7 +45,7 @@ const double polishTolerance_c = 1e-9;
 // A fit of permuted data ends once a step gains less than this share of
 // its stress. It shows the level chance reaches, not its last decimals:
 // beyond a small study such a fit would crawl on for hundreds of steps that
-// gain another 1-4% of stress, costing more than the fit of the data.
+// gain another 0.5-5% of stress, costing more than the fit of the data.
 const double smallPermutedTolerance_c = 1e-4;
 const double permutedTolerance_c = 1e-3;
 const std::uint64_t seed_c = 0x6b6f72757665785full;
