@@ -7,10 +7,13 @@
 #include <cmath>
 #include <cstdint>
 #include <numeric>
+#include <optional>
 #include <thread>
 #include <utility>
 
 #include "analysis/generator.h"
+#include "text/interruption.h"
+#include "text/progress.h"
 
 namespace {
 
@@ -333,7 +336,7 @@ void advance(const Data& data, int dims, Run& run, Workspace& w, int cap, double
         run.fit.points = run.points;
         run.fit.stress = current;
     }
-    while (!run.done && run.fit.iterations < cap) {
+    while (!run.done && run.fit.iterations < cap && !interrupted()) {
         if (current <= 0 || w.fittedSquares <= 0) {
             run.done = true;
             break;
@@ -425,7 +428,7 @@ void polishOf(const Data& data, Fit& fit, Workspace& w) {
     std::vector<double> rho;
     int steps = 0;
     bool converged = false;
-    for (; steps < maxIterations_c && f > 0; ++steps) {
+    for (; steps < maxIterations_c && f > 0 && !interrupted(); ++steps) {
         // The two-loop recursion: direction = -H g.
         std::vector<double> direction = g;
         std::vector<double> alpha(s.size());
@@ -589,7 +592,7 @@ enum class Aim { map, figure };
 // convergence, and the winner (the earlier on equal stress) is polished.
 
 Best bestFit(const Data& data, int dims, const std::vector<std::vector<double>>& starts, std::size_t kept, Aim aim,
-             std::size_t threads) {
+             std::size_t threads, bool shown = true) {
     // A small study is cheap enough to run every start to the end. In a
     // larger one the screen treats ties as secondary, which needs no sorting
     // and takes a random start as far on its way.
@@ -613,9 +616,14 @@ Best bestFit(const Data& data, int dims, const std::vector<std::vector<double>>&
         }
     }
     const bool quick = aim == Aim::figure && !small;
+    // One line of progress at a time: a fit run beside another shows none.
+    std::optional<Progress> progress;
+    if (shown)
+        progress.emplace("Scaling in " + std::to_string(dims) + " dimensions: start", rank.size(), "", "best stress-1");
     eachOnThreads(rank.size(), threads, [&](std::size_t i, Workspace& w) {
         advance(data, dims, runs[rank[i]], w, maxIterations_c, quick ? figureTolerance_c : tolerance_c, quick,
                 Ties::primary, !small);
+        if (progress) progress->step(runs[rank[i]].fit.stress);
     });
     std::size_t winner = rank[0];
     for (std::size_t s : rank)
@@ -707,7 +715,7 @@ std::vector<double> classicalStart(const Data& data, std::size_t threads) {
             change = std::max(change, 1 - std::fabs(dot));
         }
         v.swap(w);
-        if (iteration > 0 && change < 1e-12) break;
+        if ((iteration > 0 && change < 1e-12) || interrupted()) break;
     }
     std::vector<double> points(n * dims);
     for (std::size_t i = 0; i < n; ++i)
@@ -883,7 +891,7 @@ ScalingResult scale(const SquareTable& table) {
         threads, besideThreads,
         [&](std::size_t mine) {
             result.stress1d = bestFit(data, 1, startsFor(data, 1, classical, otherRandomStarts_c), otherKeptStarts_c,
-                                      Aim::figure, mine)
+                                      Aim::figure, mine, mine == threads)
                                   .fit.stress;
         },
         [&](std::size_t mine) {

@@ -13,7 +13,9 @@ run, and whether every file the two wrote is byte-identical.
 Then the design-limit study (--study, 10000x500 by default): read the PDF
 file, m1, sum, dissim, mini, and the same with m4, each timed from outside
 by /usr/bin/time -v; and how time and memory of that job grow with N and
-with p (--growth: three sizes of each, from the study size down).
+with p (--growth: three sizes of each, from the study size down), and the
+time and memory of reading that study as a card-sort table of one row per
+card placed (with open) beside reading its PDF rows.
 
 Benchmarks report; this script never fails on a figure.
 
@@ -37,7 +39,7 @@ MAX_RATIO = 0.25
 MAX_RSS_MIB = {"1000x300": 64}
 MAX_SET_FILE_NS = 10
 MAX_STUDY_SECONDS = 10
-MAX_STUDY_MIB = 1024
+MAX_STUDY_MIB = 128
 # A bound on every run, so that a bench never hangs.
 RUN_TIMEOUT = 600
 
@@ -203,6 +205,66 @@ def run_study(binary, work, size, seed):
     print("targets: under %d s and under %d MiB each" % (MAX_STUDY_SECONDS, MAX_STUDY_MIB))
 
 
+def timed_read(koruvex, work, script, expected):
+    """One job that reads a file and exits, under /usr/bin/time -v: (elapsed
+    seconds, peak RSS bytes, problem or None)."""
+    with open(os.path.join(work, "read.stdin"), "w") as f:
+        f.write(script)
+    with open(os.path.join(work, "read.stdin"), "rb") as stdin:
+        proc = subprocess.run(["/usr/bin/time", "-v", koruvex], cwd=work, stdin=stdin, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, timeout=RUN_TIMEOUT)
+    elapsed, rss = None, None
+    for line in proc.stderr.decode(errors="replace").splitlines():
+        line = line.strip()
+        if line.startswith("Elapsed (wall clock) time"):
+            clock = line.rsplit(" ", 1)[1].split(":")
+            elapsed = sum(float(part) * 60 ** k for k, part in enumerate(reversed(clock)))
+        elif line.startswith("Maximum resident set size (kbytes):"):
+            rss = int(line.rsplit(" ", 1)[1]) * 1024
+    problem = None
+    if proc.returncode != 0:
+        problem = "exit status %d" % proc.returncode
+    elif expected.encode() not in proc.stdout:
+        problem = "the read did not end as expected"
+    return elapsed, rss, problem
+
+
+def run_table_read(binary, work, size, seed):
+    """The design-limit study as a card-sort table of one row per card placed
+    (N p rows), read with open, beside the same study read as PDF rows."""
+    koruvex = os.path.join(binary, "koruvex")
+    n, p = parse_size(size)
+    print()
+    print("reading the %s study, timed by /usr/bin/time -v: open of a table with one row per card placed "
+          "(%d rows) beside input of its PDF rows" % (size, n * p))
+    if not os.path.exists("/usr/bin/time"):
+        print("  skipped: /usr/bin/time is missing (Debian: apt-get install time)")
+        return
+    sized = os.path.join(work, size)
+    os.makedirs(sized, exist_ok=True)
+    data_file = os.path.join(sized, DATA)
+    make_data(binary, n, p, seed, data_file)
+    table_file = os.path.join(sized, "study.csv")
+    if not os.path.exists(table_file):
+        with open(data_file, "rb") as pdf, open(table_file, "wb") as table:
+            subprocess.run([os.path.join(binary, "koruvex_tablegen")], stdin=pdf, stdout=table, check=True,
+                           timeout=RUN_TIMEOUT)
+    jobs = [("open study.csv", "study.csv", "open study.csv\nexit\nn\n",
+             "Read %d sortings of %d objects" % (n, p)),
+            ("input PDF rows", DATA, "input\n1\n1\n%s\nexit\nn\n" % DATA, "sucessfully read into memory")]
+    print("%-16s %10s %10s %10s" % ("job", "file MiB", "elapsed s", "peak MiB"))
+    for label, name, script, expected in jobs:
+        run = os.path.join(sized, "read")
+        shutil.rmtree(run, ignore_errors=True)
+        os.makedirs(run)
+        os.symlink(os.path.join(sized, name), os.path.join(run, name))
+        elapsed, rss, problem = timed_read(koruvex, run, script, expected)
+        shutil.rmtree(run, ignore_errors=True)
+        print("%-16s %10.0f %10s %10s %s" % (label, os.path.getsize(os.path.join(sized, name)) / 2**20, fmt(elapsed),
+                                            fmt(rss and rss / 2**20, "%.0f"), problem or ""))
+        sys.stdout.flush()
+
+
 def run_growth(binary, measured, work, size, seed, runs):
     """The study job (m1 and m4) at three values of N with p fixed and three
     values of p with N fixed."""
@@ -313,6 +375,7 @@ def main():
     print_stages(rows)
     if args.study.lower() != "none":
         run_study(binary, work, args.study, args.seed)
+        run_table_read(binary, work, args.study, args.seed)
         if not args.no_growth:
             run_growth(binary, measured, work, args.study, args.seed, args.runs)
     return 0

@@ -1,7 +1,6 @@
 #include "burton/aggregate_matrix.h"
 
 #include <cassert>
-#include <vector>
 
 namespace {
 
@@ -28,18 +27,33 @@ AggregateMatrix::AggregateMatrix(const BurtonMatrixData* bmd_p) {
     if (numberOfAggregations_m == 0) return;
     const int p = bmd_p->getNumberOfObjects();
     matrixDescription_m = bmd_p->getDescription();
-    // Summed straight from the set's sortings, the same additions in the
-    // same order as adding its matrices one after another.
-    const std::vector<double> sum = bmd_p->sumOfMatrices();
+    // Summed straight from the set's sortings, each cell exactly and
+    // rounded once.
+    rows_ppm.reserve(static_cast<std::size_t>(p));
+    bmd_p->sumOfMatrices([&](int, const double* cells) {
+        Row* row = new Row;
+        rows_ppm.emplace_back(row);
+        row->reserve(p);
+        for (int c = 0; c < p; ++c) row->addItem(cells[c]);
+    });
+    dim_m = Dimentions(p, p);
+}
+
+AggregateMatrix::AggregateMatrix(const SquareTable& table) {
+    aggregated_m = true;
+    proximity_m = table.proximity;
+    const int p = table.objects;
     rows_ppm.reserve(static_cast<std::size_t>(p));
     for (int r = 0; r < p; ++r) {
         Row* row = new Row;
         rows_ppm.emplace_back(row);
         row->reserve(p);
-        const double* cells = sum.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(p);
-        for (int c = 0; c < p; ++c) row->addItem(cells[c]);
+        for (int c = 0; c < p; ++c) row->addItem(table.at(r, c));
     }
     dim_m = Dimentions(p, p);
+    Names names;
+    names.objects = table.names;
+    names_m = std::move(names);
 }
 
 AggregateMatrix::~AggregateMatrix() = default;

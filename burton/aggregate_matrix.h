@@ -3,6 +3,7 @@
 
 #include "burton/burton_matrix_data.h"
 #include "matrix/matrix.h"
+#include "matrix/square_table.h"
 
 // The cell-by-cell sum of a Burton set: the group's proximity matrix. The
 // only kind of matrix whose aggregation flag is set.
@@ -10,6 +11,10 @@ class AggregateMatrix : public Matrix {
 public:
     // bmd_p must hold at least one matrix.
     explicit AggregateMatrix(const BurtonMatrixData* bmd_p);
+    // An aggregate made elsewhere, read from a square table: its cells, its
+    // reading and its names. It sums no set here, so its measure is generic
+    // and turning it into dissimilarities uses its largest cell.
+    explicit AggregateMatrix(const SquareTable& table);
     ~AggregateMatrix() override;
 
     void addMatrix(const Matrix& m);

@@ -7,9 +7,12 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "burton/dissimilarity.h"
+#include "burton/exact_sum.h"
 #include "burton/measures.h"
 #include "burton/test_matrices.h"
 
@@ -67,17 +70,16 @@ TEST(AggregateMatrixTest, WorkedExampleAndItsDissimilarities) {
     }
 }
 
-TEST(AggregateMatrixTest, SumsInSetOrder) {
-    // 0.1 + 0.2 + 0.3 differs from 0.3 + 0.2 + 0.1 in double: the cells
-    // must be added individual 1 first, starting from 0.
-    const Matrix data = pdf({"1 1 2 2 3 3 4 4 5 5", "1 1 1 1 1 2 2 2 2 2", "1 1 1 2 2 2 3 3 3 3"});
-    std::unique_ptr<BurtonMatrixData> set = generateM3Matrices(data);
-    AggregateMatrix aggregate(set.get());
-    const double expected = 0.0 + 1.0 / 2 + 1.0 / 5 + 1.0 / 3;
-    EXPECT_EQ(cells(aggregate)[0][1], expected);
-    double sum = 0.0;
-    for (int n = 1; n <= 3; ++n) sum += cells(*set->getMatrix(n))[9][8];
-    EXPECT_EQ(cells(aggregate)[9][8], sum);
+TEST(AggregateMatrixTest, NoOrderOfThePeopleChangesASum) {
+    // 1/2 + 1/3 + 1/6 is 1, which three of the six orders of adding them
+    // in turn miss by one unit in the last place.
+    const char* people[] = {"1 1 2 3 4 5", "1 1 1 2 3 4", "1 1 1 1 1 1"};
+    int order[] = {0, 1, 2};
+    do {
+        const Matrix data = pdf({people[order[0]], people[order[1]], people[order[2]]});
+        AggregateMatrix aggregate(generateM3Matrices(data).get());
+        EXPECT_EQ(cells(aggregate)[0][1], 1.0) << "order " << order[0] << order[1] << order[2];
+    } while (std::next_permutation(order, order + 3));
 }
 
 // The bits of a double, so that NaN and -0 compare as what they are.
@@ -87,34 +89,59 @@ uint64_t bits(double v) {
     return b;
 }
 
-TEST(AggregateMatrixTest, SumFromTheSortingsEqualsAddingTheMatricesInOrder) {
-    const int n = 60, p = 11;
-    const Matrix data = testmatrices::randomSortings(n, p, 5);
+// n sortings of p objects into a few whole-numbered piles each.
+Matrix pileSortings(int n, int p, uint64_t seed) {
+    std::mt19937_64 random(seed);
+    Matrix m;
+    for (int i = 0; i < n; ++i) {
+        const uint64_t piles = 1 + random() % static_cast<uint64_t>(p);
+        std::string row;
+        for (int k = 0; k < p; ++k) row += std::to_string(1 + random() % piles) + " ";
+        m.addRow(Row(row.c_str()));
+    }
+    return m;
+}
+
+TEST(AggregateMatrixTest, EachCellIsTheExactSumOfTheMatricesRoundedOnce) {
+    // Whole piles, and piles with fractional numbers, -0 and, for M4,
+    // infinite split weights.
+    const Matrix studies[] = {pileSortings(80, 13, 2), testmatrices::randomSortings(60, 11, 5)};
     const Measure measures[] = {&generateM1Matrices, &generateM2Matrices, &generateM3Matrices, &generateM4Matrices};
-    for (Measure measure : measures) {
-        std::unique_ptr<BurtonMatrixData> set = measure(data);
-        // Matrix 1 is added to 0.0, then matrix 2, and so on, cell by cell.
-        Cells expected(p, std::vector<double>(p, 0.0));
-        for (int i = 1; i <= n; ++i) {
-            const Cells m = cells(*set->getMatrix(i));
-            for (int a = 0; a < p; ++a)
-                for (int b = 0; b < p; ++b) expected[a][b] += m[a][b];
-        }
-        AggregateMatrix aggregate(set.get());
-        const Cells sum = cells(aggregate);
-        ASSERT_EQ(sum.size(), expected.size());
-        bool infinite = false;
-        for (int a = 0; a < p; ++a) {
-            ASSERT_EQ(sum[a].size(), expected[a].size());
-            for (int b = 0; b < p; ++b) {
-                EXPECT_EQ(bits(sum[a][b]), bits(expected[a][b]))
-                    << "M" << set->getDescription() << " cell " << a + 1 << ", " << b + 1;
-                infinite = infinite || std::isinf(sum[a][b]);
+    for (const Matrix& data : studies) {
+        for (Measure measure : measures) {
+            std::unique_ptr<BurtonMatrixData> set = measure(data);
+            const int n = set->getNumberOfMatrices(), p = set->getNumberOfObjects();
+            std::vector<std::vector<ExactSum>> expected(p, std::vector<ExactSum>(p));
+            for (int i = n; i >= 1; --i) {
+                const Cells m = cells(*set->getMatrix(i));
+                for (int a = 0; a < p; ++a)
+                    for (int b = 0; b < p; ++b) expected[a][b].add(m[a][b]);
+            }
+            AggregateMatrix aggregate(set.get());
+            const Cells sum = cells(aggregate);
+            ASSERT_EQ(static_cast<int>(sum.size()), p);
+            for (int a = 0; a < p; ++a) {
+                ASSERT_EQ(static_cast<int>(sum[a].size()), p);
+                for (int b = 0; b < p; ++b)
+                    EXPECT_EQ(bits(sum[a][b]), bits(expected[a][b].value()))
+                        << "M" << set->getDescription() << " cell " << a + 1 << ", " << b + 1;
             }
         }
-        // Only M4 meets the split weight +inf of the rows of one slot.
-        EXPECT_EQ(infinite, set->getDescription() == burtonM4_c);
     }
+}
+
+TEST(AggregateMatrixTest, CellsFarApartInMagnitudeAreSummedExactly) {
+    // Pile cells no measure makes, of the whole double range: a sum of
+    // them cannot be held in a fixed number of bits.
+    PileSortings sortings(2);
+    const double values[] = {1, 1};
+    for (double cell : {1e300, 1e-300, -1e300}) {
+        const double same[] = {cell, cell};
+        sortings.add(values, same, 0.0);
+    }
+    BurtonMatrixData set(burtonM3_c, std::move(sortings));
+    AggregateMatrix aggregate(&set);
+    EXPECT_EQ(cells(aggregate), (Cells{{1e-300, 1e-300}, {1e-300, 1e-300}}));
 }
 
 TEST(AggregateMatrixTest, OneMatrixSetEqualsItsMatrix) {

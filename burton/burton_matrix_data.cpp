@@ -6,7 +6,7 @@
 #include <cstring>
 #include <utility>
 
-#include "burton/measures.h"
+#include "burton/pile_sum.h"
 #include "text/number_format.h"
 #include "text/output_file.h"
 
@@ -46,51 +46,51 @@ CellText cellText(CellFormat format, double value) {
     return cell;
 }
 
-bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
 // The texts of one individual's matrix. Its cells take a few distinct
 // values (one per pile, the split value, M4's diagonal), so each is
-// formatted once: pile values are kept by tally slot, checked against the
-// value before they are used again.
+// formatted once: a pile's text is that of its cell in the set's table of
+// pile cells, made when first needed and kept for every individual.
 class MatrixTexts {
 public:
-    MatrixTexts(CellFormat format, int p, bool diagonalOne)
+    MatrixTexts(CellFormat format, const PileSortings& sortings, bool diagonalOne)
         : format_m(format),
-          p_m(p),
+          sortings_m(sortings),
           diagonalOne_m(diagonalOne),
           one_m(cellText(format, 1.0)),
-          object_m(static_cast<std::size_t>(p)),
-          slotText_m(static_cast<std::size_t>(p) + 1, cellText(format, 0.0)),
-          slotValue_m(static_cast<std::size_t>(p) + 1, 0.0) {}
+          cellText_m(sortings.cellValues().size()),
+          cellMade_m(sortings.cellValues().size(), false),
+          pileText_m(static_cast<std::size_t>(sortings.mostPiles())) {}
 
-    // Prepares the texts of an individual's matrix. A slot's text is that of
-    // its value, so it serves every individual whose value is the same.
-    void prepare(const double* values, const double* same, double split) {
-        values_m = values;
-        split_m = cellText(format_m, split);
-        for (int a = 0; a < p_m; ++a) {
-            const int t = pileSlot(values[a], p_m);
-            if (t < 0) {
-                object_m[static_cast<std::size_t>(a)] = cellText(format_m, same[a]);
-                continue;
+    // Prepares the texts of individual i's matrix (0-based).
+    void prepare(int i) {
+        const double split = sortings_m.split(i);
+        // Consecutive individuals often split with the same value.
+        if (!splitMade_m || std::memcmp(&split, &splitValue_m, sizeof split) != 0) {
+            split_m = cellText(format_m, split);
+            splitValue_m = split;
+            splitMade_m = true;
+        }
+        const uint32_t* cells = sortings_m.pileCells(i);
+        for (int j = 0; j < sortings_m.pileCount(i); ++j) {
+            const std::size_t cell = cells[j];
+            if (!cellMade_m[cell]) {
+                cellText_m[cell] = cellText(format_m, sortings_m.cellValues()[cell]);
+                cellMade_m[cell] = true;
             }
-            const std::size_t slot = static_cast<std::size_t>(t);
-            if (!sameBits(slotValue_m[slot], same[a])) {
-                slotText_m[slot] = cellText(format_m, same[a]);
-                slotValue_m[slot] = same[a];
-            }
-            object_m[static_cast<std::size_t>(a)] = slotText_m[slot];
+            pileText_m[static_cast<std::size_t>(j)] = cellText_m[cell];
         }
     }
 
-    // Writes row a (0-based) of the prepared matrix at out, which has room
-    // for p + 1 cells, and returns the end of its text.
-    char* writeRow(char* out, int a) const {
-        const double rowValue = values_m[a];
-        const CellText& same = object_m[static_cast<std::size_t>(a)];
-        out = putCells(out, values_m, a, rowValue, same, split_m);
-        out = put(out, diagonalOne_m ? one_m : (rowValue == rowValue ? same : split_m));
-        return putCells(out, values_m + a + 1, p_m - a - 1, rowValue, same, split_m);
+    // Writes row a (0-based) of the prepared matrix, whose objects lie in
+    // piles, at out, which has room for p + 1 cells, and returns the end of
+    // its text.
+    template <typename Index>
+    char* writeRow(char* out, const Index* piles, int a) const {
+        const Index rowPile = piles[a];
+        const CellText& same = pileText_m[rowPile];
+        out = putCells(out, piles, a, rowPile, same, split_m);
+        out = put(out, diagonalOne_m ? one_m : same);
+        return putCells(out, piles + a + 1, sortings_m.objects() - a - 1, rowPile, same, split_m);
     }
 
 private:
@@ -100,17 +100,18 @@ private:
         return out + cell.length;
     }
 
-    // The cells of count objects: same where the object's value is
-    // rowValue, split elsewhere. Which one follows the data, so it is chosen
-    // by a mask rather than a branch that would be mispredicted.
-    static char* putCells(char* out, const double* values, int count, double rowValue, const CellText& same,
+    // The cells of count objects: same where the object is in rowPile,
+    // split elsewhere. Which one follows the data, so it is chosen by a
+    // mask rather than a branch that would be mispredicted.
+    template <typename Index>
+    static char* putCells(char* out, const Index* piles, int count, Index rowPile, const CellText& same,
                           const CellText& split) {
         // Locals, since the stores through out could alias the texts.
         const uint64_t splitLow = split.low, splitHigh = split.high, splitLength = split.length;
         const uint64_t lowDiff = same.low ^ splitLow, highDiff = same.high ^ splitHigh;
         const uint64_t lengthDiff = same.length ^ splitLength;
         for (int b = 0; b < count; ++b) {
-            const uint64_t mask = 0 - static_cast<uint64_t>(values[b] == rowValue);
+            const uint64_t mask = 0 - static_cast<uint64_t>(piles[b] == rowPile);
             const uint64_t low = splitLow ^ (lowDiff & mask), high = splitHigh ^ (highDiff & mask);
             std::memcpy(out, &low, sizeof low);
             std::memcpy(out + sizeof low, &high, sizeof high);
@@ -120,14 +121,15 @@ private:
     }
 
     CellFormat format_m;
-    int p_m;
+    const PileSortings& sortings_m;
     bool diagonalOne_m;
     CellText one_m;
-    CellText split_m;
-    const double* values_m = nullptr;
-    std::vector<CellText> object_m;
-    std::vector<CellText> slotText_m;
-    std::vector<double> slotValue_m;
+    CellText split_m{};
+    double splitValue_m = 0.0;
+    bool splitMade_m = false;
+    std::vector<CellText> cellText_m;
+    std::vector<bool> cellMade_m;
+    std::vector<CellText> pileText_m;
 };
 
 // Text gathered before it is handed on in large pieces: room for the flush
@@ -201,26 +203,14 @@ private:
 
 BurtonMatrixData::BurtonMatrixData() : measure_m(generic_c), numberOfMatrices_m(0), objects_m(0), madeNumber_m(0) {}
 
-BurtonMatrixData::BurtonMatrixData(MatrixDescription measure, int p, std::vector<double> values,
-                                   std::vector<double> samePile, std::vector<double> split)
+BurtonMatrixData::BurtonMatrixData(MatrixDescription measure, PileSortings sortings)
     : measure_m(measure),
-      numberOfMatrices_m(static_cast<int32_t>(split.size())),
-      objects_m(p),
-      categoryValues_m(std::move(values)),
-      samePile_m(std::move(samePile)),
-      split_m(std::move(split)),
-      madeNumber_m(0) {
-    assert(categoryValues_m.size() == split_m.size() * static_cast<std::size_t>(p));
-    assert(samePile_m.size() == categoryValues_m.size());
-}
+      numberOfMatrices_m(sortings.individuals()),
+      objects_m(sortings.objects()),
+      sortings_m(std::move(sortings)),
+      madeNumber_m(0) {}
 
 BurtonMatrixData::~BurtonMatrixData() = default;
-
-BurtonMatrixData::Sorting BurtonMatrixData::sorting(int i) const {
-    const std::size_t first = static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(objects_m);
-    return Sorting{categoryValues_m.data() + first, samePile_m.data() + first,
-                   split_m[static_cast<std::size_t>(i - 1)]};
-}
 
 Matrix* BurtonMatrixData::getMatrix(int i) const {
     if (i < 1 || i > numberOfMatrices_m) return nullptr;
@@ -238,31 +228,44 @@ Matrix* BurtonMatrixData::getMatrix(int i) const {
         }
         made_pm->setDescription(measure_m);
     }
-    const Sorting s = sorting(i);
-    for (int a = 0; a < p; ++a) {
-        const double rowValue = s.values[a];
-        int b = 0;
-        for (RowIterator it(*made_pm->getRow(a + 1)); it.more(); it.next(), ++b) {
-            double cell = s.values[b] == rowValue ? s.same[a] : s.split;
-            if (a == b && measure_m == burtonM4_c) cell = 1.0;
-            it.current()->value_m = cell;
+    sortings_m.withIndex([&](auto index) {
+        const auto* piles = sortings_m.piles<decltype(index)>(i - 1);
+        const uint32_t* cells = sortings_m.pileCells(i - 1);
+        const double split = sortings_m.split(i - 1);
+        for (int a = 0; a < p; ++a) {
+            const double same = sortings_m.cellValues()[cells[piles[a]]];
+            int b = 0;
+            for (RowIterator it(*made_pm->getRow(a + 1)); it.more(); it.next(), ++b) {
+                double cell = piles[b] == piles[a] ? same : split;
+                if (a == b && measure_m == burtonM4_c) cell = 1.0;
+                it.current()->value_m = cell;
+            }
         }
-    }
+        return 0;
+    });
     madeNumber_m = i;
     return made_pm.get();
 }
 
 template <typename Writer>
 void BurtonMatrixData::writeMatrices(Writer& writer) const {
+    sortings_m.withIndex([&](auto index) {
+        writeMatricesIndexed<decltype(index)>(writer);
+        return 0;
+    });
+}
+
+template <typename Index, typename Writer>
+void BurtonMatrixData::writeMatricesIndexed(Writer& writer) const {
     const int p = objects_m;
-    MatrixTexts texts(writer.cellFormat(), p, measure_m == burtonM4_c);
+    MatrixTexts texts(writer.cellFormat(), sortings_m, measure_m == burtonM4_c);
     TextBuffer text(p);
     for (int i = 1; i <= numberOfMatrices_m; ++i) {
-        const Sorting s = sorting(i);
-        texts.prepare(s.values, s.same, s.split);
+        texts.prepare(i - 1);
+        const Index* piles = sortings_m.piles<Index>(i - 1);
         writer.beginMatrix(i, p, text);
         for (int a = 0; a < p; ++a) {
-            char* end = texts.writeRow(text.end(), a);
+            char* end = texts.writeRow(text.end(), piles, a);
             *end++ = '\n';
             text.setEnd(end);
             if (text.full()) writer.flush(text);
@@ -288,35 +291,6 @@ bool BurtonMatrixData::save(const char* name, std::FILE* out) const {
         out);
 }
 
-namespace {
-
-// Adds one individual's row of cells to a row of the sum: the cell rule of
-// the measures, written so that it vectorises.
-void addRowCells(double* sum, const double* values, int p, double rowValue, double same, double split) {
-    for (int b = 0; b < p; ++b) sum[b] += values[b] == rowValue ? same : split;
-}
-
-}  // namespace
-
-std::vector<double> BurtonMatrixData::sumOfMatrices() const {
-    const int p = objects_m;
-    const std::size_t width = static_cast<std::size_t>(p);
-    std::vector<double> sum(width * width, 0.0);
-    // The rows of the sum in bands that stay in cache while every
-    // individual adds to them; each cell still receives the individuals in
-    // order.
-    const int band = std::max(1, (1 << 15) / std::max(p, 1));
-    for (int first = 0; first < p; first += band) {
-        const int last = std::min(p, first + band);
-        for (int i = 1; i <= numberOfMatrices_m; ++i) {
-            const Sorting s = sorting(i);
-            for (int a = first; a < last; ++a)
-                addRowCells(&sum[static_cast<std::size_t>(a) * width], s.values, p, s.values[a], s.same[a], s.split);
-        }
-    }
-    // M4's diagonal is 1 in every matrix: 0.0 plus N ones is N exactly.
-    if (measure_m == burtonM4_c)
-        for (int a = 0; a < p; ++a)
-            sum[static_cast<std::size_t>(a) * (width + 1)] = static_cast<double>(numberOfMatrices_m);
-    return sum;
+void BurtonMatrixData::sumOfMatrices(const std::function<void(int row, const double* cells)>& takeRow) const {
+    sumPileSortings(sortings_m, measure_m == burtonM4_c, takeRow);
 }

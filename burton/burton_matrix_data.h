@@ -3,29 +3,29 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "burton/pile_sortings.h"
 #include "matrix/matrix.h"
 
 // A Burton set: the co-occurrence matrices of one measure, one per
 // individual (PDF row), in row order. Each matrix follows from its
 // individual's sorting and the measure alone, so the set keeps the N
-// sortings (its own copy) with what the measure worked out per individual,
-// and makes a matrix only when it is read: O(N p) memory for N p x p
-// matrices. A set never changes once it is made.
+// sortings as their piles (PileSortings: little more than a byte per PDF
+// value) and makes a matrix only when it is read. A set never changes once
+// it is made.
 class BurtonMatrixData {
 public:
     // An empty set: no matrices, no measure.
     BurtonMatrixData();
-    // The set of measure (burtonM1_c ... burtonM4_c) for N = values.size() / p
-    // individuals, as the measures make it. Individual i's matrix has, at
-    // (a, b), a != b: samePile[(i-1) p + a] when its category values of a and
-    // b are equal, split[i-1] when they are not; on the diagonal 1 for M4
+    // The set of measure (burtonM1_c ... burtonM4_c) of these sortings.
+    // Individual i's matrix has, at (a, b), a != b, its pile cell when a and
+    // b share a pile and its split cell when not; on the diagonal 1 for M4
     // and the same rule for the others.
-    BurtonMatrixData(MatrixDescription measure, int p, std::vector<double> values, std::vector<double> samePile,
-                     std::vector<double> split);
+    BurtonMatrixData(MatrixDescription measure, PileSortings sortings);
     BurtonMatrixData(const BurtonMatrixData&) = delete;
     BurtonMatrixData& operator=(const BurtonMatrixData&) = delete;
     virtual ~BurtonMatrixData();
@@ -48,35 +48,30 @@ public:
     // failure lines of Matrix::save on out.
     bool save(const char* name, std::FILE* out) const;
 
-    // The cell-by-cell sum of the N matrices, p x p values row by row: each
-    // cell is 0.0 plus that cell of matrix 1, then of matrix 2, ... in that
-    // order, so it equals adding the matrices one after another bit for bit.
-    std::vector<double> sumOfMatrices() const;
+    // The cell-by-cell sum of the N matrices, handed row by row (0-based, in
+    // order, p cells each) to takeRow: each cell is the exact sum of that
+    // cell of the N matrices, rounded once, so no order of the individuals
+    // changes it.
+    void sumOfMatrices(const std::function<void(int row, const double* cells)>& takeRow) const;
+    // The sortings it keeps, and what they take.
+    const PileSortings& sortings() const { return sortings_m; }
 
     // The names of the objects and people of the sortings it was made from.
     const Names& names() const { return names_m; }
     void setNames(Names names) { names_m = std::move(names); }
 
 private:
-    // What individual i's matrix (1-based) follows from.
-    struct Sorting {
-        const double* values;  // p category values
-        const double* same;    // per object: its cell with another object of its pile
-        double split;          // the cell of two objects in different piles
-    };
-    Sorting sorting(int i) const;
-
     // Writes the text of every matrix through a Writer of
     // burton_matrix_data.cpp, formatting each cell with cellFormat.
     template <typename Writer>
     void writeMatrices(Writer& writer) const;
+    template <typename Index, typename Writer>
+    void writeMatricesIndexed(Writer& writer) const;
 
     MatrixDescription measure_m;
     int32_t numberOfMatrices_m;
     int32_t objects_m;
-    std::vector<double> categoryValues_m;  // N x p, individual by individual
-    std::vector<double> samePile_m;        // N x p
-    std::vector<double> split_m;           // N
+    PileSortings sortings_m;
 
     // The matrix last handed out by getMatrix, and its number (0: none).
     mutable std::unique_ptr<Matrix> made_pm;

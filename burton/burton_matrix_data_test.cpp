@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "burton/aggregate_matrix.h"
 #include "burton/measures.h"
 #include "burton/test_matrices.h"
 #include "tests/scratch_dir.h"
@@ -135,7 +136,8 @@ TEST(BurtonMatrixDataTest, LaterChangesOfThePdfMatrixDoNotReachTheSet) {
         EXPECT_EQ(shown(*set), shown(*untouched));
         ASSERT_TRUE(set->save(folder.file("after").c_str(), stdout));
         EXPECT_EQ(folder.read("after"), folder.read("before"));
-        EXPECT_EQ(set->sumOfMatrices(), untouched->sumOfMatrices());
+        EXPECT_EQ(testmatrices::cells(AggregateMatrix(set.get())),
+                  testmatrices::cells(AggregateMatrix(untouched.get())));
     }
 }
 

@@ -4,8 +4,11 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
+
+#include "text/progress.h"
 
 namespace {
 
@@ -16,36 +19,37 @@ double minusLog2(double x) { return 0.0 - std::log10(x) / std::log10(2.0); }
 // Every measure writes, for objects a and b of one individual, a value that
 // depends only on a when both share a pile (their values are exactly equal)
 // and one value for every split pair. So the set keeps, per individual, its
-// sorting, the value of each object's pile and the split value: all its
-// matrices follow from these.
+// piles, the value of each pile and the split value: all its matrices
+// follow from these.
 std::unique_ptr<BurtonMatrixData> generateBurtonMatrices(const Matrix& pdf, MatrixDescription measure) {
     const int numberOfSortings = pdf.getDimentions().rows;
     const int p = pdf.getDimentions().columns;
     const std::size_t width = static_cast<std::size_t>(p);
 
-    std::vector<double> values(static_cast<std::size_t>(numberOfSortings) * width);
-    std::vector<double> samePile(values.size());
-    std::vector<double> split(static_cast<std::size_t>(numberOfSortings));
+    PileSortings sortings(p);
+    sortings.reserve(numberOfSortings);
 
     // Working storage for one individual, reused for the next.
+    std::vector<double> categoryValues(width), same(width);
     std::vector<int> categoriesCount(width + 1);
     std::vector<double> categoriesLog2(width + 1);
 
     const double denominator = static_cast<double>(static_cast<int64_t>(p - 1) * p);
 
-    for (int i = 1; i <= numberOfSortings; ++i) {
-        double* categoryValues = values.data() + static_cast<std::size_t>(i - 1) * width;
-        double* same = samePile.data() + static_cast<std::size_t>(i - 1) * width;
+    Progress progress("Measure M" + std::to_string(static_cast<int>(measure)) + ": individual",
+                      static_cast<std::size_t>(numberOfSortings));
+    for (int i = 1; i <= numberOfSortings && progress.at(static_cast<std::size_t>(i - 1)); ++i) {
         // The sorting, by position: a position the row lacks reads as
         // DBL_MAX, as a look-up gives it (the PDF check rules that out).
         int k = 0;
-        for (RowIterator it(*pdf.getRow(i)); it.more() && k < p; it.next()) categoryValues[k++] = it.current()->value_m;
-        std::fill(categoryValues + k, categoryValues + p, DBL_MAX);
+        for (RowIterator it(*pdf.getRow(i)); it.more() && k < p; it.next())
+            categoryValues[static_cast<std::size_t>(k++)] = it.current()->value_m;
+        std::fill(categoryValues.begin() + k, categoryValues.end(), DBL_MAX);
 
         if (measure != burtonM1_c) {
             std::fill(categoriesCount.begin(), categoriesCount.end(), 0);
             for (int a = 0; a < p; ++a) {
-                int t = pileSlot(categoryValues[a], p);
+                int t = pileSlot(categoryValues[static_cast<std::size_t>(a)], p);
                 if (t >= 0) ++categoriesCount[static_cast<std::size_t>(t)];
             }
         }
@@ -66,19 +70,18 @@ std::unique_ptr<BurtonMatrixData> generateBurtonMatrices(const Matrix& pdf, Matr
         }
 
         for (int a = 0; a < p; ++a) {
-            int t = pileSlot(categoryValues[a], p);
+            int t = pileSlot(categoryValues[static_cast<std::size_t>(a)], p);
             const std::size_t slot = static_cast<std::size_t>(t);
             switch (measure) {
-                case burtonM1_c: same[a] = 1.0; break;
-                case burtonM2_c: same[a] = t < 0 ? 0.0 : categoriesCount[slot]; break;
-                case burtonM3_c: same[a] = t < 0 ? 0.0 : 1.0 / categoriesCount[slot]; break;
-                default: same[a] = t < 0 ? 0.0 : categoriesLog2[slot]; break;
+                case burtonM1_c: same[static_cast<std::size_t>(a)] = 1.0; break;
+                case burtonM2_c: same[static_cast<std::size_t>(a)] = t < 0 ? 0.0 : categoriesCount[slot]; break;
+                case burtonM3_c: same[static_cast<std::size_t>(a)] = t < 0 ? 0.0 : 1.0 / categoriesCount[slot]; break;
+                default: same[static_cast<std::size_t>(a)] = t < 0 ? 0.0 : categoriesLog2[slot]; break;
             }
         }
-        split[static_cast<std::size_t>(i - 1)] = measure == burtonM4_c ? qVal : 0.0;
+        sortings.add(categoryValues.data(), same.data(), measure == burtonM4_c ? qVal : 0.0);
     }
-    std::unique_ptr<BurtonMatrixData> set(
-        new BurtonMatrixData(measure, p, std::move(values), std::move(samePile), std::move(split)));
+    std::unique_ptr<BurtonMatrixData> set(new BurtonMatrixData(measure, std::move(sortings)));
     set->setNames(pdf.names());
     return set;
 }

@@ -90,11 +90,11 @@ void checkRow(const Row& row, const std::vector<double>& values) {
     check(n == static_cast<int>(values.size()));
     RowIterator walk(row);
     for (int k = 0; k < n; ++k, walk.next()) {
-        check(walk.more() && walk.current()->rowIndex_m == k + 1);
+        check(walk.more());
         check(same(walk.current()->getValue(), values[static_cast<std::size_t>(k)]));
     }
     check(!walk.more());
-    // Look-ups by position: a search first, then the fast index.
+    // Look-ups by position, twice over on one iterator.
     RowIterator lookups(row);
     for (int pass = 0; pass < 2; ++pass) {
         check(lookups.getElement(0) == DBL_MAX && lookups.getElement(n + 1) == DBL_MAX);

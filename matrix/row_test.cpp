@@ -43,27 +43,35 @@ TEST(RowTest, ParsesTokensSeparatedByWhiteSpaceOnly) {
     for (const ParseCase& c : cases) EXPECT_EQ(cells(Row(c.text)), c.expected) << "text: " << c.text;
 }
 
-TEST(RowTest, PositionsRunFromOneWithoutGaps) {
+TEST(RowTest, CellsLieSideBySideInPositionOrder) {
+    static_assert(sizeof(RowElement) == sizeof(double), "a cell is its value alone");
     Row row("4 5 6");
-    int k = 1;
-    for (RowIterator it(row); it.more(); it.next(), ++k) EXPECT_EQ(it.current()->rowIndex_m, k);
     EXPECT_EQ(row.rowLength(), 3);
-    const RowElement* front = row.front();
-    EXPECT_EQ(front->prior_pm, nullptr);
-    EXPECT_EQ(front->next_pm->prior_pm, front);
-    EXPECT_EQ(front->next_pm->next_pm->next_pm, nullptr);
+    RowIterator lookups(row);
+    const RowElement* first = nullptr;
+    int k = 1;
+    for (RowIterator it(row); it.more(); it.next(), ++k) {
+        if (!first) first = it.current();
+        EXPECT_EQ(it.current(), first + (k - 1));
+        EXPECT_EQ(it.current()->getValue(), lookups.getElement(k));
+    }
+    EXPECT_EQ(k, 4);
 }
 
-TEST(RowTest, ElementsKeepTheirAddressesAsTheRowGrows) {
+TEST(RowTest, CursorAtTheEndSeesCellsAppendedLater) {
     Row row;
-    row.addItem(1);
-    const RowElement* first = row.front();
-    for (int i = 0; i < 10000; ++i) row.addItem(i);
-    EXPECT_EQ(row.front(), first);
-    EXPECT_EQ(row.rowLength(), 10001);
+    RowIterator it(row);
+    EXPECT_FALSE(it.more());
+    EXPECT_EQ(it.current(), nullptr);
+    for (int i = 1; i <= 10000; ++i) row.addItem(i);
+    ASSERT_TRUE(it.more());
+    EXPECT_EQ(it.current()->getValue(), 1);
     int count = 0;
-    for (RowIterator it(row); it.more(); it.next()) ++count;
-    EXPECT_EQ(count, 10001);
+    for (; it.more(); it.next()) ++count;
+    EXPECT_EQ(count, 10000);
+    row.addItem(-1);
+    ASSERT_TRUE(it.more());
+    EXPECT_EQ(it.current()->getValue(), -1);
 }
 
 TEST(RowTest, PositionalLookupAnswersTheSameBeforeAndAfterTheIndex) {
@@ -81,11 +89,11 @@ TEST(RowTest, PositionalLookupAnswersTheSameBeforeAndAfterTheIndex) {
     EXPECT_EQ(none.getElement(1), DBL_MAX);
 }
 
-TEST(RowTest, PositionAddedAfterTheIndexIsFoundInTheList) {
+TEST(RowTest, PositionAddedAfterTheFirstLookUpsIsFound) {
     Row row("7 8");
     RowIterator it(row);
     it.getElement(1);
-    EXPECT_EQ(it.getElement(2), 8);  // builds the index of two positions
+    EXPECT_EQ(it.getElement(2), 8);
     row.addItem(9);
     EXPECT_EQ(it.getElement(3), 9);
     EXPECT_EQ(it.addToElement(3, 1), 10);
@@ -118,15 +126,6 @@ TEST(RowTest, RewindStartsTheWalkAgain) {
     it.rewind();
     ASSERT_TRUE(it.more());
     EXPECT_EQ(it.current()->getValue(), 1);
-}
-
-TEST(RowTest, ReserveGivesTheRestOfTheRowOneBlock) {
-    Row row("1 2 3");
-    row.reserve(1000);
-    for (int i = 4; i <= 1000; ++i) row.addItem(i);
-    const RowElement* fourth = row.front()->next_pm->next_pm->next_pm;
-    const RowElement* e = fourth;
-    for (int k = 4; e; ++k, e = e->next_pm) ASSERT_EQ(e, fourth + (k - 4)) << "element " << k;
 }
 
 TEST(RowTest, ShowPadsEachValueToFiveCharactersAndABlank) {

@@ -14,6 +14,8 @@ const std::vector<Action> actions = {
     {"input", inputCommand, Argument::none,
      "input         - enter a PDF or ANTHROPAC matrix from a file or manually\n"
      "                or ADD further replications/sortings to a matrix in memory\n"},
+    // Not in the help text, which keeps its lines; README and the manual page tell it.
+    {"open", openCommand, Argument::fileName, ""},
     {"saveall", saveallCommand, Argument::none, "saveall       - save all matrices in memory to disk\n"},
     {"dos", dosCommand, Argument::commandLine, "dos           - execute a DOS command (Eg: dos dir/w)\n"},
     {"remove", removeCommand, Argument::name, "remove        - remove a single matrix from memory\n"},

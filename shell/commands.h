@@ -1,6 +1,8 @@
 #ifndef KORUVEX_SHELL_COMMANDS_H
 #define KORUVEX_SHELL_COMMANDS_H
 
+#include <string>
+
 class Koruvex;
 
 // The handlers of the prompt's commands, one row each of actions
@@ -8,6 +10,12 @@ class Koruvex;
 
 // input (input_command.cpp): the input dialogues.
 void inputCommand(Koruvex& shell);
+// open (open_command.cpp): a card-sort table from the file the rest of the
+// line names, registered under matrixNameForFile of it.
+void openCommand(Koruvex& shell);
+// The file's name without its folder and last extension, in lower case,
+// each run of characters the prompt cannot name turned into one ".".
+std::string matrixNameForFile(const std::string& file);
 // The housekeeping commands (housekeeping.cpp).
 void exitCommand(Koruvex& shell);
 void helpCommand(Koruvex& shell);

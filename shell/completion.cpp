@@ -47,7 +47,7 @@ PromptCandidates promptCandidates(const std::string& before, const std::string& 
         const std::string argument = before.substr(parsed.rest) + word;
         const std::size_t typedBefore = before.size() - parsed.rest;
         for (const Action* row : parsed.commands) {
-            if (row->argument == Argument::commandLine) result.fileNames = true;
+            if (row->argument == Argument::commandLine || row->argument == Argument::fileName) result.fileNames = true;
             if (row->argument != Argument::name) continue;
             for (const std::string& name : names)
                 if (startsWithIgnoringCase(name, argument)) result.words.push_back(name.substr(typedBefore));

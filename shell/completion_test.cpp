@@ -31,8 +31,8 @@ TEST(PromptCompletion, OffersWhatTheGrammarAcceptsAtThatPlace) {
         {"", "d", {"data", "dos"}, false, false},
         {"",
          "",
-         {"data", "dos", "exit", "help", "input", "list", "remove", "saveall", "show", "sorts.txt", "sorts.txt.m1",
-          "sorts.txt.m1.agg"},
+         {"data", "dos", "exit", "help", "input", "list", "open", "remove", "saveall", "show", "sorts.txt",
+          "sorts.txt.m1", "sorts.txt.m1.agg"},
          false,
          false},
         {"", "x", {}, false, false},
@@ -59,8 +59,11 @@ TEST(PromptCompletion, OffersWhatTheGrammarAcceptsAtThatPlace) {
         {"remove ", "d", {"d:/piles.txt", "data"}, false, false},
         {"sh my ", "d", {"data"}, false, false},
         {"help ", "d", {}, false, false},
-        // dos completes file names.
+        // dos and open complete file names.
         {"dos ", "so", {}, false, true},
+        {"", "o", {"open"}, true, false},
+        {"open ", "da", {}, false, true},
+        {"o My ", "Ca", {}, false, true},
         {"do ls ", "", {}, false, true},
     };
     for (const PromptCase& c : cases) {

@@ -15,7 +15,7 @@ class MatrixPointer;
 // completion (completion.h) both read a line through parsePromptLine.
 
 // What the rest of a command's line is, for completion.
-enum class Argument { none, name, commandLine };
+enum class Argument { none, name, commandLine, fileName };
 
 // One row per command: its keyword (lower case), its handler, what its
 // argument is, and its lines of the help text (none for a command the help

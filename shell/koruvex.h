@@ -8,6 +8,7 @@
 #include "shell/symbol_table.h"
 #include "terminal/line_editor.h"
 #include "text/console.h"
+#include "text/protected_files.h"
 
 // The session: the prompt loop and what its commands and operations work
 // with, the console and the registry. The commands (commands.h), the
@@ -30,6 +31,8 @@ public:
     Console& console() { return console_m; }
     std::FILE* out() const { return out_m; }
     SymbolTable& registry() { return *symbolTable_pm; }
+    // The tables read by open: no file of the session may replace them.
+    ProtectedFiles& readTables() { return readTables_m; }
     // The rest of the line after a command's word, leading white space
     // skipped. Meaningful only while a command runs.
     const char* argument() const { return argPointer_pm; }
@@ -48,6 +51,7 @@ private:
     Console& console_m;
     std::FILE* out_m;
     std::unique_ptr<SymbolTable> symbolTable_pm;
+    ProtectedFiles readTables_m;
     const char* argPointer_pm;
     bool finished_m;
     int exitStatus_m;

@@ -1,0 +1,38 @@
+#ifndef KORUVEX_INPUT_TABLE_H
+#define KORUVEX_INPUT_TABLE_H
+
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+
+#include "matrix/matrix.h"
+#include "matrix/square_table.h"
+
+// A card-sort table read from a file: the sortings of its people as a PDF
+// matrix with the names of objects and people, or a square table of
+// proximities or dissimilarities with the names of its objects.
+struct TableRead {
+    enum class Layout { longRows, objectsDown, peopleDown, square };
+
+    // One line saying why nothing was made; empty when the read succeeded.
+    std::string refusal;
+    // One line naming the people left out (at most five of them), or empty.
+    std::string leftOut;
+    Layout layout = Layout::longRows;
+    std::unique_ptr<Matrix> pdf;  // the sorting layouts
+    SquareTable square;           // the square layout
+    // The file read, by identity.
+    dev_t device = 0;
+    ino_t inode = 0;
+
+    bool ok() const { return refusal.empty(); }
+    // How the layout is told to the user: the sorting layout, or which way
+    // a square table reads.
+    const char* layoutText() const;
+};
+
+// Reads the file called file (the name as typed, which the messages show).
+TableRead readTable(const std::string& file);
+
+#endif

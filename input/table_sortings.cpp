@@ -1,0 +1,97 @@
+#include "input/table_sortings.h"
+
+int TableSortings::addPerson(std::string_view name) {
+    personNames_m.emplace_back(name);
+    cells_m.emplace_back();
+    pilesOfPerson_m.push_back(0);
+    return people() - 1;
+}
+
+int TableSortings::addObject(std::string_view name) {
+    objectNames_m.emplace_back(name);
+    return objects() - 1;
+}
+
+int TableSortings::personByKey(std::string_view key) {
+    if (lastPerson_m >= 0 && key == lastPersonKey_m) return lastPerson_m;
+    bool isNew;
+    const int id = personKeys_m.id(key, isNew);
+    if (isNew) personOfKey_m.push_back(addPerson(key));
+    lastPersonKey_m.assign(key.data(), key.size());
+    lastPerson_m = personOfKey_m[static_cast<std::size_t>(id)];
+    return lastPerson_m;
+}
+
+int TableSortings::objectByKey(std::string_view key, std::string_view name) {
+    bool isNew;
+    const int id = objectKeys_m.id(key, isNew);
+    if (isNew) objectOfKey_m.push_back(addObject(name.empty() ? key : name));
+    const int object = objectOfKey_m[static_cast<std::size_t>(id)];
+    // The first name given names the object; a key that came without one
+    // takes the first that comes later.
+    std::string& current = objectNames_m[static_cast<std::size_t>(object)];
+    if (!isNew && !name.empty() && current == objectKeys_m.text(id) && name != current) current.assign(name);
+    return object;
+}
+
+void TableSortings::place(int person, int object, std::string_view pile) {
+    const uint64_t key =
+        (static_cast<uint64_t>(static_cast<uint32_t>(person)) << 32) | static_cast<uint32_t>(piles_m.id(pile));
+    auto found = pileNumbers_m.find(key);
+    int32_t number;
+    if (found != pileNumbers_m.end()) {
+        number = found->second;
+    } else {
+        number = ++pilesOfPerson_m[static_cast<std::size_t>(person)];
+        pileNumbers_m.emplace(key, number);
+    }
+    std::vector<int32_t>& cells = cells_m[static_cast<std::size_t>(person)];
+    if (cells.size() <= static_cast<std::size_t>(object)) cells.resize(static_cast<std::size_t>(object) + 1, 0);
+    int32_t& cell = cells[static_cast<std::size_t>(object)];
+    if (cell == 0)
+        cell = number;
+    else if (cell != number)
+        cell = twoPiles_c;
+}
+
+TableSortings::Result TableSortings::build() {
+    std::unordered_map<uint64_t, int32_t>().swap(pileNumbers_m);
+    Result result;
+    result.pdf.reset(new Matrix);
+    const int p = objects();
+    Names names;
+    names.objects = objectNames_m;
+    for (int person = 0; person < people(); ++person) {
+        std::vector<int32_t> cells;
+        cells.swap(cells_m[static_cast<std::size_t>(person)]);
+        int firstUnsorted = -1, unsorted = 0, firstTwice = -1;
+        for (int object = 0; object < p; ++object) {
+            const int32_t cell =
+                static_cast<std::size_t>(object) < cells.size() ? cells[static_cast<std::size_t>(object)] : 0;
+            if (cell == 0) {
+                if (firstUnsorted < 0) firstUnsorted = object;
+                ++unsorted;
+            } else if (cell == twoPiles_c && firstTwice < 0) {
+                firstTwice = object;
+            }
+        }
+        const std::string& name = personNames_m[static_cast<std::size_t>(person)];
+        if (firstTwice >= 0) {
+            result.leftOut.push_back({name, "'" + objectName(firstTwice) + "' in two piles"});
+            continue;
+        }
+        if (unsorted > 0) {
+            std::string reason = "'" + objectName(firstUnsorted) + "'";
+            if (unsorted > 1) reason += " and " + std::to_string(unsorted - 1) + (unsorted > 2 ? " others" : " other");
+            result.leftOut.push_back({name, reason + " not sorted"});
+            continue;
+        }
+        std::unique_ptr<Row> row(new Row);
+        row->reserve(p);
+        for (int object = 0; object < p; ++object) row->addItem(cells[static_cast<std::size_t>(object)]);
+        result.pdf->addRow(std::move(row));
+        names.people.push_back(name);
+    }
+    result.pdf->setNames(std::move(names));
+    return result;
+}

@@ -1,0 +1,69 @@
+#ifndef KORUVEX_INPUT_TABLE_SORTINGS_H
+#define KORUVEX_INPUT_TABLE_SORTINGS_H
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "input/text_ids.h"
+#include "matrix/matrix.h"
+
+// Sortings gathered from the cells of a table in any order, then made into
+// a PDF matrix: one row per person who sorted every object into exactly one
+// pile, pile numbers 1, 2, ... in the order that person's piles first came.
+class TableSortings {
+public:
+    // A new person or object of the given name, numbered from 0.
+    int addPerson(std::string_view name);
+    int addObject(std::string_view name);
+    // The person or object that key stands for: a new one (named name) the
+    // first time the key comes.
+    int personByKey(std::string_view key);
+    int objectByKey(std::string_view key, std::string_view name);
+
+    // person put object into the pile of that text. A second placing in the
+    // same pile changes nothing; in another pile it leaves the person out.
+    void place(int person, int object, std::string_view pile);
+
+    int objects() const { return static_cast<int>(objectNames_m.size()); }
+    int people() const { return static_cast<int>(personNames_m.size()); }
+    const std::string& objectName(int object) const { return objectNames_m[static_cast<std::size_t>(object)]; }
+
+    struct LeftOut {
+        std::string person;
+        std::string reason;
+    };
+    struct Result {
+        std::unique_ptr<Matrix> pdf;  // the people kept, with the names
+        std::vector<LeftOut> leftOut;
+    };
+    // Empties what was gathered as the matrix grows, so that the two are
+    // not held whole at once.
+    Result build();
+
+private:
+    static const int32_t twoPiles_c = -1;
+
+    std::vector<std::string> personNames_m;
+    std::vector<std::string> objectNames_m;
+    TextIds personKeys_m;
+    std::vector<int> personOfKey_m;
+    TextIds objectKeys_m;
+    std::vector<int> objectOfKey_m;
+    TextIds piles_m;
+    // (person, pile text) -> that person's pile number.
+    std::unordered_map<uint64_t, int32_t> pileNumbers_m;
+    std::vector<int32_t> pilesOfPerson_m;
+    // Per person, per object: the pile number, 0 while unsorted, or
+    // twoPiles_c.
+    std::vector<std::vector<int32_t>> cells_m;
+    // The key of the last person looked up: rows of one person mostly come
+    // together.
+    std::string lastPersonKey_m;
+    int lastPerson_m = -1;
+};
+
+#endif

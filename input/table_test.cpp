@@ -1,0 +1,256 @@
+#include "input/table.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "burton/aggregate_matrix.h"
+#include "burton/measures.h"
+#include "input/handle_input.h"
+#include "input/table_fields.h"
+#include "tests/scratch_dir.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+// One study: three people sort five objects whose names need quoting or
+// escaping somewhere. As PDF rows: ann 1 2 3 3 2, bob 1 1 2 2 3, cy 1 1 1 1 2.
+const std::vector<std::string> studyObjects_c = {"Apple", "Crème brûlée", "Fish, fried", "Salt & <pepper>",
+                                                 "\"Quoted\" tea"};
+const std::vector<std::string> studyPeople_c = {"ann", "bob", "cy"};
+const char studyPdf_c[] = "1 2 3 3 2\n1 1 2 2 3\n1 1 1 1 2\n";
+
+const char studyLong_c[] =
+    "Participant ID,Card,Category,Comment\n"
+    "ann,Apple,fruit,\n"
+    "bob,Apple,A,nice\n"
+    "ann,Crème brûlée,sweet\n"
+    "ann,\"Fish, fried\",savoury\n"
+    "cy,Apple,x\n"
+    "ann,Salt & <pepper>,savoury\n"
+    "ann,\"\"\"Quoted\"\" tea\",sweet\n"
+    "bob,Crème brûlée,A\n"
+    "bob,\"Fish, fried\",B\n"
+    "bob,Salt & <pepper>,B\n"
+    "bob,Salt & <pepper>,B\n"  // the same card in the same pile twice counts once
+    "bob,\"\"\"Quoted\"\" tea\",C\n"
+    "cy,Crème brûlée,x\n"
+    "cy,\"Fish, fried\",x\n"
+    "cy,Salt & <pepper>,x\n"
+    "cy,\"\"\"Quoted\"\" tea\",y\n";
+
+// Ids tell cards and piles apart; a label names a card the first time its id comes.
+const char studyCasolysis_c[] =
+    "\xEF\xBB\xBF"
+    "card_id,card_label,category_id,category_label,user_id\r\n"
+    "1,Apple,10,Fruit,ann\r\n"
+    "2,Crème brûlée,11,Sweet,ann\r\n"
+    "3,\"Fish, fried\",12,Savoury,ann\r\n"
+    "4,Salt & <pepper>,12,Savoury,ann\r\n"
+    "5,\"\"\"Quoted\"\" tea\",11,sweet,ann\r\n"
+    "1,Apple (red),20,Same,bob\r\n"
+    "2,,20,Same,bob\r\n"
+    "3,,21,Same,bob\r\n"
+    "4,,21,Same,bob\r\n"
+    "5,,22,Same,bob\r\n"
+    "1,,30,x,cy\r\n2,,30,x,cy\r\n3,,30,x,cy\r\n4,,30,x,cy\r\n5,,31,x,cy\r\n";
+
+// Semicolons, and a pile text that is a number one person writes two ways.
+const char studyObjectsDown_c[] =
+    "item;ann;bob;cy\n"
+    "Apple;fruit;7;1\n"
+    "Crème brûlée;sweet;7;1\n"
+    "\"Fish, fried\";savoury;7.0;1\n"
+    "Salt & <pepper>;savoury;7.0;1\n"
+    "\"\"\"Quoted\"\" tea\";sweet;8;2\n";
+
+const char studyPeopleDown_c[] =
+    "judge\tApple\tCrème brûlée\tFish, fried\tSalt & <pepper>\t\"\"\"Quoted\"\"\ntea\"\t\t\n"
+    "\n"
+    "ann\tfruit\tsweet\tsavoury\tsavoury\tsweet\n"
+    " bob \t A\tA \tB\tB\tC\textra\n"
+    "cy\tx\tx\tx\tx\ty\n";
+
+// The M1 sum of the study, as another program would export it: a lower
+// triangle with the diagonal.
+const char studySquare_c[] =
+    ",Apple,Crème brûlée,\"Fish, fried\",Salt & <pepper>,\"\"\"Quoted\"\" tea\"\n"
+    "Apple,3\n"
+    "Crème brûlée,2,3\n"
+    "\"Fish, fried\",1,1,3\n"
+    "Salt & <pepper>,1,1,3,3\n"
+    "\"\"\"Quoted\"\" tea\",0,1,0,0,3\n";
+
+std::vector<double> cellsOf(const Matrix& m) {
+    std::vector<double> cells;
+    for (int r = 1; r <= m.getDimentions().rows; ++r)
+        for (RowIterator it(*m.getRow(r)); it.more(); it.next()) cells.push_back(it.current()->getValue());
+    return cells;
+}
+
+std::vector<double> m1Sum(const Matrix& pdf) {
+    std::unique_ptr<BurtonMatrixData> set = generateM1Matrices(pdf);
+    AggregateMatrix sum(set.get());
+    return cellsOf(sum);
+}
+
+class TableTest : public ::testing::Test {
+protected:
+    TableRead read(const std::string& text, const std::string& name = "t.csv") {
+        scratch.write(name, text);
+        return readTable(scratch.file(name));
+    }
+    ScratchDir scratch;
+};
+
+TEST_F(TableTest, EveryLayoutOfOneStudyGivesTheM1SumOfItsPdfRows) {
+    HandleInput rows(stdout);
+    std::unique_ptr<Matrix> pdf(rows.getMatrix());
+    std::istringstream lines(studyPdf_c);
+    for (std::string line; std::getline(lines, line);) rows.getPDFMatrixFromString(line);
+    ASSERT_EQ(pdf->getDimentions().rows, 3);
+    const std::vector<double> expected = m1Sum(*pdf);
+
+    struct Case {
+        const char* text;
+        TableRead::Layout layout;
+    };
+    const Case cases[] = {
+        {studyLong_c, TableRead::Layout::longRows},
+        {studyCasolysis_c, TableRead::Layout::longRows},
+        {studyObjectsDown_c, TableRead::Layout::objectsDown},
+        {studyPeopleDown_c, TableRead::Layout::peopleDown},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TableRead table = read(c.text);
+        ASSERT_TRUE(table.ok()) << table.refusal;
+        EXPECT_EQ(table.layout, c.layout);
+        EXPECT_EQ(table.leftOut, "");
+        ASSERT_TRUE(table.pdf);
+        EXPECT_EQ(table.pdf->hasPDFMatrixSanity(), noError_c);
+        EXPECT_EQ(m1Sum(*table.pdf), expected);
+        EXPECT_EQ(table.pdf->names().people, studyPeople_c);
+        std::vector<std::string> objects = studyObjects_c;
+        if (c.text == studyCasolysis_c) objects[0] = "Apple";  // the first label of an id names it
+        EXPECT_EQ(table.pdf->names().objects, objects);
+    }
+    // Pile numbers in the order each person's piles first come.
+    TableRead table = read(studyLong_c);
+    EXPECT_EQ(cellsOf(*table.pdf), (std::vector<double>{1, 2, 3, 3, 2, 1, 1, 2, 2, 3, 1, 1, 1, 1, 2}));
+
+    TableRead square = read(studySquare_c);
+    ASSERT_TRUE(square.ok()) << square.refusal;
+    EXPECT_EQ(square.layout, TableRead::Layout::square);
+    EXPECT_TRUE(square.square.proximity);
+    EXPECT_EQ(std::string(square.layoutText()), "proximities");
+    EXPECT_EQ(square.square.names, studyObjects_c);
+    EXPECT_EQ(square.square.cells, expected);
+    AggregateMatrix aggregate(square.square);
+    EXPECT_TRUE(aggregate.isAggregated());
+    EXPECT_TRUE(aggregate.isProximity());
+    EXPECT_EQ(cellsOf(aggregate), expected);
+    EXPECT_EQ(aggregate.names().objects, studyObjects_c);
+}
+
+TEST_F(TableTest, SquareTablesAreMirroredAndToldApartByTheirDiagonal) {
+    // An upper triangle with an empty diagonal and a corner word: distances.
+    TableRead distances = read("distance;a;b;c\na;;1,5;2\nb;;;4\nc\n");
+    ASSERT_TRUE(distances.ok()) << distances.refusal;
+    EXPECT_FALSE(distances.square.proximity);
+    EXPECT_EQ(std::string(distances.layoutText()), "dissimilarities");
+    EXPECT_EQ(distances.square.cells, (std::vector<double>{0, 1.5, 2, 1.5, 0, 4, 2, 4, 0}));
+    // A full symmetric table; a person word in the corner does not make it a sorting.
+    TableRead full = read("participant,a,b\na,5,1\nb,1,5\n");
+    ASSERT_TRUE(full.ok()) << full.refusal;
+    EXPECT_EQ(full.layout, TableRead::Layout::square);
+    EXPECT_TRUE(full.square.proximity);
+}
+
+TEST_F(TableTest, EachRefusalIsOneLineAndMakesNothing) {
+    struct Case {
+        std::string text;
+        std::string refusal;
+    };
+    const std::string f = scratch.file("t.csv");
+    const Case cases[] = {
+        {"", "The file called '" + f + "' is empty\n"},
+        {"\n ,, \n\n", "The file called '" + f + "' is empty\n"},
+        {"user,card,pile\nann,a,1\x00\n"s, "The file called '" + f + "' holds NUL bytes (line 2): it is not text\n"},
+        {"user,card,pile\nann,caf\xE9,1\n", "The file called '" + f + "' is not UTF-8 text (line 2)\n"},
+        {"user,card,pile\nann,\xED\xA0\x80,1\n", "The file called '" + f + "' is not UTF-8 text (line 2)\n"},
+        {"user,card,pile\nann,a,\xC3", "The file called '" + f + "' is not UTF-8 text (line 2)\n"},
+        {"name,colour\nann,red\n",
+         "The first line of '" + f +
+             "' fits no table layout: looked for person, card and pile columns (such as user, "
+             "card, category), a person word first (such as participant), a card word or "
+             "nothing first (such as item), or the names of the first column across the "
+             "first line\n"},
+        {"user,card,pile\nann,a,1\nbob,a,2\n", "The table in '" + f + "' has fewer than two objects\n"},
+        {",ann\na,1\n", "The table in '" + f + "' has fewer than two objects\n"},
+        {"user,card,pile\n", "The table in '" + f + "' has fewer than two objects\n"},
+        {"participant,a,b\n", "The table in '" + f + "' holds no sortings\n"},
+        {"user,card,pile\nann,a,1\nann,b,2\n,a,1\n", "Row 4 of '" + f + "' names no person\n"},
+        {"user,card,pile\nann,,1\n", "Row 2 of '" + f + "' names no card\n"},
+        {",ann,bob\na,1,1\nb,1,2\na,2,2\n", "The table in '" + f + "' names the object 'a' twice\n"},
+        {",a,b\na,1,x y\nb,2,1\n",
+         "The table in '" + f + "' holds 'x y' in row 'a', column 'b', which is not a number\n"},
+        {",a,b\na,1,0x2\nb,2,1\n",
+         "The table in '" + f + "' holds '0x2' in row 'a', column 'b', which is not a number\n"},
+        {",a,b,c\na,1,2,\nb,2,1,3\nc,,3,1\n", "The table in '" + f + "' has an empty cell in row 'a', column 'c'\n"},
+        {",a,b,c\na,1,2,3\nb,2,1,4\nc,3,5,1\n",
+         "The table in '" + f + "' is not symmetric: row 'b', column 'c' holds 4 but row 'c', column 'b' holds 5\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TableRead table = read(c.text);
+        EXPECT_EQ(table.refusal, c.refusal);
+        EXPECT_FALSE(table.pdf);
+    }
+    EXPECT_EQ(readTable(scratch.file("absent.csv")).refusal,
+              "The file called '" + scratch.file("absent.csv") + "' does not exist\n");
+    EXPECT_EQ(readTable(scratch.file("")).refusal, "The file called '" + scratch.file("") + "' does not exist\n");
+}
+
+TEST_F(TableTest, PeopleWhoLeftCardsUnsortedOrInTwoPilesAreLeftOut) {
+    // Seven people of whom six are left out: the line names the first five.
+    TableRead table = read(
+        "user,card,pile\n"
+        "ok,a,1\nok,b,1\nok,c,2\n"
+        "p1,a,1\np1,b,1\n"                  // c missing
+        "p2,a,1\np2,b,\np2,c,1\n"           // b with an empty pile
+        "p3,a,1\np3,a,2\np3,b,1\np3,c,1\n"  // a in two piles
+        "p4,a,1\n"                          // b and c missing
+        "p5,c,1\np5,b,2\n"
+        "p6,a,1\np6,b,1\n");
+    ASSERT_TRUE(table.ok()) << table.refusal;
+    EXPECT_EQ(table.leftOut,
+              "Left out 6 of 7 people: 'p1' ('c' not sorted), 'p2' ('b' not sorted), 'p3' ('a' in two piles), "
+              "'p4' ('b' and 1 other not sorted), 'p5' ('a' not sorted) and 1 more\n");
+    EXPECT_EQ(table.pdf->getDimentions().rows, 1);
+    EXPECT_EQ(table.pdf->names().people, std::vector<std::string>{"ok"});
+    EXPECT_EQ(table.pdf->names().objects, (std::vector<std::string>{"a", "b", "c"}));
+
+    // An empty cell between two tabs is a card unsorted, not a gap to skip.
+    TableRead tabs = read("judge\ta\tb\nann\t \t1\nbob\t1\t1\n");
+    EXPECT_EQ(tabs.leftOut, "Left out 1 of 2 people: 'ann' ('a' not sorted)\n");
+
+    TableRead wide = read(",ann,bob\na,1,1\nb,,2\nc,2\n");
+    EXPECT_EQ(wide.refusal, "No sorting in '" + scratch.file("t.csv") + "' can be used: every person was left out\n");
+    EXPECT_EQ(wide.leftOut, "Left out 2 of 2 people: 'ann' ('b' not sorted), 'bob' ('c' not sorted)\n");
+}
+
+TEST(TableFieldsTest, DelimiterIsTheOneTheFirstLineHoldsMostOutsideQuotes) {
+    EXPECT_EQ(detectDelimiter("a;b,c;d\n1,2,3,4,5,6\n"), ';');
+    EXPECT_EQ(detectDelimiter("\"a;b;c\",d,e\n"), ',');
+    EXPECT_EQ(detectDelimiter("a\tb;c\td,e\n"), '\t');
+    EXPECT_EQ(detectDelimiter("a;b,c\n"), ',');   // a tie goes to the comma
+    EXPECT_EQ(detectDelimiter("a;b\tc\n"), ';');  // then to the semicolon
+    EXPECT_EQ(detectDelimiter("\n\n;,;\n,,,,,\n"), ';');
+    EXPECT_EQ(detectDelimiter("solo\n"), ',');
+}
+
+}  // namespace
