@@ -35,7 +35,7 @@ const double tolerance_c = 1e-6;
 // best few go on, as a start this far behind has never been seen to catch
 // up.
 const int screenIterations_c = 15;
-const std::size_t keptStarts_c = 4;  // in two dimensions
+const std::size_t keptStarts_c = 8;  // in two dimensions
 const std::size_t otherKeptStarts_c = 2;
 const std::size_t smallStudyPairs_c = 2000;
 // The fits in one and three dimensions give a figure beside the map; beyond

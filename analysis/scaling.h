@@ -32,7 +32,7 @@
 // step improves stress-1 by less than 1e-6 (a step that makes it worse goes
 // on, the best configuration seen is kept) or to 1000 iterations. In a
 // larger one every start first runs 15 iterations with the secondary
-// treatment of ties (tied data pooled whole: nothing to sort), and the 4
+// treatment of ties (tied data pooled whole: nothing to sort), and the 8
 // best (2 in one and three dimensions) go on with the primary one by relaxed
 // steps, in two dimensions to the same end, in one and three until a step
 // gains less than 0.1% of stress-1. The best of them (on equal stress the

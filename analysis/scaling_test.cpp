@@ -75,6 +75,10 @@ TEST(Scale, LiteratureDataReachVegansBestStress) {
         // a line cut into intervals by 24 people.
         {"piles70.txt", false, 0.0, false, 0.0821122},
         {"line72.txt", false, 0.0, false, 0.0140956},
+        // 100 objects on a line, whose random starts crawl into valleys
+        // 6% apart, and a sparse study (8 people, 90 objects).
+        {"line100.txt", false, 0.0, false, 0.0154736},
+        {"piles90.txt", false, 0.0, false, 0.1382187},
     };
     for (const Literature& c : cases) {
         SCOPED_TRACE(c.file);
