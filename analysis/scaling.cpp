@@ -35,7 +35,12 @@ const double tolerance_c = 1e-6;
 // best few go on, as a start this far behind has never been seen to catch
 // up.
 const int screenIterations_c = 15;
-const std::size_t keptStarts_c = 8;  // in two dimensions
+// In two dimensions: random starts on a line of objects crawl into valleys
+// some percent apart, and 8 find the lowest where 4 may not; beyond
+// largeStudyPairs_c each start costs so much that 4 go on.
+const std::size_t keptStarts_c = 8;
+const std::size_t largeKeptStarts_c = 4;
+const std::size_t largeStudyPairs_c = 200000;
 const std::size_t otherKeptStarts_c = 2;
 const std::size_t smallStudyPairs_c = 2000;
 // The fits in one and three dimensions give a figure beside the map; beyond
@@ -895,7 +900,8 @@ ScalingResult scale(const SquareTable& table) {
                                   .fit.stress;
         },
         [&](std::size_t mine) {
-            two = bestFit(data, 2, startsFor(data, 2, classical, randomStarts_c), keptStarts_c, Aim::map, mine);
+            two = bestFit(data, 2, startsFor(data, 2, classical, randomStarts_c),
+                          data.pairs > largeStudyPairs_c ? largeKeptStarts_c : keptStarts_c, Aim::map, mine);
         });
     // In three dimensions the best plane, lifted by the classical third
     // axis, is a start too.

@@ -33,9 +33,9 @@
 // on, the best configuration seen is kept) or to 1000 iterations. In a
 // larger one every start first runs 15 iterations with the secondary
 // treatment of ties (tied data pooled whole: nothing to sort), and the 8
-// best (2 in one and three dimensions) go on with the primary one by relaxed
-// steps, in two dimensions to the same end, in one and three until a step
-// gains less than 0.1% of stress-1. The best of them (on equal stress the
+// best (4 beyond 200,000 pairs; 2 in one and three dimensions) go on with
+// the primary one by relaxed steps, in two dimensions to the same end, in
+// one and three until a step gains less than 0.1% of stress-1. The best of them (on equal stress the
 // earlier start) is polished by limited-memory BFGS steps on stress-1 until
 // a step gains less than 1e-9 of it (in one and three dimensions only
 // beyond 2000 pairs). The starts are fitted side by side on up to eight
