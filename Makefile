@@ -42,8 +42,9 @@ $(BENCH)/CMakeCache.txt: | tools
 	cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release -DKORUVEX_BENCH=ON -DKORUVEX_TESTS=OFF
 
 # Micro-benchmarks, then the end-to-end job at four study sizes beside the
-# numpy peer. Benchmarks report figures and never fail on them. As root the
-# Debian packages they need are installed when missing.
+# numpy peer, the analyses beside their peers, and the consensus operation.
+# Benchmarks report figures and never fail on them. As root the Debian
+# packages they need are installed when missing.
 bench:
 	@bash bench/prepare.sh
 	$(MAKE) $(BENCH)/CMakeCache.txt
@@ -51,6 +52,7 @@ bench:
 	$(BENCH)/bin/koruvex_micro --benchmark_min_time=0.2
 	python3 bench/run_bench.py --bin $(BENCH)/bin $(BENCH_ARGS)
 	python3 bench/run_analysis_bench.py --bin $(BENCH)/bin
+	python3 bench/run_consensus_bench.py --bin $(BENCH)/bin
 
 $(FUZZ)/CMakeCache.txt: | tools
 	$(if $(shell command -v clang++),,$(error clang++ is missing: install the Debian package clang))

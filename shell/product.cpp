@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/consensus.h"
 #include "analysis/scaling.h"
 #include "text/current_directory.h"
 #include "text/interruption.h"
@@ -51,6 +52,30 @@ bool variedCells(const SquareTable& table) {
     return false;
 }
 
+// The rows of m as the people's sortings, with the matrix's names. False,
+// with the 1-based place of the first such cell, when a cell is not a
+// finite number: a NaN, unequal even to itself, would be a pile of its own.
+bool fillSortings(const Matrix& m, SortingTable& table, Dimentions& place) {
+    const Dimentions size = m.getDimentions();
+    table.people = size.rows;
+    table.objects = size.columns;
+    table.cells.clear();
+    table.cells.reserve(static_cast<std::size_t>(size.rows) * static_cast<std::size_t>(size.columns));
+    for (int r = 1; r <= size.rows; ++r) {
+        int c = 1;
+        for (RowIterator it(*m.getRow(r)); it.more(); it.next(), ++c) {
+            const double value = it.current()->value_m;
+            if (!std::isfinite(value)) {
+                place = Dimentions(r, c);
+                return false;
+            }
+            table.cells.push_back(value);
+        }
+    }
+    table.names = m.names();
+    return true;
+}
+
 // True when m meets the need; place is the cell a finiteCells refusal names.
 bool meets(Need need, Matrix& m, ProductInput& input, Dimentions& place) {
     switch (need) {
@@ -59,6 +84,10 @@ bool meets(Need need, Matrix& m, ProductInput& input, Dimentions& place) {
         case Need::finiteCells: return fillTable(m, input.table, place);
         case Need::variedCells: return variedCells(input.table);
         case Need::pdfData: return m.hasPDFMatrixSanity() == noError_c;
+        case Need::sortings: return !m.isAggregated();
+        case Need::finiteSortings: return fillSortings(m, input.sortings, place);
+        case Need::threeObjects: place.rows = input.sortings.objects; return place.rows >= 3;
+        case Need::threePeopleSorted: place.rows = peopleCompared(input.sortings); return place.rows >= 3;
     }
     return false;
 }
@@ -71,7 +100,7 @@ void makeProduct(const Product& product, const std::string& name_p, MatrixPointe
         return;
     }
     Matrix& m = *entry.matrix();
-    ProductInput input{name_p, m, SquareTable()};
+    ProductInput input{name_p, m, SquareTable(), SortingTable()};
     for (const Refusal& refusal : product.refusals) {
         Dimentions place;
         if (!meets(refusal.need, m, input, place)) {

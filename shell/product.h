@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "matrix/matrix.h"
+#include "matrix/sorting_table.h"
 #include "matrix/square_table.h"
 #include "shell/symbol_table.h"
 
@@ -26,17 +27,23 @@ class OutputFile;
 // order the needs are tested; the first need the matrix does not meet
 // prints its message, and nothing is made.
 enum class Need {
-    square,       // p x p, every row p cells long
-    aggregate,    // summed from a Burton set
-    finiteCells,  // no cell is an infinity or NaN; fills ProductInput::table
-    pdfData,      // passes the PDF check (rectangular, category values in range)
-    variedCells,  // after finiteCells: cells off the diagonal not all one value (or fewer than two objects)
+    square,             // p x p, every row p cells long
+    aggregate,          // summed from a Burton set
+    finiteCells,        // no cell is an infinity or NaN; fills ProductInput::table
+    pdfData,            // passes the PDF check (rectangular, category values in range)
+    variedCells,        // after finiteCells: cells off the diagonal not all one value (or fewer than two objects)
+    sortings,           // not an aggregate: each row is a person's sorting
+    finiteSortings,     // no cell is an infinity or NaN; fills ProductInput::sortings
+    threeObjects,       // after finiteSortings: at least 3 objects (the count goes to the message)
+    threePeopleSorted,  // after finiteSortings: at least 3 people who use more than one pile and
+                        // fewer piles than objects (the count goes to the message)
 };
 
 struct Refusal {
     Need need;
-    // Takes the matrix name; for finiteCells also the row and the column
-    // of the first cell that is not a finite number.
+    // Takes the matrix name; for finiteCells and finiteSortings also the
+    // row and the column of the first cell that is not a finite number, for
+    // threeObjects and threePeopleSorted the count.
     const char* message;
 };
 
@@ -48,11 +55,13 @@ struct ProductFile {
 };
 
 // What a product reads: the matrix and, when the row needs finiteCells,
-// its cells, their reading and its object names as one square table.
+// its cells, their reading and its object names as one square table, or
+// when it needs finiteSortings, the people's sortings with their names.
 struct ProductInput {
     const std::string& name;
     const Matrix& matrix;
     SquareTable table;
+    SortingTable sortings;
 };
 
 // What a product makes: a report printed before any file is written, and

@@ -50,14 +50,19 @@ TEST(ProductTest, RefusesByTheFirstUnmetNeedAndTouchesNoFile) {
     ASSERT_TRUE(shell.registry().insert(set, MatrixPointer(std::make_unique<BurtonMatrixData>())));
 
     // What each matrix is: square, aggregate, finite, PDF data, not all
-    // one value off the diagonal.
+    // one value off the diagonal; sortings (not an aggregate), finite
+    // sortings, 3 objects, 3 people with more than one pile and fewer than
+    // the objects (the counts of the last two are 2 where they fall short).
     const struct {
         const char* name;
-        bool meets[5];
+        bool meets[9];
     } kinds[] = {
-        {"pdf", {false, false, true, true, true}},   {"ragged", {false, false, true, false, true}},
-        {"square", {true, false, true, true, true}}, {"wide", {false, true, true, false, true}},
-        {"odd", {true, true, false, false, true}},   {"flat", {true, true, true, false, false}},
+        {"pdf", {false, false, true, true, true, true, true, true, false}},
+        {"ragged", {false, false, true, false, true, true, true, true, false}},
+        {"square", {true, false, true, true, true, true, true, false, false}},
+        {"wide", {false, true, true, false, true, false, true, true, false}},
+        {"odd", {true, true, false, false, true, false, false, false, false}},
+        {"flat", {true, true, true, false, false, false, true, true, false}},
     };
     for (const Product& product : products_c) {
         for (const auto& kind : kinds) {

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "analysis/clustering.h"
+#include "analysis/consensus.h"
 #include "analysis/heat_map.h"
 #include "analysis/scaling.h"
 #include "export/export.h"
@@ -124,6 +125,32 @@ const std::vector<Product> products_c = {
         },
         {{".heatmap.svg", "Matrix '%s' has been saved to heat map picture: %s\n",
           "Failed to create heat map picture '%s' - is your disk full?\n"}},
+        nullptr,
+    },
+    {
+        "consensus",
+        "'%s' is a set of burton matrices - a consensus needs the sortings of a PDF matrix\n",
+        {{Need::sortings, "Matrix '%s' is an aggregate - a consensus needs the sortings of a PDF matrix\n"},
+         {Need::pdfData, "Matrix '%s' is not in PDF format\n"},
+         {Need::finiteSortings,
+          "Matrix '%s' has a value at row %d, column %d that is not a finite number - cannot find a consensus\n"},
+         {Need::threeObjects, "Matrix '%s' has %d objects - a consensus needs at least 3\n"},
+         {Need::threePeopleSorted,
+          "Matrix '%s' has %d people left once those who put every object in one pile or every object alone\n"
+          "are left out - a consensus needs at least 3\n"}},
+        "Finding the consensus of the sortings in matrix '%s'\n",
+        [](const ProductInput& in) {
+            const ConsensusResult result = consensus(in.sortings);
+            return ProductOutput{
+                consensusReport(result),
+                {textFile(peopleCsv(result)), textFile(consensusCsv(result)), textFile(consensusSvg(result))}};
+        },
+        {{".people.csv", "Matrix '%s' has been saved to consensus file: %s\n",
+          "Failed to create consensus file '%s' - is your disk full?\n"},
+         {".consensus.csv", "Matrix '%s' has been saved to consensus file: %s\n",
+          "Failed to create consensus file '%s' - is your disk full?\n"},
+         {".consensus.svg", "Matrix '%s' has been saved to consensus picture: %s\n",
+          "Failed to create consensus picture '%s' - is your disk full?\n"}},
         nullptr,
     },
 };

@@ -1,12 +1,14 @@
 // Writes the pictures of small cases into the folder named on the command
 // line, for the picture check: Ekman's colours (as proximities, without
-// names), sixteen named aromas, 150 named objects, and a large heat map.
+// names), sixteen named aromas, 150 named objects, a large heat map, and
+// the consensus of a small named study and of 200 unnamed people.
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "analysis/clustering.h"
+#include "analysis/consensus.h"
 #include "analysis/heat_map.h"
 #include "analysis/scaling.h"
 #include "analysis/test_data.h"
@@ -42,5 +44,20 @@ int main(int argc, char** argv) {
             large[static_cast<std::size_t>(r) * q + c] = (r * 7 + c * 7) % 13 + (r == c ? 20 : 0);
     }
     std::ofstream(folder + "/large.heatmap.svg") << heatMapSvg({q, large, true, names}, 0);
+    // People who mostly agree, one of them against the rest, with names
+    // that need escaping and one too long to show whole.
+    SortingTable named;
+    named.people = 6;
+    named.objects = 6;
+    named.cells = {1, 1, 2, 2, 3, 3, 1, 1, 2, 2, 3, 3, 1, 1, 1, 2, 3, 3,
+                   1, 2, 2, 3, 3, 1, 1, 1, 2, 2, 2, 3, 1, 2, 1, 2, 1, 2};
+    named.names.people = {"Ann & Bo", "<Cy>", "Dee", "A name far longer than any label can show", "Eve", "Fox"};
+    std::ofstream(folder + "/named.consensus.svg") << consensusSvg(consensus(named));
+    SortingTable many;
+    many.people = 200;
+    many.objects = 12;
+    for (int s = 0; s < many.people; ++s)
+        for (int o = 0; o < many.objects; ++o) many.cells.push_back((o * (s % 5 + 2) + s) % (s % 4 + 2));
+    std::ofstream(folder + "/many.consensus.svg") << consensusSvg(consensus(many));
     return 0;
 }
