@@ -27,10 +27,11 @@ std::string number(double value) { return fixedText(value, 4); }
 
 std::string person(const ConsensusResult& r, int s) { return r.names.personLabel(s + 1); }
 
+// Names are joined by "; ", as the clustering's are: a name may hold a comma.
 std::string listOf(const ConsensusResult& r, const std::vector<int>& people) {
     if (people.empty()) return "nobody";
     std::string out;
-    for (std::size_t k = 0; k < people.size(); ++k) out += (k ? ", " : "") + person(r, people[k]);
+    for (std::size_t k = 0; k < people.size(); ++k) out += (k ? "; " : "") + person(r, people[k]);
     return out;
 }
 
@@ -151,7 +152,7 @@ std::string partitionSection(const ConsensusResult& r) {
         std::string members;
         for (std::size_t o = 0; o < c.group.size(); ++o)
             if (c.group[o] == g)
-                members += (members.empty() ? "" : ", ") + r.names.objectLabel(static_cast<int>(o) + 1);
+                members += (members.empty() ? "" : "; ") + r.names.objectLabel(static_cast<int>(o) + 1);
         out += "Group " + std::to_string(g + 1) + ": " + members + "\n";
     }
     return out;

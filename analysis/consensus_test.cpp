@@ -140,7 +140,7 @@ TEST(Consensus, NamesReachTheReportAndTheFiles) {
     t.names.people = {"Ann", "Bob", "Cy", "Di"};
     const ConsensusResult r = consensus(t);
     const std::string report = consensusReport(r);
-    EXPECT_NE(report.find("Group 1: Apple, Pear, green\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("Group 1: Apple; Pear, green\n"), std::string::npos) << report;
     EXPECT_EQ(consensusCsv(r),
               "object,label,group\n1,Apple,1\n2,\"Pear, green\",1\n3,\"Plum \"\"red\"\"\",2\n4,Fig,3\n");
     EXPECT_EQ(peopleCsv(r).substr(0, 44), "person,label,piles,mean_ari,competence\n1,Ann");
