@@ -16,8 +16,12 @@ namespace {
 // Starts are searched side by side on up to this many threads.
 const unsigned maxThreads_c = 8;
 // The band counts of every search together stay below this many cells (12
-// bytes each).
-const std::size_t maxCounts_c = std::size_t(1) << 24;
+// bytes each, 384 MiB in all). Narrower bands bound the gains more tightly:
+// on sortings with no common structure, doubling the bands from 8 to 16
+// halves the objects walked at each step.
+const std::size_t maxCounts_c = std::size_t(1) << 25;
+// At most this many bands of people.
+const std::size_t maxBands_c = 32;
 
 std::uint64_t mix(std::uint64_t z) {
     z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
@@ -107,7 +111,7 @@ public:
         }
         // Bands of people by S, as many as the counts' memory allows.
         const std::size_t cells = p_m * p_m;
-        bands_m = std::min<std::size_t>({16, n_m, cells > 0 ? countCells / cells : 0});
+        bands_m = std::min<std::size_t>({maxBands_c, n_m, cells > 0 ? countCells / cells : 0});
         if (bands_m > 0) {
             std::vector<std::size_t> order(n_m);
             for (std::size_t s = 0; s < n_m; ++s) order[s] = s;
