@@ -169,10 +169,11 @@ Eigenpairs largestEigenpairs(const std::vector<double>& a, int n, int k, const s
                 for (std::size_t r = 0; r < size; ++r) result.vectors[i][r] += weight * basis[j][r];
             }
         if (converged && wanted == k) break;
-        // Restart from the wanted Ritz vectors together, in a space twice as
-        // large: when eigenvalues crowd together (sortings with no common
-        // structure), a restart in the same small space gains almost nothing.
-        steps = std::min(n, 2 * steps);
+        // Restart from the wanted Ritz vectors together; from the second
+        // restart on, in a space twice as large: when eigenvalues crowd
+        // together (sortings with no common structure), restarts in the same
+        // small space gain almost nothing.
+        if (restart > 0) steps = std::min(n, 2 * steps);
         std::fill(v.begin(), v.end(), 0.0);
         for (int i = 0; i < wanted; ++i)
             for (std::size_t r = 0; r < size; ++r) v[r] += result.vectors[i][r];
