@@ -155,13 +155,10 @@ def make_data(binary, n, p, seed, path):
                            timeout=RUN_TIMEOUT)
 
 
-def timed_from_outside(koruvex, work, data_file, measure):
-    """The study job of one measure under /usr/bin/time -v: (elapsed seconds,
-    peak RSS bytes, problem or None)."""
-    fresh_dir(work, data_file)
-    script = os.path.join(work, "job.stdin")
-    with open(script, "w") as f:
-        f.write(study_script(measure))
+def run_timed(koruvex, work, script):
+    """koruvex in work reading the file script as its typed lines, under
+    /usr/bin/time -v: (the finished process, elapsed seconds, peak RSS
+    bytes), each figure None where time did not print it."""
     with open(script, "rb") as stdin:
         proc = subprocess.run(["/usr/bin/time", "-v", koruvex], cwd=work, stdin=stdin, stdout=subprocess.PIPE,
                               stderr=subprocess.PIPE, timeout=RUN_TIMEOUT)
@@ -173,6 +170,17 @@ def timed_from_outside(koruvex, work, data_file, measure):
             elapsed = sum(float(part) * 60 ** k for k, part in enumerate(reversed(clock)))
         elif line.startswith("Maximum resident set size (kbytes):"):
             rss = int(line.rsplit(" ", 1)[1]) * 1024
+    return proc, elapsed, rss
+
+
+def timed_from_outside(koruvex, work, data_file, measure):
+    """The study job of one measure under /usr/bin/time -v: (elapsed seconds,
+    peak RSS bytes, problem or None)."""
+    fresh_dir(work, data_file)
+    script = os.path.join(work, "job.stdin")
+    with open(script, "w") as f:
+        f.write(study_script(measure))
+    proc, elapsed, rss = run_timed(koruvex, work, script)
     problem = None
     if proc.returncode != 0:
         problem = "exit status %d" % proc.returncode
@@ -208,19 +216,10 @@ def run_study(binary, work, size, seed):
 def timed_read(koruvex, work, script, expected):
     """One job that reads a file and exits, under /usr/bin/time -v: (elapsed
     seconds, peak RSS bytes, problem or None)."""
-    with open(os.path.join(work, "read.stdin"), "w") as f:
+    stdin = os.path.join(work, "read.stdin")
+    with open(stdin, "w") as f:
         f.write(script)
-    with open(os.path.join(work, "read.stdin"), "rb") as stdin:
-        proc = subprocess.run(["/usr/bin/time", "-v", koruvex], cwd=work, stdin=stdin, stdout=subprocess.PIPE,
-                              stderr=subprocess.PIPE, timeout=RUN_TIMEOUT)
-    elapsed, rss = None, None
-    for line in proc.stderr.decode(errors="replace").splitlines():
-        line = line.strip()
-        if line.startswith("Elapsed (wall clock) time"):
-            clock = line.rsplit(" ", 1)[1].split(":")
-            elapsed = sum(float(part) * 60 ** k for k, part in enumerate(reversed(clock)))
-        elif line.startswith("Maximum resident set size (kbytes):"):
-            rss = int(line.rsplit(" ", 1)[1]) * 1024
+    proc, elapsed, rss = run_timed(koruvex, work, stdin)
     problem = None
     if proc.returncode != 0:
         problem = "exit status %d" % proc.returncode
