@@ -109,11 +109,8 @@ TEST_F(KoruvexTest, HelpNamesEveryCommandWithHelpLines) {
 }
 
 TEST_F(KoruvexTest, LoneSRunsShowThenSaveall) {
-    ScratchDir dir;
-    ASSERT_TRUE(dir.ok());
-    char here[4096];
-    ASSERT_NE(getcwd(here, sizeof here), nullptr);
-    ASSERT_EQ(chdir(dir.file("").c_str()), 0);
+    WorkingScratchDir dir;
+    ASSERT_TRUE(dir.entered());
     const std::string saves =
         "Saved 'data' to disk (Hint: to see listing, try 'dos dir')\n"
         "Saved 'data.m1.agg' to disk (Hint: to see listing, try 'dos dir')\n"
@@ -127,7 +124,6 @@ TEST_F(KoruvexTest, LoneSRunsShowThenSaveall) {
     EXPECT_EQ(printed("sh"), noName);
     EXPECT_EQ(dir.read("data"), "1 2 \n");
     EXPECT_EQ(dir.read("set"), "");
-    ASSERT_EQ(chdir(here), 0);
 }
 
 TEST_F(KoruvexTest, DosHandsOverTheRestOfTheLineAsTyped) {
@@ -148,11 +144,8 @@ TEST(KoruvexExitTest, ExitWithAnEmptyRegistryEndsAtOnce) {
 }
 
 TEST(KoruvexExitTest, ReplyNoSaysGoodbyeAndSavesNothing) {
-    ScratchDir dir;
-    ASSERT_TRUE(dir.ok());
-    char here[4096];
-    ASSERT_NE(getcwd(here, sizeof here), nullptr);
-    ASSERT_EQ(chdir(dir.file("").c_str()), 0);
+    WorkingScratchDir dir;
+    ASSERT_TRUE(dir.entered());
     const struct {
         const char* line;
         const char* reply;
@@ -169,7 +162,6 @@ TEST(KoruvexExitTest, ReplyNoSaysGoodbyeAndSavesNothing) {
         EXPECT_EQ(shell.exitStatus(), 0);
     }
     EXPECT_EQ(dir.names(), std::set<std::string>{});
-    ASSERT_EQ(chdir(here), 0);
 }
 
 // Typed lines, where "^C" stands for Ctrl-C pressed while that read waits.
