@@ -1,18 +1,15 @@
 #include "shell/koruvex.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "shell/grammar.h"
+#include "tests/memory_limit.h"
 #include "tests/scratch_dir.h"
 #include "tests/string_console.h"
 #include "text/interruption.h"
@@ -219,32 +216,18 @@ TEST(KoruvexInterruptionTest, CtrlCLeavesDialoguesWithNothingChanged) {
 // /dev/zero named as a PDF file, with little memory to spare: refused at
 // its first byte, and the session goes on.
 TEST(KoruvexInterruptionTest, AnEndlessFileIsRefusedUnderAMemoryLimit) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer reserves more than the limit allows";
-#endif
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::ifstream statm("/proc/self/statm");
-        unsigned long pages = 0;
-        if (!(statm >> pages)) _exit(77);
-        const rlim_t limit = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t(64) << 20);
-        struct rlimit memory = {limit, limit};
-        if (setrlimit(RLIMIT_AS, &memory) != 0) _exit(77);
+    const LimitedRun run = runUnderMemoryLimit(rlim_t(64) << 20, [] {
         StringConsole io("input\n1\n1\n/dev/zero\nlist\nexit\n");
         Koruvex shell(io.console());
         const int status = shell.start();
-        const std::string printed = io.printed();
         const bool refused =
-            printed.find(
+            io.printed().find(
                 "Matrix file /dev/zero is not in PDF format - file not read into memory\nkoruvex> koruvex> ") !=
             std::string::npos;
-        _exit(refused && status == 0 ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "no memory limit can be set here";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        return refused && status == 0;
+    });
+    if (run == LimitedRun::unlimited) GTEST_SKIP() << "no memory limit can be set here";
+    EXPECT_EQ(run, LimitedRun::passed);
 }
 
 }  // namespace
