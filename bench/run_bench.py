@@ -190,19 +190,32 @@ def timed_from_outside(koruvex, work, data_file, measure):
     return elapsed, rss, problem
 
 
-def run_study(binary, work, size, seed):
-    """The design-limit study, timed from outside with /usr/bin/time -v."""
-    koruvex = os.path.join(binary, "koruvex")
+def time_missing():
+    """True, with a line saying so, when /usr/bin/time is not installed."""
+    if os.path.exists("/usr/bin/time"):
+        return False
+    print("  skipped: /usr/bin/time is missing (Debian: apt-get install time)")
+    return True
+
+
+def study_data(binary, work, size, seed):
+    """The folder of the study of that size and its PDF file, made once."""
     n, p = parse_size(size)
-    print()
-    print("design-limit study %s, timed by /usr/bin/time -v: read the PDF file, mK, sum, dissim, mini, exit" % size)
-    if not os.path.exists("/usr/bin/time"):
-        print("  skipped: /usr/bin/time is missing (Debian: apt-get install time)")
-        return
     sized = os.path.join(work, size)
     os.makedirs(sized, exist_ok=True)
     data_file = os.path.join(sized, DATA)
     make_data(binary, n, p, seed, data_file)
+    return sized, data_file
+
+
+def run_study(binary, work, size, seed):
+    """The design-limit study, timed from outside with /usr/bin/time -v."""
+    koruvex = os.path.join(binary, "koruvex")
+    print()
+    print("design-limit study %s, timed by /usr/bin/time -v: read the PDF file, mK, sum, dissim, mini, exit" % size)
+    if time_missing():
+        return
+    sized, data_file = study_data(binary, work, size, seed)
     print("%-8s %10s %10s" % ("measure", "elapsed s", "peak MiB"))
     for measure in ("m1", "m4"):
         elapsed, rss, problem = timed_from_outside(koruvex, os.path.join(sized, "study"), data_file, measure)
@@ -236,13 +249,9 @@ def run_table_read(binary, work, size, seed):
     print()
     print("reading the %s study, timed by /usr/bin/time -v: open of a table with one row per card placed "
           "(%d rows) beside input of its PDF rows" % (size, n * p))
-    if not os.path.exists("/usr/bin/time"):
-        print("  skipped: /usr/bin/time is missing (Debian: apt-get install time)")
+    if time_missing():
         return
-    sized = os.path.join(work, size)
-    os.makedirs(sized, exist_ok=True)
-    data_file = os.path.join(sized, DATA)
-    make_data(binary, n, p, seed, data_file)
+    sized, data_file = study_data(binary, work, size, seed)
     table_file = os.path.join(sized, "study.csv")
     if not os.path.exists(table_file):
         with open(data_file, "rb") as pdf, open(table_file, "wb") as table:
