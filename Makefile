@@ -8,7 +8,7 @@ BENCH    := $(BUILD)/bench
 
 FUZZ     := $(BUILD)/fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := row_fuzz anthropac_fuzz session_fuzz partcmp_fuzz
+FUZZ_TARGETS := row_fuzz anthropac_fuzz table_fuzz session_fuzz partcmp_fuzz
 
 .PHONY: run test build install clean tools bench fuzz format rewrite
 
