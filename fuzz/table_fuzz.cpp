@@ -1,7 +1,9 @@
 // The card-sort table reader: the input is the file's bytes. Whatever they
 // hold, the read refuses with one line or makes a well-formed result: a PDF
 // matrix with a name per object and per person, or a symmetric square table
-// with a name per object.
+// with a name per object. Plain tables (printable ASCII, commas, no
+// quotes) of the two wide layouts and the square one are read again by a
+// model of those layouts, which must agree.
 
 #include <cmath>
 #include <cstddef>
@@ -14,6 +16,7 @@
 #include "fuzz/asan_options.h"
 #include "fuzz/fuzz_scratch.h"
 #include "input/table.h"
+#include "input/table_layout.h"
 
 namespace {
 
@@ -82,6 +85,184 @@ void checkSortings(TableRead& read) {
     }
 }
 
+// The model of plain tables: true when text is one, with what it reads as
+// (a refusal, or the people, objects and PDF rows, or a square table).
+struct Expected {
+    bool ok = false;
+    bool square = false;
+    std::vector<std::string> people, objects;
+    std::vector<std::vector<int>> rows;  // of the people kept
+    std::size_t leftOut = 0;
+    std::vector<double> cells;  // the square table
+};
+
+std::string trim(const std::string& field) {
+    std::size_t b = 0, e = field.size();
+    while (b < e && field[b] == ' ') ++b;
+    while (e > b && field[e - 1] == ' ') --e;
+    return field.substr(b, e - b);
+}
+
+// A whole field of the decimal grammar: sign, digits with a point, exponent.
+bool plainNumber(const std::string& f, double& value) {
+    std::size_t i = 0, digits = 0;
+    if (i < f.size() && (f[i] == '+' || f[i] == '-')) ++i;
+    while (i < f.size() && f[i] >= '0' && f[i] <= '9') ++i, ++digits;
+    if (i < f.size() && f[i] == '.')
+        for (++i; i < f.size() && f[i] >= '0' && f[i] <= '9'; ++i) ++digits;
+    if (digits == 0) return false;
+    if (i < f.size() && (f[i] == 'e' || f[i] == 'E')) {
+        std::size_t j = i + 1, exponent = 0;
+        if (j < f.size() && (f[j] == '+' || f[j] == '-')) ++j;
+        while (j < f.size() && f[j] >= '0' && f[j] <= '9') ++j, ++exponent;
+        if (exponent == 0) return false;
+        i = j;
+    }
+    if (i != f.size()) return false;
+    value = std::strtod(f.c_str(), nullptr);
+    return true;
+}
+
+bool plainModel(const std::string& text, Expected& out) {
+    for (char c : text)
+        if (c != '\n' && (c < 0x20 || c > 0x7e || c == '"' || c == ';')) return false;
+    std::vector<std::vector<std::string>> rows;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::vector<std::string> fields;
+        bool anything = false;
+        for (std::size_t at = start;;) {
+            std::size_t comma = text.find(',', at);
+            if (comma == std::string::npos || comma > end) comma = end;
+            fields.push_back(trim(text.substr(at, comma - at)));
+            anything = anything || !fields.back().empty();
+            if (comma == end) break;
+            at = comma + 1;
+        }
+        if (anything) rows.push_back(fields);
+        start = end + 1;
+    }
+    if (rows.empty()) return true;
+    const std::vector<std::string>& header = rows[0];
+    std::size_t width = 0;
+    for (std::size_t i = 0; i < header.size(); ++i)
+        if (!header[i].empty()) width = i + 1;
+    bool longRows = false;
+    {
+        bool person = false, card = false, pile = false;
+        for (std::size_t i = 0; i < width; ++i) {
+            const HeaderWord w = headerWord(header[i]);
+            person = person || w == HeaderWord::person;
+            card = card || w == HeaderWord::cardId || w == HeaderWord::cardLabel;
+            pile = pile || w == HeaderWord::pileId || w == HeaderWord::pileLabel;
+        }
+        longRows = person && card && pile;
+    }
+    if (longRows) return false;  // left to the checks of form
+    for (std::vector<std::string>& row : rows) row.resize(width);
+    const std::size_t p = width - 1, n = rows.size() - 1;
+
+    // A square table: the first column names the header's names, in order.
+    bool square = n == p;
+    for (std::size_t k = 0; square && k < n; ++k) square = rows[k + 1][0] == header[k + 1];
+    if (square) {
+        std::vector<double> cells(p * p, std::nan(""));
+        bool upper = true, lower = true;
+        for (std::size_t r = 0; r < p; ++r)
+            for (std::size_t c = 0; c < p; ++c) {
+                const std::string& f = rows[r + 1][c + 1];
+                if (f.empty()) continue;
+                if (!plainNumber(f, cells[r * p + c])) return true;
+                if (c > r) upper = false;
+                if (c < r) lower = false;
+            }
+        for (std::size_t r = 0; r < p; ++r)
+            for (std::size_t c = 0; c < p; ++c) {
+                double& cell = cells[r * p + c];
+                if (r == c && std::isnan(cell)) cell = 0;
+                if ((upper && c > r) || (lower && !upper && c < r)) cell = cells[c * p + r];
+            }
+        for (std::size_t r = 0; r < p; ++r)
+            for (std::size_t c = 0; c < p; ++c)
+                if (std::isnan(cells[r * p + c]) || cells[r * p + c] != cells[c * p + r]) return true;
+        if (p < 2) return true;
+        out.ok = out.square = true;
+        out.objects.assign(header.begin() + 1, header.end());
+        out.cells = cells;
+        return true;
+    }
+
+    const HeaderWord first = headerWord(header[0]);
+    const bool peopleDown = first == HeaderWord::person;
+    if (!peopleDown && !header[0].empty() && first != HeaderWord::cardId && first != HeaderWord::cardLabel)
+        return true;
+    // piles[person][object]: the pile's text, "" while unsorted.
+    std::vector<std::vector<std::string>> piles;
+    std::vector<std::string> people, objects;
+    if (peopleDown) {
+        objects.assign(header.begin() + 1, header.end());
+        for (std::size_t r = 1; r < rows.size(); ++r) {
+            people.push_back(rows[r][0]);
+            piles.emplace_back(rows[r].begin() + 1, rows[r].end());
+        }
+    } else {
+        people.assign(header.begin() + 1, header.end());
+        piles.assign(p, std::vector<std::string>());
+        for (std::size_t r = 1; r < rows.size(); ++r) {
+            for (const std::string& o : objects)
+                if (o == rows[r][0]) return true;  // an object named twice
+            objects.push_back(rows[r][0]);
+            for (std::size_t j = 0; j < p; ++j) piles[j].push_back(rows[r][j + 1]);
+        }
+    }
+    if (objects.size() < 2 || people.empty()) return true;
+    for (std::size_t who = 0; who < people.size(); ++who) {
+        std::vector<std::string> seen;
+        std::vector<int> row;
+        for (const std::string& pile : piles[who]) {
+            if (pile.empty()) break;
+            std::size_t k = 0;
+            while (k < seen.size() && seen[k] != pile) ++k;
+            if (k == seen.size()) seen.push_back(pile);
+            row.push_back(static_cast<int>(k) + 1);
+        }
+        if (row.size() < objects.size()) {
+            ++out.leftOut;
+            continue;
+        }
+        out.people.push_back(people[who]);
+        out.rows.push_back(row);
+    }
+    out.ok = !out.rows.empty();
+    out.objects = objects;
+    return true;
+}
+
+void checkModel(const TableRead& read, const Expected& expected) {
+    check(read.ok() == expected.ok);
+    if (!expected.ok) return;
+    check((read.layout == TableRead::Layout::square) == expected.square);
+    if (expected.square) {
+        check(read.square.names == expected.objects && read.square.cells == expected.cells);
+        return;
+    }
+    const Matrix& pdf = *read.pdf;
+    check(pdf.names().objects == expected.objects && pdf.names().people == expected.people);
+    check(pdf.getDimentions().rows == static_cast<int>(expected.rows.size()));
+    for (std::size_t r = 0; r < expected.rows.size(); ++r) {
+        RowIterator it(*pdf.getRow(static_cast<int>(r) + 1));
+        for (int pile : expected.rows[r]) {
+            check(it.more() && it.current()->getValue() == pile);
+            it.next();
+        }
+    }
+    long k = 0, m = 0;
+    check(expected.leftOut == 0 ? read.leftOut.empty()
+                                : leftOutCounts(read.leftOut, k, m) && static_cast<std::size_t>(k) == expected.leftOut);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
@@ -94,6 +275,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
 
     TableRead read = readTable("table.csv");
     check(oneLine(read.leftOut) || read.leftOut.empty());
+    Expected expected;
+    if (plainModel(files[0].second, expected)) checkModel(read, expected);
     if (!read.ok()) {
         check(oneLine(read.refusal) && !read.pdf);
         return 0;
