@@ -196,8 +196,7 @@ bool plainModel(const std::string& text, Expected& out) {
 
     const HeaderWord first = headerWord(header[0]);
     const bool peopleDown = first == HeaderWord::person;
-    if (!peopleDown && !header[0].empty() && first != HeaderWord::cardId && first != HeaderWord::cardLabel)
-        return true;
+    if (!peopleDown && !header[0].empty() && first != HeaderWord::cardId && first != HeaderWord::cardLabel) return true;
     // piles[person][object]: the pile's text, "" while unsorted.
     std::vector<std::vector<std::string>> piles;
     std::vector<std::string> people, objects;
