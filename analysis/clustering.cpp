@@ -7,6 +7,9 @@
 #include <thread>
 #include <tuple>
 
+#include "text/interruption.h"
+#include "text/progress.h"
+
 namespace {
 
 // From this many objects on the two methods run on two threads.
@@ -241,7 +244,7 @@ Hierarchy connectedness(const std::vector<double>& data, const std::vector<doubl
         from.push_back(0);
         best.push_back(data[y]);
     }
-    while (!left.empty()) {
+    while (!left.empty() && !interrupted()) {
         double m = best[0];
         for (double b : best) m = b < m ? b : m;
         std::size_t k = 0;
@@ -366,7 +369,10 @@ Hierarchy agglomerate(bool mean, std::vector<double> d, const std::vector<double
     for (int x : active) findNearest(x);
     std::vector<int> tied, groupOf(n, -1), kept;
     std::vector<std::vector<int>> groups;
-    while (active.size() > 1) {
+    // The slower method shows how far both are; a hierarchy cut short by
+    // Ctrl-C is a forest, which its caller throws away.
+    Progress progress("Clustering: join", n > 0 ? n - 1 : 0);
+    while (active.size() > 1 && progress.at(n - active.size())) {
         double v = nearestValue[active[0]];
         for (int x : active) v = std::min(v, nearestValue[x]);
         // Every pair at v, joined transitively. A cluster in such a pair

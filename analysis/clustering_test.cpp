@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "analysis/test_data.h"
+#include "analysis/test_svg_labels.h"
 
 namespace {
 
@@ -263,10 +264,10 @@ TEST(Cluster, TiesJoinTransitivelyWithTheirSpanAndProximitiesKeepTheirNumbers) {
     EXPECT_EQ(q.connectedness.levels[1].value, 3);
     EXPECT_EQ(q.diameter.levels[1].value, 1);
     EXPECT_EQ(clusterCsv(q),
-              "method,level,value,span,members\n"
-              "min,1,9,9,1 2 3\nmin,2,3,3,1 2 3 4\n"
-              "max,1,9,5,1 2 3\nmax,2,1,1,1 2 3 4\n"
-              "average,1,9,5,1 2 3\naverage,2,2,2,1 2 3 4\n");
+              "method,level,value,span,members,labels\n"
+              "min,1,9,9,1 2 3,1; 2; 3\nmin,2,3,3,1 2 3 4,1; 2; 3; 4\n"
+              "max,1,9,5,1 2 3,1; 2; 3\nmax,2,1,1,1 2 3 4,1; 2; 3; 4\n"
+              "average,1,9,5,1 2 3,1; 2; 3\naverage,2,2,2,1 2 3 4,1; 2; 3; 4\n");
     const std::string report = clusterReport(q);
     EXPECT_NE(report.find("    1      9     2  C1 = 1 2 3  (span 5)\n"), std::string::npos) << report;
     EXPECT_NE(report.find("    2      1     1  C2 = C1 4\n"), std::string::npos) << report;
@@ -286,9 +287,12 @@ TEST(Cluster, ReportCsvAndLiteratureData) {
     checkHierarchy(r.diameter, p, d);
     checkHierarchy(r.average, p, d);
     const std::string csv = clusterCsv(r);
-    EXPECT_EQ(csv.rfind("method,level,value,span,members\nmin,1,0.85999999999999999,0.85999999999999999,1 2\n", 0), 0u);
-    EXPECT_NE(csv.find("\nmax,1,0.85999999999999999,0.85999999999999999,1 2\n"), std::string::npos);
-    EXPECT_NE(csv.find("\naverage,1,0.85999999999999999,0.85999999999999999,1 2\n"), std::string::npos);
+    EXPECT_EQ(
+        csv.rfind("method,level,value,span,members,labels\nmin,1,0.85999999999999999,0.85999999999999999,1 2,1; 2\n",
+                  0),
+        0u);
+    EXPECT_NE(csv.find("\nmax,1,0.85999999999999999,0.85999999999999999,1 2,1; 2\n"), std::string::npos);
+    EXPECT_NE(csv.find("\naverage,1,0.85999999999999999,0.85999999999999999,1 2,1; 2\n"), std::string::npos);
     const std::string report = clusterReport(r);
     EXPECT_EQ(report.rfind("Hierarchical clustering of 14 objects\n\nConnectedness method (min)", 0), 0u);
     EXPECT_NE(report.find("\nLevel  Value  Left  Joined\n    1   0.86    13  C1 = 1 2\n"), std::string::npos);
@@ -300,10 +304,72 @@ TEST(Cluster, ReportCsvAndLiteratureData) {
     // One object: no levels, but every text is whole.
     const ClusteringResult one = cluster({1, {0.0}, false, {}});
     EXPECT_TRUE(one.connectedness.levels.empty());
+    EXPECT_EQ(one.connectedness.leafOrder, std::vector<int>{1});
     EXPECT_EQ(one.average.leafOrder, std::vector<int>{1});
-    EXPECT_EQ(clusterCsv(one), "method,level,value,span,members\n");
+    EXPECT_EQ(clusterCsv(one), "method,level,value,span,members,labels\n");
     EXPECT_NE(clusterSvg(one).find("</svg>"), std::string::npos);
     EXPECT_FALSE(clusterReport(one).empty());
+}
+
+// Names with the characters CSV and XML reserve and accents: whole in the
+// report's Joined lines and the CSV's labels (quoted where RFC 4180 needs
+// it), escaped in the picture.
+TEST(Cluster, NamesComeOutIntact) {
+    const std::vector<double> d = {0, 1, 6, 1, 0, 5, 6, 5, 0};
+    const ClusteringResult r = cluster({3, d, false, {"Sea salt, smoked", "\"Barnyard\"", "Crème brûlée & <caramel>"}});
+    const std::string report = clusterReport(r);
+    EXPECT_NE(report.find("\n    1      1     2  C1 = 1 Sea salt, smoked; 2 \"Barnyard\"\n"
+                          "    2      5     1  C2 = C1; 3 Crème brûlée & <caramel>\n"),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(clusterCsv(r),
+              "method,level,value,span,members,labels\n"
+              "min,1,1,1,1 2,\"Sea salt, smoked; \"\"Barnyard\"\"\"\n"
+              "min,2,5,5,1 2 3,\"Sea salt, smoked; \"\"Barnyard\"\"; Crème brûlée & <caramel>\"\n"
+              "max,1,1,1,1 2,\"Sea salt, smoked; \"\"Barnyard\"\"\"\n"
+              "max,2,6,6,1 2 3,\"Sea salt, smoked; \"\"Barnyard\"\"; Crème brûlée & <caramel>\"\n"
+              "average,1,1,1,1 2,\"Sea salt, smoked; \"\"Barnyard\"\"\"\n"
+              "average,2,5.5,5.5,1 2 3,\"Sea salt, smoked; \"\"Barnyard\"\"; Crème brûlée & <caramel>\"\n");
+    const std::string svg = clusterSvg(r);
+    EXPECT_NE(svg.find(">Crème brûlée &amp; &lt;caramel&gt;</text>"), std::string::npos);
+    std::vector<std::string> shown;
+    for (const analysistest::SvgLabel& l : analysistest::labelsOf(svg)) shown.push_back(l.shown);
+    const std::vector<std::string> once = {"Sea salt, smoked", "\"Barnyard\"", "Crème brûlée & <caramel>"};
+    std::vector<std::string> thrice;
+    for (int tree = 0; tree < 3; ++tree) thrice.insert(thrice.end(), once.begin(), once.end());
+    EXPECT_EQ(shown, thrice);
+    EXPECT_NE(svg.find(">value (dissimilarities)</text>"), std::string::npos);
+}
+
+// With names the leaves run down the rows, each tree's in its leaf order,
+// and no two leaf labels overlap; without names every leaf has its number
+// however many there are, and those never overlap either.
+TEST(Cluster, EveryLeafHasItsLabelApartFromTheOthers) {
+    const SquareTable named = analysistest::largeAromaStudy(15);
+    ASSERT_EQ(named.objects, 150);
+    SquareTable numbered{600, {}, false, {}};
+    std::uint64_t state = 5;
+    numbered.cells = matrixOf(600, [&](int, int) { return static_cast<double>(nextRandom(state) % 1000); });
+    for (const SquareTable* t : {&named, static_cast<const SquareTable*>(&numbered)}) {
+        SCOPED_TRACE(t->objects);
+        const ClusteringResult r = cluster(*t);
+        const std::vector<analysistest::SvgLabel> labels = analysistest::labelsOf(clusterSvg(r));
+        ASSERT_EQ(labels.size(), 3u * t->objects);
+        std::vector<analysistest::SvgLabel> tree;
+        int first = 0;
+        for (const Hierarchy* h : {&r.connectedness, &r.diameter, &r.average}) {
+            tree.assign(labels.begin() + first, labels.begin() + first + t->objects);
+            first += t->objects;
+            for (int k = 0; k < t->objects; ++k) {
+                EXPECT_EQ(tree[k].shown, shownName(t->label(h->leafOrder[k])));
+                if (!t->names.empty() && k > 0) {
+                    EXPECT_GT(tree[k].box.top, tree[k - 1].box.top);
+                }
+            }
+            EXPECT_EQ(analysistest::overlapping(tree), 0);
+        }
+        EXPECT_EQ(analysistest::overlapping(labels), 0);
+    }
 }
 
 // The cophenetic correlation reads only the shape of the data: adding a

@@ -32,12 +32,6 @@ std::string colourAt(double t) {
     return hexColour(mix(0), mix(1), mix(2));
 }
 
-// The characters of a UTF-8 text (its bytes other than continuation bytes).
-std::size_t characters(const std::string& text) {
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xc0) != 0x80; }));
-}
-
 // How the cells are shown: where each falls on the scale and its text.
 struct Shading {
     bool percent = false;
@@ -92,7 +86,7 @@ std::string heatMapSvg(const SquareTable& table, int people) {
     const double cell = values ? 28 : std::max(10.0, std::min(28.0, 1200.0 / p));
     const double font = std::min(11.0, cell - 1);
     std::size_t longest = 1;
-    for (int k = 1; k <= p; ++k) longest = std::max(longest, characters(table.label(k)));
+    for (int k = 1; k <= p; ++k) longest = std::max(longest, characterCount(shownName(table.label(k))));
     const double labelRoom = 0.62 * font * static_cast<double>(longest) + 10;
     const double left = 20 + labelRoom, top = 50 + labelRoom, side = cell * p;
     const double legendX = left + side + 30, legendHeight = std::max(120.0, std::min(side, 320.0));
@@ -142,9 +136,9 @@ std::string heatMapSvg(const SquareTable& table, int people) {
     }
     // Names: down the left of the rows, up above the columns.
     for (int i = 0; i < p; ++i) {
-        const std::string name = svgEscaped(table.label(order[i]));
-        out += svgText(left - 5, top + (i + 0.5) * cell + font * 0.35, name, "end", "name");
-        out += svgTurnedText(left + (i + 0.5) * cell + font * 0.35, top - 5, name, "start", "name");
+        const std::string name = table.label(order[i]);
+        out += svgLabel(left - 5, top + (i + 0.5) * cell + font * 0.35, name, "end", false, "name");
+        out += svgLabel(left + (i + 0.5) * cell + font * 0.35, top - 5, name, "start", true, "name");
     }
 
     // The legend: the scale upright, most alike at the top.

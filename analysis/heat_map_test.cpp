@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/svg_text.h"
 #include "analysis/test_data.h"
 
 namespace {
@@ -60,6 +61,15 @@ TEST(HeatMap, RowsFollowTheAverageTreeWithNamesAsPercentages) {
     EXPECT_EQ(occurrences(svg, ">0</text>"), 18u);
     EXPECT_EQ(occurrences(svg, "class=\"diagonal\""), 6u);
     EXPECT_NE(svg.find(">100 %</text>"), std::string::npos);
+}
+
+// A long name is shortened on both axes, the whole of it in a title.
+TEST(HeatMap, LongNamesAreShortenedWithTheWholeNameInATitle) {
+    const std::string longName = "Roasted hazelnut praline with sea salt flakes";
+    const std::vector<std::string> names = {"Apple", longName, "Clove", "Date", "Estragon", "Fennel"};
+    const std::string svg = heatMapSvg({6, study(), true, names}, 4);
+    EXPECT_EQ(occurrences(svg, "<title>" + longName + "</title>"), 2u);
+    EXPECT_EQ(occurrences(svg, shownName(longName) + "</text>"), 2u);
 }
 
 // Any other matrix shows its own values; as dissimilarities the smallest

@@ -11,6 +11,8 @@
 #include <utility>
 
 #include "analysis/generator.h"
+#include "text/interruption.h"
+#include "text/progress.h"
 
 namespace {
 
@@ -283,7 +285,7 @@ void advance(const Data& data, int dims, Run& run, Workspace& w, int cap, double
         run.fit.points = run.points;
         run.fit.stress = current;
     }
-    while (!run.done && run.fit.iterations < cap) {
+    while (!run.done && run.fit.iterations < cap && !interrupted()) {
         if (current <= 0 || w.fittedSquares <= 0) {
             run.done = true;
             break;
@@ -372,7 +374,7 @@ void polishOf(const Data& data, Fit& fit, Workspace& w) {
     std::vector<double> rho;
     int steps = 0;
     bool converged = false;
-    for (; steps < maxIterations_c && f > 0; ++steps) {
+    for (; steps < maxIterations_c && f > 0 && !interrupted(); ++steps) {
         // The two-loop recursion: direction = -H g.
         std::vector<double> direction = g;
         std::vector<double> alpha(s.size());
@@ -511,8 +513,10 @@ Best bestFit(const Data& data, int dims, const std::vector<std::vector<double>>&
                      [&](std::size_t a, std::size_t b) { return runs[a].fit.stress < runs[b].fit.stress; });
     // A small study is cheap enough to run every start to the end.
     if (data.pairs > smallStudyPairs_c) rank.resize(std::min(rank.size(), kept));
+    Progress progress("Scaling in " + std::to_string(dims) + " dimensions: start", rank.size(), "", "best stress-1");
     eachOnThreads(data, rank.size(), [&](std::size_t i, Workspace& w) {
         advance(data, dims, runs[rank[i]], w, maxIterations_c, tolerance_c, false);
+        progress.step(runs[rank[i]].fit.stress);
     });
     std::size_t winner = rank[0];
     for (std::size_t s : rank)
@@ -596,7 +600,7 @@ std::vector<double> classicalStart(const Data& data) {
             change = std::max(change, 1 - std::fabs(dot));
         }
         v.swap(w);
-        if (iteration > 0 && change < 1e-12) break;
+        if ((iteration > 0 && change < 1e-12) || interrupted()) break;
     }
     std::vector<double> points(n * dims);
     for (std::size_t i = 0; i < n; ++i)

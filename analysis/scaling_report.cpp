@@ -4,12 +4,20 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "analysis/label_placement.h"
 #include "analysis/number_text.h"
 #include "analysis/scaling.h"
 #include "analysis/svg_text.h"
+#include "text/csv_field.h"
 
 namespace {
+
+// Object i (0-based): its name, or its number when there are no names.
+std::string objectLabel(const ScalingResult& r, int i) {
+    return static_cast<std::size_t>(i) < r.names.size() ? r.names[i] : std::to_string(i + 1);
+}
 
 std::string line(const char* label, const std::string& value) {
     return label + std::string(32 - std::string(label).size(), ' ') + value + "\n";
@@ -131,44 +139,75 @@ std::string scaleReport(const ScalingResult& r) {
     out += line("Stress-1 in one dimension", fixedText(r.stress1d, 4));
     out += line("Stress-1 in three dimensions", fixedText(r.stress3d, 4));
     out += warnings(r);
-    out += "\nObject        x        y\n";
+    // Names, where there are names, end the lines: they vary in length.
+    const bool named = !r.names.empty();
+    out += named ? "\nObject        x        y  Name\n" : "\nObject        x        y\n";
     for (int i = 0; i < r.objects; ++i)
         out += padLeft(std::to_string(i + 1), 6) + padLeft(fixedText(r.x[i], 4), 9) + padLeft(fixedText(r.y[i], 4), 9) +
-               "\n";
+               (named ? "  " + r.names[i] : std::string()) + "\n";
     out += "\n" + characterMap(r);
     return out;
 }
 
 std::string scaleCsv(const ScalingResult& r) {
-    std::string out = "object,x,y\n";
+    std::string out = "object,label,x,y\n";
     for (int i = 0; i < r.objects; ++i)
-        out += std::to_string(i + 1) + "," + exactText(r.x[i]) + "," + exactText(r.y[i]) + "\n";
+        out += std::to_string(i + 1) + "," + csvField(objectLabel(r, i)) + "," + exactText(r.x[i]) + "," +
+               exactText(r.y[i]) + "\n";
     return out;
 }
 
 std::string scaleSvg(const ScalingResult& r) {
-    const double size = 400, top = 60, mapLeft = 60, shepLeft = 580;
-    std::string out = svgOpen(1020, 530);
-    // The map: -1 to 1 on both axes, one scale.
-    out +=
-        svgText(mapLeft + size / 2, 30, "Configuration (" + std::to_string(r.objects) + " objects)", "middle", "title");
-    auto mx = [&](double x) { return mapLeft + (x + 1) / 2 * size; };
-    auto my = [&](double y) { return top + (1 - y) / 2 * size; };
-    out += "<rect x=\"" + svgNumber(mapLeft) + "\" y=\"" + svgNumber(top) + "\" width=\"" + svgNumber(size) +
-           "\" height=\"" + svgNumber(size) + "\" class=\"axis\" fill=\"none\" stroke=\"#444444\"/>\n";
-    out += svgLine(mx(0), top, mx(0), top + size, "grid");
-    out += svgLine(mapLeft, my(0), mapLeft + size, my(0), "grid");
+    // The map grows with its labels; the Shepard diagram beside it keeps its
+    // size.
+    std::vector<std::string> labels;
+    std::vector<double> widths;
+    for (int i = 0; i < r.objects; ++i) {
+        labels.push_back(objectLabel(r, i));
+        widths.push_back(static_cast<double>(characterCount(shownName(labels.back()))) * labelCharWidth_c);
+    }
+    const double size = 400, top = 60, mapLeft = 60;
+    const double mapSize = mapSideFor(widths, labelFontSize_c, size);
+    const double shepLeft = mapLeft + mapSize + 120;
+    std::string out =
+        svgOpen(static_cast<int>(shepLeft + size + 40), static_cast<int>(top + std::max(mapSize, size) + 70));
+    // The map: -1 to 1 on both axes, one scale, a margin inside the frame
+    // so that points on the edge keep room for their labels.
+    out += svgText(mapLeft + mapSize / 2, 30, "Configuration (" + std::to_string(r.objects) + " objects)", "middle",
+                   "title");
+    const double inset = mapSize * 0.04, span = mapSize - 2 * inset;
+    auto mx = [&](double x) { return mapLeft + inset + (x + 1) / 2 * span; };
+    auto my = [&](double y) { return top + inset + (1 - y) / 2 * span; };
+    out += "<rect x=\"" + svgNumber(mapLeft) + "\" y=\"" + svgNumber(top) + "\" width=\"" + svgNumber(mapSize) +
+           "\" height=\"" + svgNumber(mapSize) + "\" class=\"axis\" fill=\"none\" stroke=\"#444444\"/>\n";
+    out += svgLine(mx(0), top, mx(0), top + mapSize, "grid");
+    out += svgLine(mapLeft, my(0), mapLeft + mapSize, my(0), "grid");
     for (double t : {-1.0, -0.5, 0.0, 0.5, 1.0}) {
-        out += svgLine(mx(t), top + size, mx(t), top + size + 5, "axis");
-        out += svgText(mx(t), top + size + 19, fixedText(t, 1), "middle");
+        out += svgLine(mx(t), top + mapSize, mx(t), top + mapSize + 5, "axis");
+        out += svgText(mx(t), top + mapSize + 19, fixedText(t, 1), "middle");
         out += svgLine(mapLeft - 5, my(t), mapLeft, my(t), "axis");
         out += svgText(mapLeft - 8, my(t) + 4, fixedText(t, 1), "end");
     }
+    std::vector<double> px, py;
     for (int i = 0; i < r.objects; ++i) {
-        out += "<circle cx=\"" + svgNumber(mx(r.x[i])) + "\" cy=\"" + svgNumber(my(r.y[i])) +
-               "\" r=\"3\" class=\"point\"/>\n";
-        out += svgText(mx(r.x[i]) + 5, my(r.y[i]) - 4, std::to_string(i + 1), "start", "label");
+        px.push_back(mx(r.x[i]));
+        py.push_back(my(r.y[i]));
     }
+    const std::vector<LabelBox> boxes =
+        placeLabels(px, py, widths, labelFontSize_c, LabelBox{mapLeft + 1, top + 1, mapSize - 2, mapSize - 2});
+    // A label pushed away from its point is tied to it by a thin line.
+    for (int i = 0; i < r.objects; ++i) {
+        const LabelBox& b = boxes[i];
+        const double nx = std::min(std::max(px[i], b.left), b.right());
+        const double ny = std::min(std::max(py[i], b.top), b.bottom());
+        if (std::hypot(nx - px[i], ny - py[i]) > labelFontSize_c) out += svgLine(px[i], py[i], nx, ny, "leader");
+    }
+    for (int i = 0; i < r.objects; ++i)
+        out += "<circle cx=\"" + svgNumber(px[i]) + "\" cy=\"" + svgNumber(py[i]) + "\" r=\"3\" class=\"point\"/>\n";
+    // The baseline of a label sits a fifth of its height above the bottom of
+    // its box, below which only descenders reach.
+    for (int i = 0; i < r.objects; ++i)
+        out += svgLabel(boxes[i].left, boxes[i].bottom() - 0.2 * labelFontSize_c, labels[i], "start");
     // The Shepard diagram: data across, distances up.
     out += svgText(shepLeft + size / 2, 30, "Shepard diagram (stress-1 " + fixedText(r.stress, 4) + ")", "middle",
                    "title");

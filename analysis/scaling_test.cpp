@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <regex>
 #include <string>
 #include <utility>
 
 #include "analysis/test_data.h"
+#include "analysis/test_svg_labels.h"
 
 namespace {
 
@@ -169,9 +172,9 @@ TEST(Scale, DependsOnlyOnTheOrderOfTheLowerTriangle) {
 TEST(Scale, FewObjectsAndEqualData) {
     const ScalingResult one = scale({1, {0.0}, false, {}});
     EXPECT_EQ(one.x, std::vector<double>{0.0});
-    EXPECT_EQ(scaleCsv(one), "object,x,y\n1,0,0\n");
+    EXPECT_EQ(scaleCsv(one), "object,label,x,y\n1,1,0,0\n");
     const ScalingResult two = scale({2, {0, 5, 5, 0}, true, {}});
-    EXPECT_EQ(scaleCsv(two), "object,x,y\n1,-1,0\n2,1,0\n");
+    EXPECT_EQ(scaleCsv(two), "object,label,x,y\n1,1,-1,0\n2,2,1,0\n");
     EXPECT_EQ(two.stress, 0.0);
     // All data tied: any configuration fits.
     const ScalingResult tied = scale({5, matrixOf(5, [](int, int) { return 3.0; }), false, {}});
@@ -205,11 +208,70 @@ TEST(Scale, ReportAndCsv) {
     EXPECT_GT(mapLines, 10u);
     EXPECT_EQ(report.find("hidden"), std::string::npos);
     const std::string csv = scaleCsv(r);
-    EXPECT_EQ(csv.rfind("object,x,y\n1,", 0), 0u);
+    EXPECT_EQ(csv.rfind("object,label,x,y\n1,1,", 0), 0u);
     char expected[64];
-    std::snprintf(expected, sizeof expected, "\n14,%.17g,%.17g\n", r.x[13], r.y[13]);
+    std::snprintf(expected, sizeof expected, "\n14,14,%.17g,%.17g\n", r.x[13], r.y[13]);
     EXPECT_NE(csv.find(expected), std::string::npos);
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 15);
+}
+
+// Names with the characters CSV and XML reserve, accents and one too long
+// for a picture: whole in the report and the CSV (quoted where RFC 4180
+// needs it), escaped in the picture, shortened there with a title.
+TEST(Scale, NamesComeOutIntact) {
+    const SquareTable study = analysistest::aromaStudy();
+    const ScalingResult r = scale(study);
+    ASSERT_EQ(r.names, study.names);
+    const std::string report = scaleReport(r);
+    EXPECT_NE(report.find("\nObject        x        y  Name\n     1 "), std::string::npos);
+    char row[96];
+    std::snprintf(row, sizeof row, "\n     7%9.4f%9.4f  Crème brûlée\n", r.x[6], r.y[6]);
+    EXPECT_NE(report.find(row), std::string::npos) << report;
+    for (const std::string& name : study.names) EXPECT_NE(report.find("  " + name + "\n"), std::string::npos) << name;
+    const std::string csv = scaleCsv(r);
+    EXPECT_EQ(csv.rfind("object,label,x,y\n1,Raspberry,", 0), 0u);
+    for (const char* field : {"\n7,Crème brûlée,", "\n13,\"Sea salt, smoked\",", "\n14,\"\"\"Barnyard\"\"\",",
+                              "\n15,Leather & <tobacco>,", "\n16,Freshly cut grass after the summer rain,"})
+        EXPECT_NE(csv.find(field), std::string::npos) << field;
+    const std::vector<analysistest::SvgLabel> labels = analysistest::labelsOf(scaleSvg(r));
+    ASSERT_EQ(labels.size(), study.names.size());
+    for (std::size_t k = 0; k < labels.size(); ++k) {
+        EXPECT_EQ(labels[k].shown, shownName(study.names[k]));
+        EXPECT_EQ(labels[k].title, k == 15 ? study.names[k] : "");
+    }
+    EXPECT_EQ(labels[15].shown, "Freshly cut grass after the s\xe2\x80\xa6");
+}
+
+// The map's labels, judged by boxes 0.6 of the font size per character
+// wide and one font size high: none overlaps another for sixteen names, at
+// most one in twenty for 120, and every one lies inside the picture. Fonts
+// are never drawn below 8 px: the picture is not scaled.
+TEST(Scale, MapLabelsKeepApart) {
+    for (int families : {0, 12}) {
+        const SquareTable study = families ? analysistest::largeAromaStudy(families) : analysistest::aromaStudy();
+        SCOPED_TRACE(study.objects);
+        const std::string svg = scaleSvg(scale(study));
+        std::smatch size;
+        ASSERT_TRUE(std::regex_search(svg, size,
+                                      std::regex("width=\"(\\d+)\" height=\"(\\d+)\" viewBox=\"0 0 (\\d+) (\\d+)\"")));
+        EXPECT_EQ(size[1], size[3]);
+        EXPECT_EQ(size[2], size[4]);
+        const std::regex font("font-size: (\\d+)px");
+        for (std::sregex_iterator m(svg.begin(), svg.end(), font), end; m != end; ++m) EXPECT_GE(std::stoi((*m)[1]), 8);
+        const std::vector<analysistest::SvgLabel> labels = analysistest::labelsOf(svg);
+        ASSERT_EQ(labels.size(), static_cast<std::size_t>(study.objects));
+        const int overlaps = analysistest::overlapping(labels);
+        if (families)
+            EXPECT_LE(overlaps, study.objects / 20);
+        else
+            EXPECT_EQ(overlaps, 0);
+        for (const analysistest::SvgLabel& l : labels) {
+            EXPECT_GE(l.box.left, 0);
+            EXPECT_GE(l.box.top, 0);
+            EXPECT_LE(l.box.right(), std::stod(size[1]));
+            EXPECT_LE(l.box.bottom(), std::stod(size[2]));
+        }
+    }
 }
 
 }  // namespace

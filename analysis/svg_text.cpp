@@ -15,11 +15,14 @@ std::string svgOpen(int width, int height) {
            "<style>\n"
            "text { font-family: sans-serif; font-size: 12px; fill: #222222; }\n"
            "text.title { font-size: 15px; font-weight: bold; }\n"
-           "text.label { font-size: 11px; fill: #1a4f8b; }\n"
+           "text.label { font-size: " +
+           std::to_string(static_cast<int>(labelFontSize_c)) +
+           "px; fill: #1a4f8b; }\n"
            "line.axis, path.axis { stroke: #444444; stroke-width: 1; fill: none; }\n"
            "line.grid { stroke: #cccccc; stroke-width: 1; stroke-dasharray: 4 3; }\n"
            "path.tree { stroke: #1a4f8b; stroke-width: 1.2; fill: none; }\n"
            "path.step { stroke: #c0392b; stroke-width: 1.5; fill: none; }\n"
+           "line.leader { stroke: #1a4f8b; stroke-width: 0.6; stroke-opacity: 0.6; }\n"
            "circle.point { fill: #1a4f8b; }\n"
            "circle.pair { fill: #1a4f8b; fill-opacity: 0.45; }\n"
            "</style>\n"
@@ -29,37 +32,106 @@ std::string svgOpen(int width, int height) {
 
 namespace {
 
-std::string textElement(double x, double y, const std::string& text, const char* anchor, const char* cssClass,
+// The length of the UTF-8 sequence that begins at text[i], or 0 when none
+// does (a stray continuation byte, an overlong form, a surrogate, beyond
+// U+10FFFF, or cut short).
+std::size_t sequenceAt(const std::string& text, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char b = byte(i);
+    if (b < 0x80) return 1;
+    std::size_t n = 0;
+    unsigned char lo = 0x80, hi = 0xbf;  // the bounds of the second byte
+    if (b >= 0xc2 && b <= 0xdf) {
+        n = 2;
+    } else if (b >= 0xe0 && b <= 0xef) {
+        n = 3;
+        if (b == 0xe0) lo = 0xa0;
+        if (b == 0xed) hi = 0x9f;
+    } else if (b >= 0xf0 && b <= 0xf4) {
+        n = 4;
+        if (b == 0xf0) lo = 0x90;
+        if (b == 0xf4) hi = 0x8f;
+    } else {
+        return 0;
+    }
+    if (i + n > text.size() || byte(i + 1) < lo || byte(i + 1) > hi) return 0;
+    for (std::size_t k = 2; k < n; ++k)
+        if (byte(i + k) < 0x80 || byte(i + k) > 0xbf) return 0;
+    return n;
+}
+
+std::string textElement(double x, double y, const std::string& inner, const char* anchor, const char* cssClass,
                         bool turned) {
     const std::string sx = svgNumber(x), sy = svgNumber(y);
     std::string out = "<text x=\"" + sx + "\" y=\"" + sy + "\" text-anchor=\"" + anchor + "\"";
     if (*cssClass) out += std::string(" class=\"") + cssClass + "\"";
     if (turned) out += " transform=\"rotate(-90 " + sx + " " + sy + ")\"";
-    return out + ">" + text + "</text>\n";
+    return out + ">" + inner + "</text>\n";
 }
 
 }  // namespace
 
+std::string svgEscaped(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        const std::size_t n = sequenceAt(text, i);
+        if (n == 0) {
+            out += "\xef\xbf\xbd";
+            ++i;
+            continue;
+        }
+        if (n == 1) {
+            switch (c) {
+                case '&': out += "&amp;"; break;
+                case '<': out += "&lt;"; break;
+                case '>': out += "&gt;"; break;
+                case '"': out += "&quot;"; break;
+                case '\'': out += "&apos;"; break;
+                default: out += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? ' ' : c;
+            }
+        } else {
+            out.append(text, i, n);
+        }
+        i += n;
+    }
+    return out;
+}
+
+std::size_t characterCount(const std::string& text) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); ++count) {
+        const std::size_t n = sequenceAt(text, i);
+        i += n ? n : 1;
+    }
+    return count;
+}
+
+std::string shownName(const std::string& name) {
+    if (characterCount(name) <= labelLength_c) return name;
+    std::size_t end = 0;
+    for (std::size_t kept = 0; kept + 1 < labelLength_c; ++kept) {
+        const std::size_t n = sequenceAt(name, end);
+        end += n ? n : 1;
+    }
+    return name.substr(0, end) + "\xe2\x80\xa6";
+}
+
 std::string svgText(double x, double y, const std::string& text, const char* anchor, const char* cssClass) {
-    return textElement(x, y, text, anchor, cssClass, false);
+    return textElement(x, y, svgEscaped(text), anchor, cssClass, false);
 }
 
 std::string svgTurnedText(double x, double y, const std::string& text, const char* anchor, const char* cssClass) {
-    return textElement(x, y, text, anchor, cssClass, true);
+    return textElement(x, y, svgEscaped(text), anchor, cssClass, true);
 }
 
-std::string svgEscaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
-        }
-    }
-    return out;
+std::string svgLabel(double x, double y, const std::string& name, const char* anchor, bool turned,
+                     const char* cssClass) {
+    const std::string shown = shownName(name);
+    std::string inner;
+    if (shown != name) inner = "<title>" + svgEscaped(name) + "</title>";
+    return textElement(x, y, inner + svgEscaped(shown), anchor, cssClass, turned);
 }
 
 std::string svgLine(double x1, double y1, double x2, double y2, const char* cssClass) {

@@ -1,6 +1,7 @@
 #ifndef KORUVEX_ANALYSIS_SVG_TEXT_H
 #define KORUVEX_ANALYSIS_SVG_TEXT_H
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -13,15 +14,35 @@ std::string svgNumber(double value);
 // size, with a white background and the common styles.
 std::string svgOpen(int width, int height);
 
-// text at (x, y); anchor is "start", "middle" or "end". The text is
-// numbers and plain words, never markup.
+// The font size of the "label" class (names and numbers of objects), in
+// pixels; what places labels judges a label by a box this high and 0.6 of
+// it wide per character.
+constexpr double labelFontSize_c = 11;
+constexpr double labelCharWidth_c = 0.6 * labelFontSize_c;
+// Labels longer than this, in characters (code points), are shortened.
+constexpr std::size_t labelLength_c = 30;
+
+// text with what XML reserves escaped, as character data or an attribute
+// value. Bytes that are not UTF-8 become U+FFFD and control characters a
+// blank: XML has no way to write either.
+std::string svgEscaped(const std::string& text);
+
+// The number of characters (code points) of UTF-8 text.
+std::size_t characterCount(const std::string& text);
+
+// A name as a picture shows it: whole up to labelLength_c characters, else
+// its first labelLength_c - 1 characters and "…".
+std::string shownName(const std::string& name);
+
+// text at (x, y); anchor is "start", "middle" or "end". The text is written
+// as it is, XML-escaped.
 std::string svgText(double x, double y, const std::string& text, const char* anchor, const char* cssClass = "");
 // The same, turned a quarter to the left about (x, y), to read upwards.
 std::string svgTurnedText(double x, double y, const std::string& text, const char* anchor, const char* cssClass = "");
-
-// text with the characters XML gives a meaning (& < > ") written as
-// entities, for names that are any text.
-std::string svgEscaped(const std::string& text);
+// An object's name (or number) in the "label" class (or another), shortened
+// as shownName() does; a shortened name carries the whole one in a <title>.
+std::string svgLabel(double x, double y, const std::string& name, const char* anchor, bool turned = false,
+                     const char* cssClass = "label");
 
 std::string svgLine(double x1, double y1, double x2, double y2, const char* cssClass);
 

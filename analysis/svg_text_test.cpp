@@ -33,3 +33,38 @@ TEST(RoundTicksTest, RangesBeyondThePrecisionOfTheirValuesEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SvgText, EscapesWhatXmlReservesAndMendsWhatItCannotHold) {
+    const char* cases[][2] = {
+        {"Crème brûlée", "Crème brûlée"},
+        {"Leather & <tobacco>", "Leather &amp; &lt;tobacco&gt;"},
+        {"\"Barnyard\" isn't", "&quot;Barnyard&quot; isn&apos;t"},
+        {"tab\there", "tab here"},
+        {"cut \xc3", "cut \xef\xbf\xbd"},                          // a sequence cut short
+        {"\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd"},                  // an overlong "/"
+        {"\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},  // a surrogate
+        {"\xf0\x9f\x8d\x93 berry", "\xf0\x9f\x8d\x93 berry"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(svgEscaped(c[0]), c[1]) << c[0];
+    EXPECT_EQ(svgText(1, 2, "a<b", "start"), "<text x=\"1.00\" y=\"2.00\" text-anchor=\"start\">a&lt;b</text>\n");
+}
+
+TEST(SvgText, LongNamesAreShortenedByCharactersWithTheWholeNameInATitle) {
+    const std::string sugar = "Crème brûlée with burnt sugar";  // 29 characters, 32 bytes
+    ASSERT_EQ(characterCount(sugar), 29u);
+    EXPECT_EQ(shownName(sugar + "s"), sugar + "s");
+    EXPECT_EQ(shownName(sugar + "s!"), sugar + "\xe2\x80\xa6");
+    EXPECT_EQ(characterCount(shownName(std::string(40, 'e') + "é")), 30u);
+    EXPECT_EQ(shownName(std::string(28, 'a') + "ééé"), std::string(28, 'a') + "é\xe2\x80\xa6");
+    EXPECT_EQ(svgLabel(0, 0, "Rose & violet", "end"),
+              "<text x=\"0.00\" y=\"0.00\" text-anchor=\"end\" class=\"label\">Rose &amp; violet</text>\n");
+    const std::string label = svgLabel(0, 0, sugar + " & more", "start");
+    EXPECT_NE(label.find("<title>Crème brûlée with burnt sugar &amp; more</title>Crème brûlée with burnt sugar"
+                         "\xe2\x80\xa6</text>"),
+              std::string::npos)
+        << label;
+}
+
+}  // namespace

@@ -4,8 +4,11 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
+
+#include "text/progress.h"
 
 namespace {
 
@@ -33,7 +36,9 @@ std::unique_ptr<BurtonMatrixData> generateBurtonMatrices(const Matrix& pdf, Matr
 
     const double denominator = static_cast<double>(static_cast<int64_t>(p - 1) * p);
 
-    for (int i = 1; i <= numberOfSortings; ++i) {
+    Progress progress("Measure M" + std::to_string(static_cast<int>(measure)) + ": individual",
+                      static_cast<std::size_t>(numberOfSortings));
+    for (int i = 1; i <= numberOfSortings && progress.at(static_cast<std::size_t>(i - 1)); ++i) {
         // The sorting, by position: a position the row lacks reads as
         // DBL_MAX, as a look-up gives it (the PDF check rules that out).
         int k = 0;

@@ -10,6 +10,7 @@
 #include "input/input_format.h"
 #include "input/pdf_rows.h"
 #include "input/scan.h"
+#include "text/interruption.h"
 #include "text/line_reader.h"
 
 namespace {
@@ -126,9 +127,11 @@ DialogueEnd readFromFile(Console& console, InputRegistry& registry, const InputF
         LineReader reader(file.get());
         // A NUL byte marks a file that is no text (one saved as UTF-16, say):
         // it is refused rather than read as the text around its NUL bytes.
-        converted = texts->readFile(reader, handler) && !reader.failed() && !reader.sawNul();
+        converted = texts->readFile(reader, handler) && !reader.failed() && !reader.sawNul() && !reader.tooLong();
+        if (reader.tooLong()) std::fprintf(out, "A line of %s is too long for the memory available\n", name.c_str());
     }
     file.reset();
+    if (interrupted()) return DialogueEnd::done;
     if (converted && matrix->hasPDFMatrixSanity() == noError_c) {
         std::fprintf(out, "Matrix file '%s' sucessfully read into memory\nThe version in memory is called '%s'\n",
                      name.c_str(), newname.c_str());
@@ -153,6 +156,7 @@ DialogueEnd enterNewMatrix(Console& console, InputRegistry& registry, const Inpu
     HandleInput handler(out);
     std::unique_ptr<Matrix> matrix(handler.getMatrix());
     (handler.*texts->typedInput)(console);
+    if (interrupted()) return DialogueEnd::done;
     if (!passesPdfCheck(out, *matrix, texts->rectangle, texts->value)) return DialogueEnd::done;
     if (!registry.insert(name, std::move(matrix)))
         std::fprintf(out, "Error: Insertion of new matrix failed - matrix name already used\n");
@@ -184,8 +188,12 @@ DialogueEnd addToExistingMatrix(Console& console, InputRegistry& registry, const
     std::fprintf(out,
                  "Please enter the data to append to the PDF matrix, one line at a time\n"
                  "To finish entering data, enter a line with 'q' on its own\n\n");
-    HandleInput handler(matrix, out);
+    // Typed aside and appended once input ends, so that Ctrl-C adds nothing.
+    HandleInput handler(out);
+    std::unique_ptr<Matrix> typed(handler.getMatrix());
     (handler.*texts->typedInput)(console);
+    if (interrupted()) return DialogueEnd::done;
+    for (int r = 1; r <= typed->getDimentions().rows; ++r) matrix->addRow(*typed->getRow(r));
     return DialogueEnd::done;
 }
 

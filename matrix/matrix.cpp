@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "text/interruption.h"
 #include "text/output_file.h"
 
 Matrix::Matrix()
@@ -148,7 +149,8 @@ void Matrix::writeRows(OutputFile& file) const {
 
 bool writeMatrixTextFile(const char* name, const std::function<void(OutputFile&)>& body, std::FILE* out) {
     const bool written = OutputFile::write(name, body);
-    if (!written) {
+    // After Ctrl-C the shell says so; the file is only not made.
+    if (!written && !interrupted()) {
         std::fprintf(out, "Failed to create matrix file on disk called '%s'\n", name);
         std::fprintf(out, "It is possibe that you have run out of disk space\n");
     }

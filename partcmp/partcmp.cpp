@@ -17,7 +17,9 @@ namespace {
 enum LineStatus { line_c, end_c, error_c };
 
 // One whole line of any length without its line feed and carriage returns.
-// A last line without a line feed still counts as a line.
+// A last line without a line feed still counts as a line. A NUL byte ends
+// the line with it: the cell holding it is not a number, and an endless
+// file of them (/dev/zero) is refused at once instead of read for ever.
 LineStatus readLine(std::FILE* file, std::string& line) {
     line.clear();
     bool any = false;
@@ -25,6 +27,10 @@ LineStatus readLine(std::FILE* file, std::string& line) {
     while ((c = std::getc(file)) != EOF) {
         if (c == '\n') return line_c;
         if (c == '\r') continue;
+        if (c == '\0') {
+            line += '\0';
+            return line_c;
+        }
         line += static_cast<char>(c);
         any = true;
     }
@@ -60,6 +66,8 @@ ReadResult readCells(Data& data, const char* path, int which, NextLine nextLine)
             std::fprintf(stderr, "Cannot open source file %s", path);
             return cannotOpen_c;
         }
+        // A byte-order mark (a file saved by a Windows editor) is no text.
+        if (lines == 0 && line.compare(0, 3, "\xef\xbb\xbf") == 0) line.erase(0, 3);
         if (++lines > maxSize_c) {
             std::printf("%s is larger than 99 x 99\n", path);
             return tooLarge_c;

@@ -165,6 +165,13 @@ TEST(PartcmpReadMatrix, FilesReadAsTheirText) {
     }
 }
 
+TEST(PartcmpReadMatrix, EndlessNulBytesAreRefusedAtOnce) {
+    auto data = std::make_unique<Data>();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(partcmp::read_matrix(*data, "/dev/zero", 0), partcmp::notANumber_c);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "/dev/zero: line 1, cell 1 is not a number\n");
+}
+
 TEST(PartcmpReadMatrix, FolderCannotBeRead) {
     auto data = std::make_unique<Data>();
     const std::string path = testing::TempDir();

@@ -8,6 +8,7 @@
 #include "shell/koruvex.h"
 #include "shell/operations.h"
 #include "text/characters.h"
+#include "text/interruption.h"
 
 namespace {
 
@@ -37,6 +38,8 @@ void exitCommand(Koruvex& shell) {
     std::string reply;
     // No reply at all (the end of input) counts as the default: save all.
     bool answered = shell.console().readLine(reply, question);
+    // Ctrl-C leaves the question: back at the prompt, nothing saved.
+    if (!answered && interrupted()) return;
     if (answered && (firstNonBlank(reply) == 'n' || firstNonBlank(reply) == 'N')) {
         std::fprintf(out, "Goodbye\n");
         shell.finish(0);
@@ -45,8 +48,9 @@ void exitCommand(Koruvex& shell) {
     if (saveAll(shell)) {
         shell.finish(0);
     } else if (shell.console().ended()) {
+        // No prompt can follow; the same after an interrupted save.
         shell.finish(1);
-    } else {
+    } else if (!interrupted()) {
         // Ending now would lose the matrices that were not saved.
         std::fprintf(out, "Not every matrix could be saved - returning to the prompt\n");
     }
@@ -91,8 +95,11 @@ bool saveAll(Koruvex& shell) {
     std::vector<std::string> names_ap;
     shell.registry().getAllNames(names_ap);
     bool allSaved = true;
-    for (std::string& name : names_ap)
+    for (std::string& name : names_ap) {
+        // After Ctrl-C the files saved so far stay; no further one is begun.
+        if (interrupted()) return false;
         if (!applySave(shell, name, *shell.registry().lookup(name))) allSaved = false;
+    }
     return allSaved;
 }
 

@@ -8,6 +8,7 @@
 #include "shell/grammar.h"
 #include "shell/operations.h"
 #include "text/decimal.h"
+#include "text/interruption.h"
 
 Koruvex::Koruvex(Console& console)
     : console_m(console),
@@ -38,9 +39,18 @@ int Koruvex::start() {
     std::fprintf(out_m, "\n");
     std::string line;
     while (!finished_m) {
+        clearInterruption();
         std::fprintf(out_m, "koruvex> ");
         if (console_m.readLine(line, "koruvex> ", Completion::commands)) {
             handleLine(line);
+            // The command stopped early and changed nothing; the terminal
+            // shows ^C where the cursor was.
+            if (interrupted() && !finished_m) std::fprintf(out_m, "\nInterrupted\n");
+            continue;
+        }
+        if (interrupted()) {
+            // Ctrl-C at the prompt drops the line typed so far.
+            std::fprintf(out_m, "\n");
             continue;
         }
         // The end of input acts as the command exit.
@@ -59,7 +69,7 @@ void Koruvex::handleLine(const std::string& line) {
         for (const Action* row : parsed.commands) {
             argPointer_pm = line.c_str() + parsed.rest;
             row->action(*this);
-            if (finished_m) return;
+            if (finished_m || interrupted()) return;
         }
         return;
     }

@@ -1,9 +1,12 @@
 #include "shell/koruvex.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -12,6 +15,7 @@
 #include "shell/grammar.h"
 #include "tests/scratch_dir.h"
 #include "tests/string_console.h"
+#include "text/interruption.h"
 
 namespace {
 
@@ -166,6 +170,89 @@ TEST(KoruvexExitTest, ReplyNoSaysGoodbyeAndSavesNothing) {
     }
     EXPECT_EQ(dir.names(), std::set<std::string>{});
     ASSERT_EQ(chdir(here), 0);
+}
+
+// Typed lines, where "^C" stands for Ctrl-C pressed while that read waits.
+class InterruptedLines : public LineSource {
+public:
+    explicit InterruptedLines(std::vector<std::string> lines) : lines_m(std::move(lines)) {}
+    bool readLine(std::string& line, const char*, Completion) override {
+        line.clear();
+        if (next_m >= lines_m.size()) return false;
+        line = lines_m[next_m++];
+        if (line != "^C") return true;
+        interrupt();
+        return false;
+    }
+
+private:
+    std::vector<std::string> lines_m;
+    std::size_t next_m = 0;
+};
+
+// Ctrl-C inside a dialogue or at the exit question leaves it: nothing is
+// made or changed, and the session goes on.
+TEST(KoruvexInterruptionTest, CtrlCLeavesDialoguesWithNothingChanged) {
+    InterruptedLines typed({"input", "1", "3",  "data", "3 1",    "^C",  // rows onto a matrix
+                            "input", "2", "2",  "new",  "1 2; 3", "^C",  // a new matrix
+                            "input", "1", "^C", "exit", "^C",     "list", "show data", "exit", "n"});
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = open_memstream(&text, &size);
+    ASSERT_NE(out, nullptr);
+    int status = -1;
+    {
+        Console console(typed, out, [](const char*) { return 0; });
+        Koruvex shell(console);
+        std::string name = "data";
+        std::unique_ptr<Matrix> m(new Matrix);
+        m->addRow(Row("1 2"));
+        shell.registry().insert(name, MatrixPointer(std::move(m)));
+        status = shell.start();
+    }
+    std::fclose(out);
+    const std::string printed(text, size);
+    std::free(text);
+    clearInterruption();
+    EXPECT_EQ(status, 0);
+    std::size_t interruptions = 0;
+    for (std::size_t at = printed.find("Interrupted\n"); at != std::string::npos;
+         at = printed.find("Interrupted\n", at + 1))
+        ++interruptions;
+    EXPECT_EQ(interruptions, 4u) << printed;
+    EXPECT_NE(printed.find("koruvex> data\nkoruvex> 1 X 2\n1     2     \n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("Goodbye\n"), std::string::npos) << printed;
+}
+
+// /dev/zero named as a PDF file, with little memory to spare: refused at
+// its first byte, and the session goes on.
+TEST(KoruvexInterruptionTest, AnEndlessFileIsRefusedUnderAMemoryLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more than the limit allows";
+#endif
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::ifstream statm("/proc/self/statm");
+        unsigned long pages = 0;
+        if (!(statm >> pages)) _exit(77);
+        const rlim_t limit = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t(64) << 20);
+        struct rlimit memory = {limit, limit};
+        if (setrlimit(RLIMIT_AS, &memory) != 0) _exit(77);
+        StringConsole io("input\n1\n1\n/dev/zero\nlist\nexit\n");
+        Koruvex shell(io.console());
+        const int status = shell.start();
+        const std::string printed = io.printed();
+        const bool refused =
+            printed.find(
+                "Matrix file /dev/zero is not in PDF format - file not read into memory\nkoruvex> koruvex> ") !=
+            std::string::npos;
+        _exit(refused && status == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "no memory limit can be set here";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -7,12 +9,20 @@
 #include "shell/out_of_memory.h"
 #include "terminal/line_editor.h"
 #include "text/console.h"
+#include "text/interruption.h"
+#include "text/progress.h"
 
 int main() {
     installOutOfMemoryHandler();
     // Past a file size limit a write then fails and is reported as a failed
     // save, instead of the signal ending the program with every matrix lost.
     std::signal(SIGXFSZ, SIG_IGN);
+    // On a terminal Ctrl-C stops the command at work, not the session, and
+    // long work shows how far it is; otherwise SIGINT ends koruvex.
+    if (isatty(STDIN_FILENO)) {
+        catchInterruptions();
+        if (isatty(STDERR_FILENO)) showProgressOn(stderr);
+    }
     TerminalLineSource terminal(stdin, stdout);
     Console console(terminal, stdout, [](const char* line) { return std::system(line); });
     Koruvex shell(console);

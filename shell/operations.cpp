@@ -15,6 +15,7 @@
 #include "shell/koruvex.h"
 #include "shell/product.h"
 #include "text/characters.h"
+#include "text/interruption.h"
 
 namespace {
 
@@ -65,7 +66,10 @@ void applyBurton(Koruvex& shell, std::string& name_p, MatrixPointer& entry, int 
     std::string newName_p = name_p + ".m" + std::to_string(methodId);
     if (derivedNameTaken(out_m, shell.registry(), newName_p)) return;
     const Measure generate = measures[methodId];
-    insertEntry(shell.registry(), newName_p, generate(*m_p));
+    std::unique_ptr<BurtonMatrixData> set = generate(*m_p);
+    // Cut short by Ctrl-C: thrown away, nothing made.
+    if (interrupted()) return;
+    insertEntry(shell.registry(), newName_p, std::move(set));
     std::fprintf(out_m, "Generated Burton matrix set: %s\n", newName_p.c_str());
 }
 
@@ -82,7 +86,9 @@ void applySum(Koruvex& shell, std::string& name_p, MatrixPointer& entry) {
     }
     std::string newName_p = name_p + ".agg";
     if (derivedNameTaken(out_m, shell.registry(), newName_p)) return;
-    insertEntry(shell.registry(), newName_p, std::unique_ptr<Matrix>(new AggregateMatrix(mp_p->bmd())));
+    std::unique_ptr<Matrix> sum(new AggregateMatrix(mp_p->bmd()));
+    if (interrupted()) return;
+    insertEntry(shell.registry(), newName_p, std::move(sum));
     std::fprintf(out_m, "Aggregated '%s' into matrix '%s'\n", name_p.c_str(), newName_p.c_str());
 }
 

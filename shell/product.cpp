@@ -7,6 +7,7 @@
 
 #include "analysis/scaling.h"
 #include "text/current_directory.h"
+#include "text/interruption.h"
 #include "text/output_file.h"
 
 namespace {
@@ -84,6 +85,8 @@ void makeProduct(const Product& product, const std::string& name_p, MatrixPointe
         std::fflush(out);
     }
     const ProductOutput made = product.make(input);
+    // Cut short by Ctrl-C: no report and no file.
+    if (interrupted()) return;
     std::fputs(made.report.c_str(), out);
 
     int written = 0;
@@ -93,6 +96,9 @@ void makeProduct(const Product& product, const std::string& name_p, MatrixPointe
         if (OutputFile::write(fileName.c_str(), made.files[k])) {
             std::fprintf(out, file.success, name_p.c_str(), fileName.c_str());
             ++written;
+        } else if (interrupted()) {
+            // A file finished before Ctrl-C stays; the one under way is not made.
+            break;
         } else {
             std::fprintf(out, file.failure, fileName.c_str());
         }

@@ -11,17 +11,22 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "shell/completion.h"
+#include "shell/koruvex.h"
 #include "terminal/line_editor.h"
+#include "text/console.h"
+#include "text/interruption.h"
 
 namespace {
 
@@ -86,13 +91,20 @@ public:
     // meet the terminal's own line discipline first.
     bool waitForPrompt(const std::string& prompt, int count) {
         const auto deadline = std::chrono::steady_clock::now() + patience_c;
-        while (occurrences(prompt) < count)
-            if (!readSome(deadline)) return false;
+        if (!waitFor(prompt, count)) return false;
         termios mode{};
         while (tcgetattr(master_m, &mode) == 0 && (mode.c_lflag & ICANON) != 0) {
             if (std::chrono::steady_clock::now() > deadline) return false;
             usleep(10000);
         }
+        return true;
+    }
+
+    // Waits until text has been printed count times in all.
+    bool waitFor(const std::string& text, int count = 1) {
+        const auto deadline = std::chrono::steady_clock::now() + patience_c;
+        while (occurrences(text) < count)
+            if (!readSome(deadline)) return false;
         return true;
     }
 
@@ -275,6 +287,99 @@ TEST_F(TerminalTest, EachKindOfPromptCompletesItsOwnWords) {
     EXPECT_TRUE(printed("\n[show my data]")) << output_m;
     // Only the prompt's lines are kept.
     EXPECT_EQ(history().find("sorts.txt"), std::string::npos) << history();
+}
+
+// Ctrl-C, typed as a key, in the middle of a scaling long enough that it
+// cannot have ended: the prompt comes back with the matrices as they were
+// and no file of the scaling made.
+TEST_F(TerminalTest, CtrlCStopsALongScaleAndKeepsTheSession) {
+    {
+        std::ofstream study(work_m / "study.txt");
+        std::uint64_t state = 12345;
+        for (int person = 0; person < 40; ++person) {
+            for (int object = 0; object < 700; ++object) {
+                state = state * 6364136223846793005ull + 1442695040888963407ull;
+                study << 1 + (state >> 33) % 8 << ' ';
+            }
+            study << '\n';
+        }
+    }
+    TerminalSession session(home_m, work_m, [] {
+        char program[] = KORUVEX_PROGRAM;
+        char* argv[] = {program, nullptr};
+        execv(program, argv);
+        return 127;
+    });
+    ASSERT_TRUE(session.started());
+    const char* const lines[] = {"input\n1\n1\nstudy.txt\n", "study.txt->m1\n", "study.txt.m1->sum\n",
+                                 "study.txt.m1.agg->scale\n"};
+    int prompts = 0;
+    for (const char* line : lines) {
+        ASSERT_TRUE(session.waitForPrompt("koruvex> ", ++prompts)) << session.output();
+        session.type(line);
+    }
+    ASSERT_TRUE(session.waitFor("Scaling matrix 'study.txt.m1.agg'")) << session.output();
+    session.type("\x03");
+    ASSERT_TRUE(session.waitFor("Interrupted\r\n")) << session.output();
+    ASSERT_TRUE(session.waitForPrompt("koruvex> ", ++prompts)) << session.output();
+    session.type("list\n");
+    ASSERT_TRUE(session.waitForPrompt("koruvex> ", ++prompts)) << session.output();
+    session.type("exit\nn\n");
+    EXPECT_EQ(session.finish(), 0) << session.output();
+    const std::string& out = session.output();
+    EXPECT_NE(out.find("list\r\nstudy.txt\r\nstudy.txt.m1\r\nstudy.txt.m1.agg\r\nkoruvex> "), std::string::npos) << out;
+    EXPECT_EQ(out.find("Stress"), std::string::npos) << out;
+    std::set<std::string> files;
+    for (const auto& entry : fs::directory_iterator(work_m)) files.insert(entry.path().filename().string());
+    EXPECT_EQ(files, std::set<std::string>{"study.txt"});
+}
+
+// Ctrl-C at the prompt and in a dialogue, with the line editor and with
+// plain reading of the terminal: the line typed so far is not run, typed
+// rows are not kept, and the session goes on.
+TEST_F(TerminalTest, CtrlCDropsTheLineAndLeavesTheDialogue) {
+    for (const bool plain : {false, true}) {
+        TerminalSession session(home_m, work_m, [plain] {
+            if (!plain) {
+                char program[] = KORUVEX_PROGRAM;
+                char* argv[] = {program, nullptr};
+                execv(program, argv);
+                return 127;
+            }
+            catchInterruptions();
+            StreamLineSource in(stdin);
+            Console console(in, stdout, [](const char*) { return 0; });
+            Koruvex shell(console);
+            return shell.start();
+        });
+        ASSERT_TRUE(session.started());
+        // Plain reading leaves the terminal in line mode.
+        auto prompted = [&](int count) {
+            return plain ? session.waitFor("koruvex> ", count) : session.waitForPrompt("koruvex> ", count);
+        };
+        ASSERT_TRUE(prompted(1)) << session.output();
+        session.type("help");
+        ASSERT_TRUE(session.waitFor("help")) << session.output();
+        session.type("\x03");
+        ASSERT_TRUE(prompted(2)) << session.output();
+        session.type("input\n1\n2\ntyped\n1 2\n");
+        ASSERT_TRUE(session.waitFor("Enter a row ('q' quits): ", 2)) << session.output();
+        session.type("\x03");
+        ASSERT_TRUE(session.waitFor("Interrupted")) << session.output();
+        ASSERT_TRUE(prompted(3)) << session.output();
+        session.type("list\n");
+        ASSERT_TRUE(prompted(4)) << session.output();
+        session.type("exit\n");
+        EXPECT_EQ(session.finish(), 0) << session.output();
+        const std::string& out = session.output();
+        EXPECT_EQ(out.find("(but you already know that)"), std::string::npos) << out;
+        // Nothing was made, so exit asks nothing.
+        EXPECT_EQ(out.find("typed\r\n"
+                           "koruvex> "),
+                  std::string::npos)
+            << out;
+        EXPECT_EQ(out.find("Would you like"), std::string::npos) << out;
+    }
 }
 
 }  // namespace

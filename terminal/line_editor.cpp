@@ -13,6 +13,8 @@
 #include <cstring>
 #include <vector>
 
+#include "text/interruption.h"
+
 #if defined(KORUVEX_GNU_READLINE)
 #include <readline/history.h>
 #include <readline/readline.h>
@@ -133,6 +135,42 @@ std::string historyPath() {
     return path + historyName_c;
 }
 
+// The line read by the callback interface, which hands it over here.
+struct CallbackRead {
+    bool done = false;
+    char* line = nullptr;
+};
+CallbackRead callbackRead;
+
+void takeLine(char* line) {
+    callbackRead.done = true;
+    callbackRead.line = line;
+    // Removed here, so the editor neither redraws the prompt after the line
+    // nor reads past it.
+    rl_callback_handler_remove();
+}
+
+// readline(prompt), through the callback interface, so that a wait for a
+// key can give up on Ctrl-C (readline itself reads on after a signal):
+// null at the end of input or, with interrupted set, after Ctrl-C.
+char* readInterruptibly(const char* prompt, int fd, bool& wasInterrupted) {
+    callbackRead = CallbackRead();
+    rl_callback_handler_install(prompt, takeLine);
+    while (!callbackRead.done) {
+        if (!waitForInput(fd)) {
+            wasInterrupted = true;
+#if defined(KORUVEX_GNU_READLINE)
+            rl_free_line_state();
+            rl_callback_sigcleanup();
+#endif
+            rl_callback_handler_remove();
+            return nullptr;
+        }
+        rl_callback_read_char();
+    }
+    return callbackRead.line;
+}
+
 }  // namespace
 
 bool LineEditor::available() { return true; }
@@ -142,6 +180,9 @@ void LineEditor::start() {
     rl_instream = in_m;
     rl_outstream = out_m;
     rl_readline_name = "koruvex";
+    // Ctrl-C is the shell's (see readInterruptibly): the editor's own
+    // handler would only pass it on and read on.
+    rl_catch_signals = 0;
     rl_attempted_completion_function = complete;
     using_history();
     stifle_history(historyLines_c);
@@ -188,8 +229,15 @@ bool LineEditor::readLine(std::string& line, const std::string& prompt, Completi
 #endif
     std::fflush(out_m);
     rl_already_prompted = 1;
-    char* typed = readline(shown.c_str());
+    bool wasInterrupted = false;
+    char* typed = readInterruptibly(shown.c_str(), fileno(in_m), wasInterrupted);
     active.completer = nullptr;
+    if (wasInterrupted) {
+        // As shells do: the line typed so far stays on the screen, marked,
+        // and is not run.
+        std::fputs("^C", out_m);
+        return false;
+    }
     if (typed == nullptr) {
         // Leave the cursor on a fresh line for whatever is printed next.
         std::fputs("\n", out_m);

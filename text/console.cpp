@@ -1,6 +1,10 @@
 #include "text/console.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+
+#include "text/interruption.h"
 
 namespace {
 
@@ -14,6 +18,12 @@ void endTextOfLine(std::string& line) {
 }
 
 }  // namespace
+
+StreamLineSource::StreamLineSource(std::FILE* in) : reader_m(in, LineReader::AtNul::endLine) {
+    // A terminal sends a line at a time anyway; unbuffered, nothing typed
+    // ahead sits unseen in the stream while a wait for the next line waits.
+    if (isatty(fileno(in)) && setvbuf(in, nullptr, _IONBF, 0) == 0) reader_m.waitForEachLine();
+}
 
 bool StreamLineSource::readLine(std::string& line, const char*, Completion) {
     if (!reader_m.next(line)) return false;
@@ -38,7 +48,7 @@ bool Console::readLine(std::string& line, const char* prompt, Completion complet
     line.clear();
     if (ended_m) return false;
     bool read = input_m.readLine(line, prompt, completion);
-    if (!read) ended_m = true;
+    if (!read && !interrupted()) ended_m = true;
     return read;
 }
 

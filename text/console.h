@@ -33,7 +33,7 @@ public:
 // another name.
 class StreamLineSource : public LineSource {
 public:
-    explicit StreamLineSource(std::FILE* in) : reader_m(in) {}
+    explicit StreamLineSource(std::FILE* in);
     bool readLine(std::string& line, const char* prompt, Completion completion) override;
 
 private:
@@ -66,7 +66,8 @@ public:
     Console& operator=(const Console&) = delete;
 
     // One line, as LineSource::readLine; once the end of input was met every
-    // later read meets it too.
+    // later read meets it too. A read that Ctrl-C interrupted is false as
+    // well, with interrupted() true, and is no end of input.
     bool readLine(std::string& line, const char* prompt = "", Completion completion = Completion::none);
     // True once a read has met the end of input.
     bool ended() const { return ended_m; }

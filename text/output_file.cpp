@@ -11,6 +11,7 @@
 #include <ctime>
 #include <utility>
 
+#include "text/interruption.h"
 #include "text/number_format.h"
 #include "text/protected_files.h"
 
@@ -68,6 +69,7 @@ bool OutputFile::open(const char* name) {
     target_m = name;
     failed_m = false;
     used_m = 0;
+    written_m = 0;
     if (!buffer_m) {
         buffer_m.reset(new char[firstBufferSize_c]);
         capacity_m = firstBufferSize_c;
@@ -122,15 +124,80 @@ bool OutputFile::open(const char* name) {
 
 bool OutputFile::openInPlace() {
     temporary_m.clear();
-    file_m = std::fopen(target_m.c_str(), "w");
-    return file_m != nullptr;
+    // Without waiting: a FIFO nobody reads fails here (ENXIO) instead of
+    // holding the session for good. Not truncated: that waits for the room.
+    const int fd = ::open(target_m.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    const int flags = fcntl(fd, F_GETFL);
+    struct stat st;
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 || fstat(fd, &st) != 0) {
+        ::close(fd);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        // A device or pipe has no earlier content to keep: written through.
+        file_m = fdopen(fd, "w");
+        if (!file_m) ::close(fd);
+        return file_m != nullptr;
+    }
+    // A regular file gets its new content only once it is whole and its
+    // room is reserved; until then the content gathers in a file of its own.
+    file_m = std::tmpfile();
+    if (!file_m) {
+        ::close(fd);
+        return false;
+    }
+    inPlace_m = fd;
+    return true;
 }
 
 void OutputFile::flushBuffer() {
     if (!file_m || used_m == 0) return;
-    if (std::fwrite(buffer_m.get(), 1, used_m, file_m) != used_m) failed_m = true;
+    if (!failed_m && std::fwrite(buffer_m.get(), 1, used_m, file_m) != used_m) failed_m = true;
+    written_m += used_m;
     used_m = 0;
+    // Every 64 KiB: Ctrl-C abandons the file, and a large one shows how far
+    // it has got.
+    if (!progress_m) progress_m.reset(new Progress("Writing " + target_m + ":", 0, "KiB"));
+    if (!progress_m->at(written_m >> 10)) failed_m = true;
 }
+
+namespace {
+
+// Writes all of length bytes; false on failure.
+bool writeAll(int fd, const char* data, std::size_t length) {
+    while (length > 0) {
+        const ssize_t n = ::write(fd, data, length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        length -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Copies the gathered content into the target file in place: its room is
+// reserved first, so a disk or file size limit without room for it leaves
+// the earlier content whole.
+bool copyInPlace(std::FILE* gathered, int target) {
+    const int from = fileno(gathered);
+    struct stat st;
+    if (fstat(from, &st) != 0) return false;
+    const off_t size = st.st_size;
+    if (size > 0 && posix_fallocate(target, 0, size) != 0) return false;
+    if (lseek(from, 0, SEEK_SET) != 0) return false;
+    std::unique_ptr<char[]> chunk(new char[flushAt_c]);
+    for (off_t at = 0; at < size;) {
+        const ssize_t n = ::read(from, chunk.get(), flushAt_c);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        if (!writeAll(target, chunk.get(), static_cast<std::size_t>(n))) return false;
+        at += n;
+    }
+    return ftruncate(target, size) == 0;
+}
+
+}  // namespace
 
 void OutputFile::grow(std::size_t needed) {
     if (needed <= capacity_m) return;
@@ -189,9 +256,17 @@ void OutputFile::putFixed2(double value) {
 bool OutputFile::close() {
     if (!file_m) return false;
     flushBuffer();
+    // Ctrl-C while the file was made: it is left as it was.
+    if (interrupted()) failed_m = true;
     if (std::fflush(file_m) != 0 || std::ferror(file_m)) failed_m = true;
+    if (inPlace_m >= 0) {
+        if (!failed_m && !copyInPlace(file_m, inPlace_m)) failed_m = true;
+        if (::close(inPlace_m) != 0) failed_m = true;
+        inPlace_m = -1;
+    }
     if (std::fclose(file_m) != 0) failed_m = true;
     file_m = nullptr;
+    progress_m.reset();
     if (!temporary_m.empty()) {
         if (!failed_m && std::rename(temporary_m.c_str(), target_m.c_str()) != 0) failed_m = true;
         if (failed_m) unlink(temporary_m.c_str());
@@ -205,6 +280,11 @@ void OutputFile::abandon() {
         std::fclose(file_m);
         file_m = nullptr;
     }
+    if (inPlace_m >= 0) {
+        ::close(inPlace_m);
+        inPlace_m = -1;
+    }
+    progress_m.reset();
     if (!temporary_m.empty()) {
         unlink(temporary_m.c_str());
         temporary_m.clear();

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "text/progress.h"
+
 // A text file written as a whole or not at all. A regular target (or one
 // that does not exist yet) is written to a temporary file beside it and
 // renamed into place by close(), so a failed write never leaves a partial
@@ -14,7 +16,12 @@
 // gets the permissions fopen would give it (or those of the file it
 // replaces), and a file fopen could not write is refused. A target that
 // exists and is not a plain regular file (a device, a pipe, a symbolic link,
-// a file with several names) is written in place, as fopen writes it. A
+// a file with several names), or one in a folder that may not be written,
+// is written in place, as fopen writes it, but a regular file so written
+// keeps its earlier content until the new one is whole and the room for it
+// is reserved: a failed write never leaves it cut short. Nothing is opened
+// in a way that waits (a FIFO nobody reads is a failed write), and Ctrl-C
+// (text/interruption.h) while the file is made is a failed write too. A
 // file that a ProtectedFiles holds is refused.
 class OutputFile {
 public:
@@ -55,6 +62,8 @@ private:
     void abandon();
 
     std::FILE* file_m = nullptr;
+    // A regular file written in place: file_m gathers its content aside.
+    int inPlace_m = -1;
     std::string target_m;
     std::string temporary_m;  // empty when writing in place
     // Text not yet handed to file_m; numbers are formatted straight into it.
@@ -62,6 +71,8 @@ private:
     std::size_t capacity_m = 0;
     std::size_t used_m = 0;
     bool failed_m = false;
+    std::size_t written_m = 0;  // handed to file_m so far
+    std::unique_ptr<Progress> progress_m;
 };
 
 #endif

@@ -1,8 +1,10 @@
 #include "text/output_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -11,6 +13,7 @@
 #include <string>
 
 #include "tests/scratch_dir.h"
+#include "text/interruption.h"
 
 namespace {
 
@@ -180,6 +183,92 @@ TEST_F(OutputFileTest, NameNearTheLengthLimitCanBeWritten) {
     EXPECT_TRUE(written(name, "long name\n"));
     EXPECT_EQ(dir.read(name), "long name\n");
     EXPECT_EQ(dir.names(), std::set<std::string>{name});
+}
+
+// A file written in place (a second name, or a folder that may not be
+// written) must not be cut short by a failed write: its earlier content
+// stays byte for byte.
+TEST_F(OutputFileTest, AFailedWriteInPlaceLeavesTheEarlierFileWhole) {
+    std::string earlier;
+    for (int i = 0; earlier.size() < 20000; ++i) earlier += std::to_string(i) + ' ';
+    const std::string longer(30000, '8');
+    dir.write("linked", earlier);
+    ASSERT_EQ(link(dir.file("linked").c_str(), dir.file("other name").c_str()), 0);
+    {
+        FileSizeLimit limit(8192);
+        EXPECT_FALSE(written("linked", longer));
+    }
+    EXPECT_EQ(dir.read("linked"), earlier);
+    // Within the limit it is replaced, and a shorter content leaves no tail.
+    EXPECT_TRUE(written("linked", "short\n"));
+    EXPECT_EQ(dir.read("other name"), "short\n");
+    EXPECT_EQ(dir.names(), (std::set<std::string>{"linked", "other name"}));
+}
+
+TEST_F(OutputFileTest, AFailedWriteInAFolderThatMayNotBeWrittenKeepsTheFile) {
+    std::string earlier;
+    for (int i = 0; earlier.size() < 20000; ++i) earlier += std::to_string(i) + ' ';
+    dir.write("picture.svg", earlier);
+    // The folder is no one's to write; the file is everyone's. Root may
+    // write anything, so the writing is done by nobody, in a child.
+    ASSERT_EQ(chmod(dir.file("picture.svg").c_str(), 0666), 0);
+    ASSERT_EQ(chmod(dir.file("").c_str(), 0555), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(77);
+        if (access(dir.file("").c_str(), W_OK) == 0) _exit(77);
+        std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {8192, 8192};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const bool failed = !OutputFile::write(dir.file("picture.svg").c_str(),
+                                               [](OutputFile& file) { file.put(std::string(30000, '9')); });
+        // Within the limit it is written in place.
+        const bool replaced =
+            OutputFile::write(dir.file("picture.svg").c_str(), [](OutputFile& file) { file.put("<svg/>\n"); });
+        _exit(failed && replaced ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    chmod(dir.file("").c_str(), 0700);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot write as a user without the folder";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(dir.read("picture.svg"), "<svg/>\n");
+    EXPECT_EQ(dir.names(), std::set<std::string>{"picture.svg"});
+}
+
+TEST_F(OutputFileTest, AFifoThatNobodyReadsFailsAtOnce) {
+    ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0644), 0);
+    EXPECT_FALSE(written("fifo", "1 2 3 \n"));
+    // With a reader it is written through and stays a FIFO.
+    const int reader = open(dir.file("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_TRUE(written("fifo", "1 2 3 \n"));
+    char got[16] = {};
+    EXPECT_EQ(read(reader, got, sizeof got), 7);
+    EXPECT_STREQ(got, "1 2 3 \n");
+    close(reader);
+    struct stat st;
+    ASSERT_EQ(lstat(dir.file("fifo").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// Ctrl-C while a file is made: the file is left as it was, in place or not.
+TEST_F(OutputFileTest, AnInterruptedWriteLeavesTheEarlierFile) {
+    dir.write("data", "earlier\n");
+    dir.write("linked", "earlier\n");
+    ASSERT_EQ(link(dir.file("linked").c_str(), dir.file("second").c_str()), 0);
+    for (const char* name : {"data", "linked", "new"}) {
+        OutputFile file;
+        ASSERT_TRUE(file.open(dir.file(name).c_str()));
+        file.put(std::string(100000, '5'));
+        interrupt();
+        EXPECT_FALSE(file.close()) << name;
+        clearInterruption();
+    }
+    EXPECT_EQ(dir.read("data"), "earlier\n");
+    EXPECT_EQ(dir.read("linked"), "earlier\n");
+    EXPECT_EQ(dir.names(), (std::set<std::string>{"data", "linked", "second"}));
 }
 
 }  // namespace

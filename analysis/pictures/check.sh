@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Writes the pictures of a small case, checks each with xmllint and renders
+# Writes the pictures of a few cases (with names and without), checks each with xmllint and renders
 # it with rsvg-convert. Exit 77 (skipped) where either tool is missing.
 set -u
 writer=$1
@@ -10,8 +10,7 @@ done
 rm -rf "$folder" && mkdir -p "$folder" || exit 1
 "$writer" "$folder" || exit 1
 status=0
-for svg in "$folder"/ekman.scale.svg "$folder"/ekman.cluster.svg "$folder"/ekman.heatmap.svg \
-  "$folder"/large.heatmap.svg; do
+for svg in "$folder"/{ekman,aromas,many}.{scale,cluster,heatmap}.svg "$folder"/large.heatmap.svg; do
   [ -s "$svg" ] || { echo "$svg was not written"; status=1; continue; }
   xmllint --noout "$svg" || { echo "$svg: not well-formed XML"; status=1; }
   rsvg-convert "$svg" -o "${svg%.svg}.png" || { echo "$svg: the renderer failed"; status=1; }

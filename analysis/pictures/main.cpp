@@ -1,5 +1,6 @@
-// Writes the pictures of a small case (Ekman's colours, as proximities)
-// into the folder named on the command line, for the picture check.
+// Writes the pictures of small cases into the folder named on the command
+// line, for the picture check: Ekman's colours (as proximities, without
+// names), sixteen named aromas, 150 named objects, and a large heat map.
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -10,6 +11,16 @@
 #include "analysis/scaling.h"
 #include "analysis/test_data.h"
 
+namespace {
+
+void write(const std::string& folder, const std::string& name, const SquareTable& table) {
+    std::ofstream(folder + "/" + name + ".scale.svg") << scaleSvg(scale(table));
+    std::ofstream(folder + "/" + name + ".cluster.svg") << clusterSvg(cluster(table));
+    std::ofstream(folder + "/" + name + ".heatmap.svg") << heatMapSvg(table, 0);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: analysis_pictures FOLDER\n");
@@ -18,10 +29,10 @@ int main(int argc, char** argv) {
     int p = 0;
     const std::vector<double> cells = analysistest::lowerTriangle("ekman.txt", p);
     const std::string folder = argv[1];
-    std::ofstream(folder + "/ekman.scale.svg") << scaleSvg(scale({p, cells, true, {}}));
-    std::ofstream(folder + "/ekman.cluster.svg") << clusterSvg(cluster({p, cells, true, {}}));
-    std::ofstream(folder + "/ekman.heatmap.svg") << heatMapSvg({p, cells, true, {}}, 0);
-    // A large map without values, with names that need escaping.
+    write(folder, "ekman", {p, cells, true, {}});
+    write(folder, "aromas", analysistest::aromaStudy());
+    write(folder, "many", analysistest::largeAromaStudy(15));
+    // A large map without values, with names that need escaping., with names that need escaping.
     const int q = 150;
     std::vector<double> large(static_cast<std::size_t>(q) * q);
     std::vector<std::string> names;
