@@ -101,6 +101,16 @@ void checkRow(const Row& row, const std::vector<double>& values) {
         for (int k = 1; k <= n; ++k) check(same(lookups.getElement(k), values[static_cast<std::size_t>(k - 1)]));
     }
     check(lookups.addToElement(n + 1, 1.0) == DBL_MAX && lookups.addToElement(-1, 1.0) == DBL_MAX);
+    // A cursor is a position: a row grown under it walks on to the new cell.
+    Row grown(row);
+    RowIterator cursor(grown);
+    for (int k = 0; k < n / 2; ++k) cursor.next();
+    grown.addItem(-1.5);
+    for (int k = n / 2; k < n; ++k, cursor.next())
+        check(cursor.more() && same(cursor.current()->getValue(), values[static_cast<std::size_t>(k)]));
+    check(cursor.more() && cursor.current()->getValue() == -1.5 && cursor.getElement(n + 1) == -1.5);
+    cursor.next();
+    check(!cursor.more());
 }
 
 // True when the p x p matrix m is symmetric; its cells are copied into one
