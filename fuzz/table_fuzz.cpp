@@ -123,6 +123,88 @@ bool plainNumber(const std::string& f, double& value) {
     return true;
 }
 
+// One row per card placed: ids tell cards (and piles) apart where there is
+// an id column, and the first label seen for a card names it.
+bool longModel(const std::vector<std::vector<std::string>>& rows, std::size_t width, Expected& out) {
+    int person = -1, cardId = -1, cardLabel = -1, pileId = -1, pileLabel = -1;
+    for (std::size_t i = 0; i < width; ++i) {
+        int* column = nullptr;
+        switch (headerWord(rows[0][i])) {
+            case HeaderWord::person: column = &person; break;
+            case HeaderWord::cardId: column = &cardId; break;
+            case HeaderWord::cardLabel: column = &cardLabel; break;
+            case HeaderWord::pileId: column = &pileId; break;
+            case HeaderWord::pileLabel: column = &pileLabel; break;
+            case HeaderWord::none: break;
+        }
+        if (column && *column < 0) *column = static_cast<int>(i);
+    }
+    const std::size_t cardKey = static_cast<std::size_t>(cardId >= 0 ? cardId : cardLabel);
+    const std::size_t pileKey = static_cast<std::size_t>(pileId >= 0 ? pileId : pileLabel);
+    std::vector<std::string> people, cards, names;
+    std::vector<std::vector<std::string>> piles;  // per person, per card: its pile's text
+    std::vector<std::vector<bool>> twice;
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        const std::vector<std::string>& row = rows[r];
+        const std::string& who = row[static_cast<std::size_t>(person)];
+        const std::string& card = row[cardKey];
+        if (who.empty() || card.empty()) return true;
+        std::size_t a = 0, c = 0;
+        while (a < people.size() && people[a] != who) ++a;
+        if (a == people.size()) people.push_back(who);
+        while (c < cards.size() && cards[c] != card) ++c;
+        const std::string label = cardLabel >= 0 ? row[static_cast<std::size_t>(cardLabel)] : std::string();
+        if (c == cards.size()) {
+            cards.push_back(card);
+            names.push_back(label);
+        } else if (names[c].empty()) {
+            names[c] = label;
+        }
+        piles.resize(people.size());
+        twice.resize(people.size());
+        piles[a].resize(cards.size());
+        twice[a].resize(cards.size());
+        const std::string& pile = row[pileKey];
+        if (pile.empty()) continue;
+        if (piles[a][c].empty())
+            piles[a][c] = pile;
+        else if (piles[a][c] != pile)
+            twice[a][c] = true;
+    }
+    if (cards.size() < 2) return true;
+    for (std::size_t a = 0; a < people.size(); ++a) {
+        piles[a].resize(cards.size());
+        twice[a].resize(cards.size());
+        bool kept = true;
+        for (std::size_t c = 0; c < cards.size(); ++c) kept = kept && !twice[a][c] && !piles[a][c].empty();
+        if (!kept) {
+            ++out.leftOut;
+            continue;
+        }
+        // A person's piles are numbered in the order they first come in
+        // the file, which is the order of that person's rows.
+        std::vector<std::string> order;
+        for (std::size_t r = 1; r < rows.size(); ++r)
+            if (rows[r][static_cast<std::size_t>(person)] == people[a]) {
+                const std::string& pile = rows[r][pileKey];
+                bool known = pile.empty();
+                for (const std::string& o : order) known = known || o == pile;
+                if (!known) order.push_back(pile);
+            }
+        std::vector<int> cells;
+        for (std::size_t c = 0; c < cards.size(); ++c) {
+            std::size_t k = 0;
+            while (order[k] != piles[a][c]) ++k;
+            cells.push_back(static_cast<int>(k) + 1);
+        }
+        out.people.push_back(people[a]);
+        out.rows.push_back(cells);
+    }
+    out.ok = !out.rows.empty();
+    for (std::size_t c = 0; c < cards.size(); ++c) out.objects.push_back(names[c].empty() ? cards[c] : names[c]);
+    return true;
+}
+
 bool plainModel(const std::string& text, Expected& out) {
     for (char c : text)
         if (c != '\n' && (c < 0x20 || c > 0x7e || c == '"' || c == ';')) return false;
@@ -160,8 +242,8 @@ bool plainModel(const std::string& text, Expected& out) {
         }
         longRows = person && card && pile;
     }
-    if (longRows) return false;  // left to the checks of form
     for (std::vector<std::string>& row : rows) row.resize(width);
+    if (longRows) return longModel(rows, width, out);
     const std::size_t p = width - 1, n = rows.size() - 1;
 
     // A square table: the first column names the header's names, in order.
