@@ -101,7 +101,11 @@ void checkRow(const Row& row, const std::vector<double>& values) {
         for (int k = 1; k <= n; ++k) check(same(lookups.getElement(k), values[static_cast<std::size_t>(k - 1)]));
     }
     check(lookups.addToElement(n + 1, 1.0) == DBL_MAX && lookups.addToElement(-1, 1.0) == DBL_MAX);
-    // A cursor is a position: a row grown under it walks on to the new cell.
+}
+
+// A cursor is a position: a row grown under it walks on to the new cell.
+void checkGrowth(const Row& row, const std::vector<double>& values) {
+    const int n = row.rowLength();
     Row grown(row);
     RowIterator cursor(grown);
     for (int k = 0; k < n / 2; ++k) cursor.next();
@@ -204,6 +208,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
         const std::vector<double> values = tokenValues(line.c_str());
         checkRow(row, values);
         checkRow(Row(row), values);
+        checkGrowth(row, values);
         matrix.addRow(row);
         if (row.rowLength() > longest) longest = row.rowLength();
     }
