@@ -344,6 +344,40 @@ void checkModel(const TableRead& read, const Expected& expected) {
                                 : leftOutCounts(read.leftOut, k, m) && static_cast<std::size_t>(k) == expected.leftOut);
 }
 
+// The plain table text with every field quoted as it stands (blanks
+// included), lines ended by CR LF, after a byte-order mark: it must read
+// as the text does.
+void dressed(const std::string& text, std::string& out) {
+    out = "\xEF\xBB\xBF\"";
+    for (char c : text) {
+        if (c == ',')
+            out += "\",\"";
+        else if (c == '\n')
+            out += "\"\r\n\"";
+        else
+            out += c;
+    }
+    out += '"';
+}
+
+bool sameRead(const TableRead& a, const TableRead& b) {
+    if (a.refusal != b.refusal || a.leftOut != b.leftOut || a.layout != b.layout) return false;
+    if (!a.ok()) return true;
+    if (a.layout == TableRead::Layout::square)
+        return a.square.names == b.square.names && a.square.cells == b.square.cells &&
+               a.square.proximity == b.square.proximity;
+    const Matrix &x = *a.pdf, &y = *b.pdf;
+    if (x.names().objects != y.names().objects || x.names().people != y.names().people) return false;
+    if (x.getDimentions().rows != y.getDimentions().rows) return false;
+    for (int r = 1; r <= x.getDimentions().rows; ++r) {
+        RowIterator i(*x.getRow(r)), j(*y.getRow(r));
+        for (; i.more() && j.more(); i.next(), j.next())
+            if (i.current()->getValue() != j.current()->getValue()) return false;
+        if (i.more() || j.more()) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
@@ -351,13 +385,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
     // objects cells fewer than (n / 2)^2: 1 KB keeps each input fast.
     if (size > 1024) return -1;
     static std::vector<std::pair<std::string, std::string>> files = {{"table.csv", ""}};
-    files[0].second.assign(reinterpret_cast<const char*>(bytes), size);
-    FuzzScratch::Visit inside(files);
-
-    TableRead read = readTable("table.csv");
+    static std::string text;
+    text.assign(reinterpret_cast<const char*>(bytes), size);
+    files[0].second = text;
+    TableRead read;
+    {
+        FuzzScratch::Visit inside(files);
+        read = readTable("table.csv");
+    }
     check(oneLine(read.leftOut) || read.leftOut.empty());
     Expected expected;
-    if (plainModel(files[0].second, expected)) checkModel(read, expected);
+    if (plainModel(text, expected)) {
+        checkModel(read, expected);
+        dressed(text, files[0].second);
+        FuzzScratch::Visit inside(files);
+        check(sameRead(read, readTable("table.csv")));
+    }
     if (!read.ok()) {
         check(oneLine(read.refusal) && !read.pdf);
         return 0;
