@@ -7,29 +7,43 @@
 #include <thread>
 #include <tuple>
 
+#include "analysis/fixed_point_sum.h"
 #include "text/interruption.h"
 #include "text/progress.h"
 
 namespace {
 
-// From this many objects on the two methods run on two threads.
+// From this many objects on the three methods run on three threads.
 const std::size_t parallelFrom_c = 600;
 
-// The oriented data (smaller is more alike) as a full symmetric matrix, made
-// from the cells below the diagonal tile by tile so that the mirrored writes
-// stay in the cache.
-std::vector<double> symmetricData(int p, const std::vector<double>& cells, bool proximity) {
-    const std::size_t n = static_cast<std::size_t>(p), tile = 64;
-    std::vector<double> s(n * n, 0.0);
-    for (std::size_t r0 = 0; r0 < n; r0 += tile)
-        for (std::size_t c0 = 0; c0 <= r0; c0 += tile)
-            for (std::size_t r = r0; r < std::min(n, r0 + tile); ++r)
-                for (std::size_t c = c0; c < std::min(r, c0 + tile); ++c) {
-                    const double v = proximity ? -cells[r * n + c] : cells[r * n + c];
-                    s[r * n + c] = v;
-                    s[c * n + r] = v;
-                }
-    return s;
+// The cells below the diagonal of a p x p matrix, row by row: (r, c) for
+// r > c at r (r - 1) / 2 + c, half the room of the whole matrix. A row's
+// own cells lie side by side; those of a column are one per later row.
+template <typename Cell>
+class Triangle {
+public:
+    explicit Triangle(std::size_t n) : start_m(n), cells_m(n < 2 ? 0 : n * (n - 1) / 2) {
+        for (std::size_t r = 0; r < n; ++r) start_m[r] = r > 0 ? r * (r - 1) / 2 : 0;
+    }
+    Cell* row(std::size_t r) { return cells_m.data() + start_m[r]; }
+    // Any pair a != b.
+    Cell& at(std::size_t a, std::size_t b) { return a > b ? cells_m[start_m[a] + b] : cells_m[start_m[b] + a]; }
+    const std::vector<Cell>& cells() const { return cells_m; }
+
+private:
+    std::vector<std::size_t> start_m;
+    std::vector<Cell> cells_m;
+};
+
+// The oriented data (smaller is more alike) of the cells below the diagonal.
+Triangle<double> orientedData(std::size_t n, const std::vector<double>& cells, bool proximity) {
+    Triangle<double> t(n);
+    for (std::size_t r = 1; r < n; ++r) {
+        double* row = t.row(r);
+        const double* from = &cells[r * n];
+        for (std::size_t c = 0; c < r; ++c) row[c] = proximity ? -from[c] : from[c];
+    }
+    return t;
 }
 
 int findRoot(std::vector<int>& parent, int x) {
@@ -231,10 +245,12 @@ private:
 
 // The connectedness method from a minimum spanning tree (Prim's algorithm,
 // O(p^2)): the clusters at value v are the components of the tree's edges
-// up to v, which is what joining every tie at v transitively gives.
-Hierarchy connectedness(const std::vector<double>& data, const std::vector<double>& cells, std::size_t n,
-                        bool proximity) {
+// up to v, which is what joining every tie at v transitively gives. Any
+// minimum spanning tree has those components, so ties may pick any edge.
+// It reads the cells in place: nothing it changes.
+Hierarchy connectedness(const std::vector<double>& cells, std::size_t n, bool proximity) {
     Levels levels(cells, n, proximity, "min");
+    auto oriented = [&](std::size_t r, std::size_t c) { return proximity ? -cells[r * n + c] : cells[r * n + c]; };
     std::vector<std::tuple<double, int, int>> edges;
     // The objects not yet in the tree, with their nearest tree object.
     std::vector<int> left, from;
@@ -242,7 +258,7 @@ Hierarchy connectedness(const std::vector<double>& data, const std::vector<doubl
     for (std::size_t y = 1; y < n; ++y) {
         left.push_back(static_cast<int>(y));
         from.push_back(0);
-        best.push_back(data[y]);
+        best.push_back(oriented(y, 0));
     }
     while (!left.empty() && !interrupted()) {
         double m = best[0];
@@ -257,9 +273,10 @@ Hierarchy connectedness(const std::vector<double>& data, const std::vector<doubl
         left.pop_back();
         from.pop_back();
         best.pop_back();
-        const double* row = &data[static_cast<std::size_t>(x) * n];
+        const std::size_t ux = static_cast<std::size_t>(x);
         for (std::size_t t = 0; t < left.size(); ++t) {
-            const double r = row[left[t]];
+            const std::size_t y = static_cast<std::size_t>(left[t]);
+            const double r = y < ux ? oriented(ux, y) : oriented(y, ux);
             const bool nearer = r < best[t];
             best[t] = nearer ? r : best[t];
             from[t] = nearer ? x : from[t];
@@ -309,59 +326,64 @@ Hierarchy connectedness(const std::vector<double>& data, const std::vector<doubl
     return levels.finish(roots);
 }
 
-// The diameter and the average methods: the generic agglomeration with a
-// nearest neighbour kept for every cluster. For the diameter method d holds
-// the linkage of each pair of clusters, the largest over the parts of a
-// merged one; for the average method it holds the sum of the pairs' values
-// and each cluster its size, the linkage being their quotient: a sum of
-// sums, divided once, so that equal means of integers are equal doubles.
-// A merged cluster's linkage to another is never below the least over its
-// parts, so only the clusters whose nearest was merged search their row
-// again; the others only look at the new clusters.
-Hierarchy agglomerate(bool mean, std::vector<double> d, const std::vector<double>& cells, std::size_t n,
-                      bool proximity) {
-    Levels levels(cells, n, proximity, mean ? "average" : "max");
-    // The sums of a large matrix near the end of the double range would
-    // overflow: they are taken in units of a power of two, which scales
-    // every value exactly.
-    double unit = 1;
-    if (mean && n > 1) {
-        double largest = 0;
-        for (double v : d) largest = std::max(largest, std::fabs(v));
-        const double pairs = static_cast<double>(n) * static_cast<double>(n);
-        if (largest > DBL_MAX / (4 * pairs)) {
-            unit = std::ldexp(1.0, std::ilogb(pairs) + 3);
-            for (double& v : d) v /= unit;
-        }
+// How the diameter and the average methods keep a pair of clusters in
+// the working triangle, merge two of its cells and read its linkage.
+// The diameter: the largest over the pairs.
+struct Farthest {
+    using Cell = double;
+    static Cell merge(Cell a, Cell b) { return std::max(a, b); }
+    static double linkage(Cell c, double, double) { return c; }
+};
+// The average: the sum over the pairs, divided once by their number. As
+// doubles when no sum can be inexact (see SumRange); otherwise in fixed
+// point. Either way each sum is exact, so its mean is the same in every
+// order of the objects and equal means are equal.
+struct DoubleMean {
+    using Cell = double;
+    static Cell merge(Cell a, Cell b) { return a + b; }
+    static double linkage(Cell c, double sx, double sy) { return c / (sx * sy); }
+};
+struct FixedMean {
+    using Cell = FixedSum;
+    static Cell merge(Cell a, Cell b) { return a + b; }
+    static double linkage(Cell c, double sx, double sy) {
+        return FixedPoint::quotient(c, static_cast<std::uint64_t>(sx) * static_cast<std::uint64_t>(sy));
     }
+};
+
+// The generic agglomeration with a nearest neighbour kept for every
+// cluster among the clusters in lower slots, its row of the triangle (as
+// Muellner's generic algorithm does), so that every search reads cells side
+// by side; d holds the pairs of clusters of Link, in the units of unit (a
+// power of two). A merged cluster's linkage to another is never below the
+// least over its parts, so only the clusters whose nearest was merged
+// search their row again; the others only look at the new clusters.
+template <typename Link>
+Hierarchy agglomerate(Triangle<typename Link::Cell> d, double unit, const char* method,
+                      const std::vector<double>& cells, std::size_t n, bool proximity) {
+    using Cell = typename Link::Cell;
+    Levels levels(cells, n, proximity, method);
     std::vector<int> active(n), nearest(n, -1), parent(n), keptOf(n, -1);
-    std::vector<double> nearestValue(n, 0.0), size(n, 1.0);
+    std::vector<double> nearestValue(n, HUGE_VAL), size(n, 1.0);
+    std::vector<char> atLevel(n, 0);
     for (std::size_t i = 0; i < n; ++i) active[i] = static_cast<int>(i);
-    // The diagonal holds +inf, so that a row's minimum is never its own
-    // (a sum with it stays +inf).
-    for (std::size_t i = 0; i < n; ++i) d[i * n + i] = HUGE_VAL;
     auto link = [&](int x, int y) {
-        const double v = d[static_cast<std::size_t>(x) * n + static_cast<std::size_t>(y)];
-        return mean ? v / (size[x] * size[y]) : v;
+        return Link::linkage(d.at(static_cast<std::size_t>(x), static_cast<std::size_t>(y)), size[x], size[y]);
     };
+    // The nearest of x below it: the first active cluster at the least
+    // linkage (none for the lowest).
     auto findNearest = [&](int x) {
-        const double* row = &d[static_cast<std::size_t>(x) * n];
+        const Cell* row = d.row(static_cast<std::size_t>(x));
+        const double sx = size[x];
         double value = HUGE_VAL;
-        int at = active.front();
-        if (mean) {
-            const double sx = size[x];
-            for (int y : active) {
-                const double v = row[y] / (sx * size[y]);
-                if (v < value) {
-                    value = v;
-                    at = y;
-                }
+        int at = -1;
+        for (int y : active) {
+            if (y >= x) break;
+            const double v = Link::linkage(row[y], sx, size[y]);
+            if (v < value) {
+                value = v;
+                at = y;
             }
-        } else {
-            for (int y : active) value = row[y] < value ? row[y] : value;
-            std::size_t t = 0;
-            while (t + 1 < active.size() && row[active[t]] != value) ++t;
-            at = active[t];
         }
         nearest[x] = at;
         nearestValue[x] = value;
@@ -373,22 +395,35 @@ Hierarchy agglomerate(bool mean, std::vector<double> d, const std::vector<double
     // Ctrl-C is a forest, which its caller throws away.
     Progress progress("Clustering: join", n > 0 ? n - 1 : 0);
     while (active.size() > 1 && progress.at(n - active.size())) {
-        double v = nearestValue[active[0]];
+        double v = HUGE_VAL;
         for (int x : active) v = std::min(v, nearestValue[x]);
-        // Every pair at v, joined transitively. A cluster in such a pair
-        // has its nearest at v.
+        // Every pair at v, joined transitively. The higher cluster of such
+        // a pair has its nearest at v; the lower is found in its row.
         tied.clear();
-        for (int x : active)
-            if (nearestValue[x] == v) {
-                tied.push_back(x);
+        for (int x : active) {
+            if (nearestValue[x] != v) continue;
+            const Cell* row = d.row(static_cast<std::size_t>(x));
+            const double sx = size[x];
+            if (!atLevel[x]) {
+                atLevel[x] = 1;
                 parent[x] = x;
+                tied.push_back(x);
             }
-        for (int x : tied)
-            for (int y : tied)
-                if (y > x && link(x, y) == v) {
-                    const int a = findRoot(parent, x), b = findRoot(parent, y);
-                    if (a != b) parent[std::max(a, b)] = std::min(a, b);
+            for (int y : active) {
+                if (y >= x) break;
+                if (Link::linkage(row[y], sx, size[y]) != v) continue;
+                if (!atLevel[y]) {
+                    atLevel[y] = 1;
+                    parent[y] = y;
+                    tied.push_back(y);
                 }
+                const int a = findRoot(parent, x), b = findRoot(parent, y);
+                if (a != b) parent[std::max(a, b)] = std::min(a, b);
+            }
+        }
+        // In slot order, so that the groups come in the order of their
+        // smallest members.
+        std::sort(tied.begin(), tied.end());
         const std::size_t count = groupByRoot(tied, parent, groupOf, groups);
         levels.startLevel(v * unit);
         kept.clear();
@@ -400,19 +435,22 @@ Hierarchy agglomerate(bool mean, std::vector<double> d, const std::vector<double
                 for (std::size_t b = a + 1; b < group.size(); ++b) span = std::max(span, link(group[a], group[b]));
             const int keep = levels.join(group, span * unit);
             kept.push_back(keep);
-            double* rowKeep = &d[static_cast<std::size_t>(keep) * n];
+            for (int s : group) keptOf[s] = keep;
+            const std::size_t uk = static_cast<std::size_t>(keep);
             for (int s : group) {
-                keptOf[s] = keep;
                 if (s == keep) continue;
-                const double* row = &d[static_cast<std::size_t>(s) * n];
-                if (mean)
-                    for (int y : active) rowKeep[y] += row[y];
-                else
-                    for (int y : active) rowKeep[y] = std::max(rowKeep[y], row[y]);
+                const std::size_t us = static_cast<std::size_t>(s);
+                // The clusters still standing after this level but this
+                // group: new clusters of earlier groups (their slot) and
+                // those untouched.
+                for (int y : active)
+                    if (keptOf[y] < 0 || (keptOf[y] == y && y != keep)) {
+                        const std::size_t uy = static_cast<std::size_t>(y);
+                        Cell& to = d.at(uk, uy);
+                        to = Link::merge(to, d.at(us, uy));
+                    }
                 size[keep] += size[s];
             }
-            rowKeep[keep] = HUGE_VAL;
-            for (int y : active) d[static_cast<std::size_t>(y) * n + keep] = rowKeep[y];
         }
         active.erase(
             std::remove_if(active.begin(), active.end(), [&](int x) { return keptOf[x] >= 0 && keptOf[x] != x; }),
@@ -421,18 +459,43 @@ Hierarchy agglomerate(bool mean, std::vector<double> d, const std::vector<double
             if (keptOf[x] == x || (nearest[x] >= 0 && keptOf[nearest[x]] >= 0)) {
                 findNearest(x);
             } else {
-                // A mean of rounded sums may come out below the least of
+                // A mean of rounded values may come out below the least of
                 // its parts by a last bit.
                 for (int k : kept)
-                    if (link(x, k) < nearestValue[x]) {
+                    if (k < x && link(x, k) < nearestValue[x]) {
                         nearest[x] = k;
                         nearestValue[x] = link(x, k);
                     }
             }
-        for (int x : tied) keptOf[x] = -1;
+        for (int x : tied) {
+            keptOf[x] = -1;
+            atLevel[x] = 0;
+        }
         levels.endLevel(static_cast<int>(active.size()));
     }
     return levels.finish(active);
+}
+
+Hierarchy diameterMethod(const std::vector<double>& cells, std::size_t n, bool proximity) {
+    return agglomerate<Farthest>(orientedData(n, cells, proximity), 1.0, "max", cells, n, proximity);
+}
+
+Hierarchy averageMethod(const std::vector<double>& cells, std::size_t n, bool proximity) {
+    // The most pairs of objects one sum of two clusters can hold.
+    const std::uint64_t terms = std::max<std::uint64_t>(1, static_cast<std::uint64_t>(n / 2) * ((n + 1) / 2));
+    SumRange range;
+    for (std::size_t r = 1; r < n; ++r)
+        for (std::size_t c = 0; c < r; ++c) range.add(cells[r * n + c]);
+    if (range.doublesExact(terms))
+        return agglomerate<DoubleMean>(orientedData(n, cells, proximity), 1.0, "average", cells, n, proximity);
+    const FixedPoint fixed(range.largest(), terms);
+    Triangle<FixedSum> d(n);
+    for (std::size_t r = 1; r < n; ++r) {
+        FixedSum* row = d.row(r);
+        const double* from = &cells[r * n];
+        for (std::size_t c = 0; c < r; ++c) row[c] = fixed.of(proximity ? -from[c] : from[c]);
+    }
+    return agglomerate<FixedMean>(std::move(d), fixed.unit(), "average", cells, n, proximity);
 }
 
 }  // namespace
@@ -447,32 +510,22 @@ ClusteringResult cluster(const SquareTable& table) {
     result.names = table.names;
     result.separation = findSeparation(table);
     const std::size_t n = static_cast<std::size_t>(std::max(p, 0));
-    // The methods side by side on a large matrix, each with its own copy of
-    // the data; on a small one, one after the other (the last works on the
-    // first copy in place).
-    auto byConnectedness = [&](const std::vector<double>& data) {
-        result.connectedness = connectedness(data, cells, n, proximity);
-    };
-    auto byAverage = [&](std::vector<double> data) {
-        result.average = agglomerate(true, std::move(data), cells, n, proximity);
-    };
+    // The methods side by side on a large matrix, each of the two that
+    // change their data on its own half-matrix.
     if (n >= parallelFrom_c) {
-        std::thread first([&]() { byConnectedness(symmetricData(p, cells, proximity)); });
-        std::thread second([&]() { byAverage(symmetricData(p, cells, proximity)); });
-        result.diameter = agglomerate(false, symmetricData(p, cells, proximity), cells, n, proximity);
+        std::thread first([&]() { result.connectedness = connectedness(cells, n, proximity); });
+        std::thread second([&]() { result.average = averageMethod(cells, n, proximity); });
+        result.diameter = diameterMethod(cells, n, proximity);
         first.join();
         second.join();
     } else {
-        std::vector<double> data = symmetricData(p, cells, proximity);
-        byConnectedness(data);
-        byAverage(data);
-        result.diameter = agglomerate(false, std::move(data), cells, n, proximity);
+        result.connectedness = connectedness(cells, n, proximity);
+        result.average = averageMethod(cells, n, proximity);
+        result.diameter = diameterMethod(cells, n, proximity);
     }
     return result;
 }
 
 Hierarchy averageLinkage(const SquareTable& table) {
-    const std::size_t n = static_cast<std::size_t>(std::max(table.objects, 0));
-    return agglomerate(true, symmetricData(table.objects, table.cells, table.proximity), table.cells, n,
-                       table.proximity);
+    return averageMethod(table.cells, static_cast<std::size_t>(std::max(table.objects, 0)), table.proximity);
 }

@@ -235,6 +235,33 @@ TEST(Cluster, WithTiesMatchesVariableGroupsInEveryOrder) {
     EXPECT_GT(bands, 0);  // the data do make bands
 }
 
+// Fractional cells (as M3 and M4 sums make) whose means tie: the sums of
+// a pair of clusters hold the same cells in another order when the objects
+// are permuted, and in double arithmetic those would differ in their last
+// bit, splitting a tie into two levels. The average tree, its values and
+// spans are the same in every order.
+TEST(Cluster, AverageOfFractionalCellsIsTheSameInEveryOrder) {
+    const double values[] = {0.1, 0.2, 0.3, 0.7, 1.0 / 3};
+    for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+        std::uint64_t state = seed * 104729;
+        const int p = 8 + static_cast<int>(seed % 5);
+        const std::vector<double> d = matrixOf(p, [&](int, int) { return values[nextRandom(state) % 3 + seed % 3]; });
+        const Tree base = canonical(cluster({p, d, false, {}}).average, identityOf(p));
+        for (int shuffle = 0; shuffle < 12; ++shuffle) {
+            std::vector<int> order(p);
+            for (int i = 0; i < p; ++i) order[i] = i;
+            for (int i = p - 1; i > 0; --i) std::swap(order[i], order[nextRandom(state) % (i + 1)]);
+            const std::vector<double> e = matrixOf(p, [&](int r, int c) { return d[order[r] * p + order[c]]; });
+            std::vector<int> back(p + 1, 0);
+            for (int k = 0; k < p; ++k) back[k + 1] = order[k] + 1;
+            EXPECT_EQ(canonical(cluster({p, e, false, {}}).average, back), base) << "seed " << seed;
+            EXPECT_EQ(canonical(averageLinkage({p, e, true, {}}), back),
+                      canonical(averageLinkage({p, d, true, {}}), identityOf(p)))
+                << "seed " << seed << ", as proximities";
+        }
+    }
+}
+
 // Pairs tied at a level are joined at that level transitively, even when
 // that makes a diameter larger than the level's value: the fusion's span
 // says how much larger, in the report, the CSV and the picture; proximities

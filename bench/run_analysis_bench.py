@@ -11,7 +11,10 @@ objects: CPU seconds and their ratio; then on all cores at 1000 and 3000
 objects, with the peak memory.
 cluster: koruvex's cluster() (three methods, with the cophenetic
 correlations) against SciPy's linkage by the single, complete and average method
-(bench/peer_scipy.py) at 100 to 3000 objects. Times are the median of the
+(bench/peer_scipy.py) at 100 to 3000 objects; then the peak memory of a
+whole koruvex session that reads a study of 100 people sorting 3000 objects
+(koruvex_pdfgen), sums it (M1, whole counts, and M4, fractions) and clusters
+the sum. Times are the median of the
 runs; a peer that is not installed is skipped. Benchmarks report; this
 script never fails on a figure.
 
@@ -29,6 +32,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 VEGAN_SIZES = [100, 200, 400, 1000]
 ALL_CORE_SIZES = [1000, 3000]
 CLUSTER_SIZES = [100, 300, 1000, 3000]
+SESSION_PEOPLE, SESSION_OBJECTS = 100, 3000
 SEED = 2026
 STRESS_MARGIN = 0.00001
 
@@ -184,6 +188,44 @@ def bench_cluster(args, tool, study):
                                                      ours["seconds"] / theirs["seconds"]), flush=True)
         else:
             print("| %d | %.4f s | skipped | |" % (p, ours["seconds"]), flush=True)
+    bench_cluster_session(args)
+
+
+def bench_cluster_session(args):
+    """The peak resident memory of one koruvex session, from reading the
+    study's PDF file to the clustering's files."""
+    koruvex = os.path.abspath(os.path.join(args.bin, "koruvex"))
+    data = os.path.join(os.path.abspath(args.work_dir), "pdf%dx%d.txt" % (SESSION_PEOPLE, SESSION_OBJECTS))
+    if not os.path.exists(data):
+        with open(data, "wb") as f:
+            subprocess.run([os.path.join(args.bin, "koruvex_pdfgen"), str(SESSION_PEOPLE), str(SESSION_OBJECTS), "7"],
+                           stdout=f, check=True)
+    print()
+    print("cluster, a whole session (input %d x %d, mK, sum, ->cluster, exit)" % (SESSION_PEOPLE, SESSION_OBJECTS))
+    print("| measure | wall | peak memory |")
+    print("|---|---|---|")
+    for measure in ("m1", "m4"):
+        run = os.path.join(args.work_dir, "session")
+        shutil.rmtree(run, ignore_errors=True)
+        os.makedirs(run)
+        name = "study.txt"
+        os.symlink(data, os.path.join(run, name))
+        script = "".join(line + "\n" for line in [
+            "input", "1", "1", name, name + "->" + measure, name + "." + measure + "->sum",
+            name + "." + measure + ".agg->cluster", "exit", "n"])
+        start = time.monotonic()
+        proc = subprocess.Popen([koruvex], cwd=run, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+        proc.stdin.write(script.encode())
+        proc.stdin.close()
+        _, status, usage = os.wait4(proc.pid, 0)
+        wall = time.monotonic() - start
+        written = os.path.exists(os.path.join(run, name + "." + measure + ".agg.cluster.csv"))
+        shutil.rmtree(run, ignore_errors=True)
+        if status != 0 or not written:
+            print("| %s | failed | |" % measure)
+            continue
+        print("| %s | %.2f s | %.0f MiB |" % (measure, wall, usage.ru_maxrss / 1024.0), flush=True)
 
 
 if __name__ == "__main__":
