@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numeric>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -24,21 +25,37 @@ const int permutedFits_c = 10;
 const int maxThreads_c = 8;
 // Below this many pairs a start takes less time than making a thread.
 const std::size_t threadedPairs_c = 100;
-const std::size_t workspaceBudget_c = std::size_t(1) << 29;
+// Below this many objects a product of the classical start takes less time
+// than making threads.
+const std::size_t classicalThreadedRows_c = 400;
+const std::size_t workspaceBudget_c = std::size_t(640) << 20;
 const int maxIterations_c = 1000;
 const double tolerance_c = 1e-6;
-// Every start runs this many iterations; only the best few go on, as a start
-// this far behind has never been seen to catch up.
+// Beyond a small study every start runs this many iterations; only the
+// best few go on, as a start this far behind has never been seen to catch
+// up.
 const int screenIterations_c = 15;
-const std::size_t keptStarts_c = 4;  // in two dimensions
+// In two dimensions: random starts on a line of objects crawl into valleys
+// some percent apart, and 8 find the lowest where 4 may not; beyond
+// largeStudyPairs_c each start costs so much that 4 go on.
+const std::size_t keptStarts_c = 8;
+const std::size_t largeKeptStarts_c = 4;
+const std::size_t largeStudyPairs_c = 200000;
 const std::size_t otherKeptStarts_c = 2;
 const std::size_t smallStudyPairs_c = 2000;
+// The fits in one and three dimensions give a figure beside the map; beyond
+// a small study they stop at this share of stress-1 before their polish.
+const double figureTolerance_c = 1e-3;
+const double relaxation_c = 1.9;
 // The winner is polished until a step gains less than this share of its
 // stress (or to the iteration cap).
 const double polishTolerance_c = 1e-9;
 // A fit of permuted data ends once a step gains less than this share of
-// its stress: it shows what chance reaches, to a few decimals.
-const double permutedTolerance_c = 1e-4;
+// its stress. It shows the level chance reaches, not its last decimals:
+// beyond a small study such a fit would crawl on for hundreds of steps that
+// gain another 0.5-5% of stress, costing more than the fit of the data.
+const double smallPermutedTolerance_c = 1e-4;
+const double permutedTolerance_c = 1e-3;
 const std::uint64_t seed_c = 0x6b6f72757665785full;
 
 // One pair of objects during a fit: its current distance and its objects.
@@ -124,6 +141,9 @@ struct Workspace {
     std::vector<Pair> spill;  // a bucket sort's copy of one block
     std::vector<std::uint32_t> buckets;
     double fittedSquares = 0;  // the sum of the squared fitted values
+    // Set when the caller has dealt the pairs itself (a fit of permuted
+    // data): the next fit starts from them instead of the data's order.
+    bool dealt = false;
 };
 
 // Sorts one block by distance in linear expected time: the pairs are dealt
@@ -225,10 +245,42 @@ std::vector<double> fittedValues(const Workspace& w) {
     return fitted;
 }
 
-// Stress-1 of points, with the tie blocks of w.pairs sorted by distance and
-// w's pools the regression.
-double evaluate(const Data& data, int dims, const std::vector<double>& points, Workspace& w) {
+// The monotone regression with the secondary treatment of ties: tied data
+// get one fitted value, so each tie block is pooled whole and nothing is
+// sorted. Its stress-1 is never below the primary one.
+double blockRegression(const Data& data, Workspace& w) {
+    w.pools.resize(data.blockStart.size());
+    Pool* const bottom = w.pools.data();
+    Pool* top = bottom;
+    double total = 0;
+    for (std::size_t k = 0; k + 1 < data.blockStart.size(); ++k) {
+        Pool pool{0, static_cast<double>(data.blockStart[k + 1] - data.blockStart[k])};
+        for (std::size_t t = data.blockStart[k]; t < data.blockStart[k + 1]; ++t) {
+            pool.sum += w.pairs[t].d;
+            total += w.pairs[t].d * w.pairs[t].d;
+        }
+        while (top != bottom && (top - 1)->sum * pool.length >= pool.sum * (top - 1)->length) {
+            --top;
+            pool.sum += top->sum;
+            pool.length += top->length;
+        }
+        *top++ = pool;
+    }
+    w.top = top;
+    double squares = 0;
+    for (const Pool* pool = bottom; pool != top; ++pool) squares += pool->sum * pool->sum / pool->length;
+    w.fittedSquares = squares;
+    return total > 0 ? std::sqrt(std::max(0.0, total - squares) / total) : 0.0;
+}
+
+enum class Ties { primary, secondary };
+
+// Stress-1 of points and w's pools the regression; with the primary
+// treatment the tie blocks of w.pairs are first sorted by distance.
+double evaluate(const Data& data, int dims, const std::vector<double>& points, Workspace& w,
+                Ties ties = Ties::primary) {
     distances(dims, w.pairs, points);
+    if (ties == Ties::secondary) return blockRegression(data, w);
     sortBlocks(data, w);
     return monotoneRegression(w);
 }
@@ -277,11 +329,15 @@ struct Run {
 // to the current distances, scales it to a fixed sum of squares and moves
 // the points by one Guttman transform, until the run has made cap
 // iterations or a step gains less than the tolerance (absolute, or as a
-// share of stress-1 when relative).
-void advance(const Data& data, int dims, Run& run, Workspace& w, int cap, double tolerance, bool relative) {
-    w.pairs = data.initial;
-    double current = evaluate(data, dims, run.points, w);
-    if (run.fit.iterations == 0 && run.fit.points.empty()) {
+// share of stress-1 when relative). A relaxed step goes relaxation_c times
+// as far as the transform (de Leeuw and Heiser's relaxed update), which
+// takes a third fewer iterations to the same end.
+void advance(const Data& data, int dims, Run& run, Workspace& w, int cap, double tolerance, bool relative,
+             Ties ties = Ties::primary, bool relaxed = false) {
+    if (!w.dealt) w.pairs = data.initial;
+    w.dealt = false;
+    double current = evaluate(data, dims, run.points, w, ties);
+    if (run.fit.points.empty()) {
         run.fit.points = run.points;
         run.fit.stress = current;
     }
@@ -297,8 +353,11 @@ void advance(const Data& data, int dims, Run& run, Workspace& w, int cap, double
             guttman<2>(w, norm, data.p, run.points, w.next);
         else
             guttman<3>(w, norm, data.p, run.points, w.next);
+        if (relaxed)
+            for (std::size_t i = 0; i < run.points.size(); ++i)
+                w.next[i] = run.points[i] + relaxation_c * (w.next[i] - run.points[i]);
         run.points.swap(w.next);
-        const double next = evaluate(data, dims, run.points, w);
+        const double next = evaluate(data, dims, run.points, w, ties);
         ++run.fit.iterations;
         // Stress-1 may rise for a step while the transform reorders the
         // points (it does in one dimension); the best configuration seen is
@@ -468,18 +527,23 @@ std::size_t usableCores() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// Calls task(i, workspace) for every i below count on up to maxThreads_c
+// How many threads a scaling may use at once: up to maxThreads_c, never
+// more than the cores, and as many workspaces as the memory budget holds.
+std::size_t threadsFor(const Data& data) {
+    if (data.pairs < threadedPairs_c) return 1;
+    // A workspace holds a pair and a pool for every pair, and a bucket
+    // sort's copy of the largest tie block.
+    const std::size_t bytes = data.pairs * (sizeof(Pair) + sizeof(Pool)) + data.largestBlock * (sizeof(Pair) + 4);
+    const std::size_t byMemory = std::max<std::size_t>(1, workspaceBudget_c / bytes);
+    return std::min<std::size_t>({static_cast<std::size_t>(maxThreads_c), byMemory, usableCores()});
+}
+
+// Calls task(i, workspace) for every i below count on up to threads
 // threads, each with a workspace of its own. Each task stands alone, so
 // the outcome never depends on the number of threads.
 template <typename Task>
-void eachOnThreads(const Data& data, std::size_t count, Task task) {
-    // A workspace holds about 40 bytes a pair; the threads share a budget.
-    const std::size_t byMemory =
-        std::max<std::size_t>(1, workspaceBudget_c / (40 * std::max<std::size_t>(1, data.pairs)));
-    const std::size_t threads =
-        data.pairs < threadedPairs_c
-            ? 1
-            : std::min<std::size_t>({count, static_cast<std::size_t>(maxThreads_c), byMemory, usableCores()});
+void eachOnThreads(std::size_t count, std::size_t threads, Task task) {
+    threads = std::min(threads, count);
     std::atomic<std::size_t> nextTask(0);
     auto worker = [&]() {
         Workspace w;
@@ -491,32 +555,80 @@ void eachOnThreads(const Data& data, std::size_t count, Task task) {
     for (std::thread& t : pool) t.join();
 }
 
+// Calls work(begin, end) on parts of the range [0, count) on up to threads
+// threads; each index is handled alike whatever the part it falls in.
+template <typename Work>
+void rangeOnThreads(std::size_t count, std::size_t threads, Work work) {
+    threads = std::max<std::size_t>(1, std::min(threads, count));
+    std::vector<std::thread> pool;
+    for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work, count * t / threads, count * (t + 1) / threads);
+    work(std::size_t(0), count / threads);
+    for (std::thread& t : pool) t.join();
+}
+
+// Runs first and second side by side when threads allow, first on
+// firstThreads of them and second on the rest; else one after the other.
+template <typename First, typename Second>
+void sideBySide(std::size_t threads, std::size_t firstThreads, First first, Second second) {
+    if (threads <= firstThreads + 1) {
+        first(threads);
+        second(threads);
+        return;
+    }
+    std::thread beside(first, firstThreads);
+    second(threads - firstThreads);
+    beside.join();
+}
+
 struct Best {
     Fit fit;
     int start = 0;
     int totalIterations = 0;
 };
 
+// What a fit is for: the map, or a figure beside it (the stress-1 in one and
+// in three dimensions). A figure's fits beyond a small study stop once a
+// step gains less than figureTolerance_c of stress-1 and leave the rest to
+// the polish, which gets there in far fewer steps than SMACOF's crawl.
+enum class Aim { map, figure };
+
 // The best of the given starts. Every start runs a few iterations; the best
 // few of them (by stress-1 so far, the earlier on a tie) run on to
 // convergence, and the winner (the earlier on equal stress) is polished.
-Best bestFit(const Data& data, int dims, const std::vector<std::vector<double>>& starts, std::size_t kept,
-             bool polish) {
+
+Best bestFit(const Data& data, int dims, const std::vector<std::vector<double>>& starts, std::size_t kept, Aim aim,
+             std::size_t threads, bool shown = true) {
+    // A small study is cheap enough to run every start to the end. In a
+    // larger one the screen treats ties as secondary, which needs no sorting
+    // and takes a random start as far on its way.
+    const bool small = data.pairs <= smallStudyPairs_c;
     std::vector<Run> runs(starts.size());
     for (std::size_t s = 0; s < starts.size(); ++s) runs[s].points = starts[s];
-    eachOnThreads(data, runs.size(), [&](std::size_t s, Workspace& w) {
-        advance(data, dims, runs[s], w, screenIterations_c, tolerance_c, false);
+    eachOnThreads(runs.size(), threads, [&](std::size_t s, Workspace& w) {
+        advance(data, dims, runs[s], w, screenIterations_c, tolerance_c, false,
+                small ? Ties::primary : Ties::secondary);
     });
     std::vector<std::size_t> rank(runs.size());
     for (std::size_t s = 0; s < rank.size(); ++s) rank[s] = s;
     std::stable_sort(rank.begin(), rank.end(),
                      [&](std::size_t a, std::size_t b) { return runs[a].fit.stress < runs[b].fit.stress; });
-    // A small study is cheap enough to run every start to the end.
-    if (data.pairs > smallStudyPairs_c) rank.resize(std::min(rank.size(), kept));
-    Progress progress("Scaling in " + std::to_string(dims) + " dimensions: start", rank.size(), "", "best stress-1");
-    eachOnThreads(data, rank.size(), [&](std::size_t i, Workspace& w) {
-        advance(data, dims, runs[rank[i]], w, maxIterations_c, tolerance_c, false);
-        progress.step(runs[rank[i]].fit.stress);
+    if (!small) {
+        rank.resize(std::min(rank.size(), kept));
+        // The kept go on from where they stand, under the primary treatment.
+        for (std::size_t s : rank) {
+            runs[s].done = false;
+            runs[s].fit.points.clear();
+        }
+    }
+    const bool quick = aim == Aim::figure && !small;
+    // One line of progress at a time: a fit run beside another shows none.
+    std::optional<Progress> progress;
+    if (shown)
+        progress.emplace("Scaling in " + std::to_string(dims) + " dimensions: start", rank.size(), "", "best stress-1");
+    eachOnThreads(rank.size(), threads, [&](std::size_t i, Workspace& w) {
+        advance(data, dims, runs[rank[i]], w, maxIterations_c, quick ? figureTolerance_c : tolerance_c, quick,
+                Ties::primary, !small);
+        if (progress) progress->step(runs[rank[i]].fit.stress);
     });
     std::size_t winner = rank[0];
     for (std::size_t s : rank)
@@ -524,7 +636,7 @@ Best bestFit(const Data& data, int dims, const std::vector<std::vector<double>>&
             (runs[s].fit.stress == runs[winner].fit.stress && s < winner))
             winner = s;
     Run& best = runs[winner];
-    if (polish) {
+    if (aim == Aim::map || quick) {
         Workspace w;
         polishFit(data, dims, best.fit, w);
     }
@@ -540,7 +652,7 @@ Best bestFit(const Data& data, int dims, const std::vector<std::vector<double>>&
 // the data so that only their order counts: the leading eigenvectors of the
 // doubly centred squared ranks, by orthogonal iteration. Column k of the
 // result (points[i * 3 + k]) is dimension k + 1.
-std::vector<double> classicalStart(const Data& data) {
+std::vector<double> classicalStart(const Data& data, std::size_t threads) {
     const int p = data.p;
     const std::size_t n = static_cast<std::size_t>(p);
     std::vector<double> b(n * n, 0.0);
@@ -575,12 +687,20 @@ std::vector<double> classicalStart(const Data& data) {
     for (double& x : v) x = generator.symmetric();
     std::vector<double> lambda(dims, 0.0);
     for (int iteration = 0; iteration < 300; ++iteration) {
-        for (std::size_t i = 0; i < n; ++i)
-            for (int e = 0; e < dims; ++e) {
-                double s = shift * v[i * dims + e];
-                for (std::size_t j = 0; j < n; ++j) s += b[i * n + j] * v[j * dims + e];
-                w[i * dims + e] = s;
+        rangeOnThreads(n, n >= classicalThreadedRows_c ? threads : 1, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                const double* row = &b[i * n];
+                double s0 = shift * v[i * dims], s1 = shift * v[i * dims + 1], s2 = shift * v[i * dims + 2];
+                for (std::size_t j = 0; j < n; ++j) {
+                    s0 += row[j] * v[j * dims];
+                    s1 += row[j] * v[j * dims + 1];
+                    s2 += row[j] * v[j * dims + 2];
+                }
+                w[i * dims] = s0;
+                w[i * dims + 1] = s1;
+                w[i * dims + 2] = s2;
             }
+        });
         double change = 0;
         for (int e = 0; e < dims; ++e) {
             for (int f = 0; f < e; ++f) {
@@ -697,21 +817,19 @@ double exactStress(const std::vector<Pair>& pairs, const std::vector<double>& fi
 // What chance alone reaches: one-start fits of the data with their values
 // dealt out to the pairs at random. The sort of the values serves them all:
 // dealing the pairs to the places of the sorted values is the same.
-void permutedBaseline(const Data& data, ScalingResult& result) {
+void permutedBaseline(const Data& data, ScalingResult& result, std::size_t threads) {
     std::vector<double> stress(permutedFits_c, 0.0);
-    eachOnThreads(data, stress.size(), [&](std::size_t f, Workspace& w) {
-        Data shuffled;
-        shuffled.p = data.p;
-        shuffled.pairs = data.pairs;
-        shuffled.blockStart = data.blockStart;
-        shuffled.initial = data.initial;
+    eachOnThreads(stress.size(), threads, [&](std::size_t f, Workspace& w) {
+        // Dealt in the workspace itself: no copy of the data per fit.
+        w.pairs = data.initial;
         Generator generator(seed_c ^ (0x9e3779b9ull * (f + 1)));
-        for (std::size_t t = shuffled.pairs; t > 1; --t)
-            std::swap(shuffled.initial[t - 1], shuffled.initial[generator.next() % t]);
+        for (std::size_t t = data.pairs; t > 1; --t) std::swap(w.pairs[t - 1], w.pairs[generator.next() % t]);
+        w.dealt = true;
         Run run;
         run.points.resize(2 * static_cast<std::size_t>(data.p));
         for (double& x : run.points) x = generator.symmetric();
-        advance(shuffled, 2, run, w, maxIterations_c, permutedTolerance_c, true);
+        advance(data, 2, run, w, maxIterations_c,
+                data.pairs > smallStudyPairs_c ? permutedTolerance_c : smallPermutedTolerance_c, true);
         stress[f] = run.fit.stress;
     });
     result.permutedFits = permutedFits_c;
@@ -768,10 +886,23 @@ ScalingResult scale(const SquareTable& table) {
         return result;
     }
     const Data data = prepare(table);
-    const std::vector<double> classical = classicalStart(data);
-    Best two = bestFit(data, 2, startsFor(data, 2, classical, randomStarts_c), keptStarts_c, true);
-    result.stress1d =
-        bestFit(data, 1, startsFor(data, 1, classical, otherRandomStarts_c), otherKeptStarts_c, false).fit.stress;
+    const std::size_t threads = threadsFor(data);
+    const std::vector<double> classical = classicalStart(data, threads);
+    // The line needs nothing of the plane, and fewer of its starts go on:
+    // it runs beside the plane on a few threads when there are more.
+    Best two;
+    const std::size_t besideThreads = threads >= 8 ? otherKeptStarts_c : 1;
+    sideBySide(
+        threads, besideThreads,
+        [&](std::size_t mine) {
+            result.stress1d = bestFit(data, 1, startsFor(data, 1, classical, otherRandomStarts_c), otherKeptStarts_c,
+                                      Aim::figure, mine, mine == threads)
+                                  .fit.stress;
+        },
+        [&](std::size_t mine) {
+            two = bestFit(data, 2, startsFor(data, 2, classical, randomStarts_c),
+                          data.pairs > largeStudyPairs_c ? largeKeptStarts_c : keptStarts_c, Aim::map, mine);
+        });
     // In three dimensions the best plane, lifted by the classical third
     // axis, is a start too.
     std::vector<std::vector<double>> starts3 = startsFor(data, 3, classical, otherRandomStarts_c);
@@ -782,8 +913,12 @@ ScalingResult scale(const SquareTable& table) {
         lifted[3 * i + 2] = classical[3 * i + 2];
     }
     starts3.push_back(std::move(lifted));
-    result.stress3d = bestFit(data, 3, starts3, otherKeptStarts_c, false).fit.stress;
-    permutedBaseline(data, result);
+    sideBySide(
+        threads, besideThreads,
+        [&](std::size_t mine) {
+            result.stress3d = bestFit(data, 3, starts3, otherKeptStarts_c, Aim::figure, mine).fit.stress;
+        },
+        [&](std::size_t mine) { permutedBaseline(data, result, mine); });
     result.iterations = two.fit.iterations;
     result.totalIterations = two.totalIterations;
     result.starts = randomStarts_c + 1;

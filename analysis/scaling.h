@@ -28,20 +28,27 @@
 // distances). One classical (Torgerson) start on the ranks of the data and
 // 20 random starts from a fixed seed (4 and the classical one in one and in
 // three dimensions, where the best plane lifted by the classical third axis
-// is one more). Every start runs 15 iterations; the 4 best so far (2 in
-// one and three dimensions; every start in a study of up to 2000 pairs) go on
-// until a step improves stress-1 by less than 1e-6 (a step that makes it
-// worse goes on, the best configuration seen is kept), or to 1000
-// iterations; the best of them (on equal stress the earlier start) is
-// polished by limited-memory BFGS steps on stress-1 until a step gains less
-// than 1e-9 of it (in two dimensions only). The starts are
-// fitted side by side on up to eight threads (no more than the cores the
-// process may use), each alone, so two runs on the same cells give the same
-// bits whatever the machine.
+// is one more). In a study of up to 2000 pairs every start runs until a
+// step improves stress-1 by less than 1e-6 (a step that makes it worse goes
+// on, the best configuration seen is kept) or to 1000 iterations. In a
+// larger one every start first runs 15 iterations with the secondary
+// treatment of ties (tied data pooled whole: nothing to sort), and the 8
+// best (4 beyond 200,000 pairs; 2 in one and three dimensions) go on with
+// the primary one by relaxed steps, in two dimensions to the same end, in
+// one and three until a step gains less than 0.1% of stress-1. The best of them (on equal stress the
+// earlier start) is polished by limited-memory BFGS steps on stress-1 until
+// a step gains less than 1e-9 of it (in one and three dimensions only
+// beyond 2000 pairs). The starts are fitted side by side on up to eight
+// threads (no more than the cores the process may use and the workspaces
+// 640 MiB hold), the line beside the plane, each start alone, so two runs
+// on the same cells give the same bits whatever the machine.
 //
 // Beside the fit: the stress-1 of 10 one-start fits of the same cells with
 // their values shuffled among the pairs (a fixed seed), what chance alone
-// reaches; how tied the data are; and what makes a map mean little.
+// reaches: beyond 2000 pairs each stops once a step gains less than 0.1% of
+// stress-1, up to about 0.02 above where it would end, so the figure is an
+// upper estimate of chance; how tied the data are; and what makes a map
+// mean little.
 
 // One pair of objects in the Shepard diagram.
 struct ShepardPoint {

@@ -1,6 +1,7 @@
 #include "analysis/scaling.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <cmath>
@@ -60,7 +61,7 @@ struct Literature {
 
 // Classic data sets and objects on a line that people cut into intervals
 // (line.txt: 24 people, 16 objects, 24 minus how many put a pair in one
-// interval): at most as stressed as vegan's monoMDS at its best of 20
+// interval), and two larger studies: at most as stressed as vegan's monoMDS at its best of 20
 // random starts run to convergence.
 TEST(Scale, LiteratureDataReachVegansBestStress) {
     const Literature cases[] = {
@@ -69,6 +70,15 @@ TEST(Scale, LiteratureDataReachVegansBestStress) {
         {"wish.txt", false, 0.0, false, 0.1850199},     // Wish's nations
         {"kinship.txt", false, 0.0, false, 0.2217008},  // Rosenberg and Kim's kinship terms
         {"line.txt", false, 0.0, false, 0.0010467},
+        // Beyond 2000 pairs only the best starts of a screen go on: a
+        // planted pile-sort study (50 people, 70 objects) and 72 objects on
+        // a line cut into intervals by 24 people.
+        {"piles70.txt", false, 0.0, false, 0.0821122},
+        {"line72.txt", false, 0.0, false, 0.0140956},
+        // 100 objects on a line, whose random starts crawl into valleys
+        // 6% apart, and a sparse study (8 people, 90 objects).
+        {"line100.txt", false, 0.0, false, 0.0154736},
+        {"piles90.txt", false, 0.0, false, 0.1382187},
     };
     for (const Literature& c : cases) {
         SCOPED_TRACE(c.file);
@@ -91,6 +101,35 @@ TEST(Scale, LiteratureDataReachVegansBestStress) {
         EXPECT_GT(r.permutedLowest, r.stress);
     }
 }
+
+#ifdef __linux__
+// The starts run on as many threads as there are cores, the line beside
+// the plane when there are enough: on one core the same bits come out.
+TEST(Scale, OneCoreGivesTheSameBitsAsAll) {
+    int p = 0;
+    const std::vector<double> cells = lowerTriangle("piles70.txt", p);
+    const ScalingResult all = scale({p, cells, false, {}});
+    cpu_set_t saved, one;
+    ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &saved)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const ScalingResult single = scale({p, cells, false, {}});
+    ASSERT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
+    EXPECT_EQ(all.x, single.x);
+    EXPECT_EQ(all.y, single.y);
+    EXPECT_EQ(all.stress, single.stress);
+    EXPECT_EQ(all.stress1d, single.stress1d);
+    EXPECT_EQ(all.stress3d, single.stress3d);
+    EXPECT_EQ(all.permutedMean, single.permutedMean);
+    EXPECT_EQ(all.permutedLowest, single.permutedLowest);
+    EXPECT_EQ(all.totalIterations, single.totalIterations);
+}
+#endif
 
 // The configuration: centred on the middle of each range, the larger range
 // exactly -1 to 1, principal axes (no covariance, x the larger spread).

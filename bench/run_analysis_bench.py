@@ -138,17 +138,18 @@ def bench_scale(args, tool, study):
     vegan = have_vegan()
     pin = os.sched_getaffinity(0).pop() if hasattr(os, "sched_getaffinity") else None
     print("scale, one core (CPU seconds; vegan: monoMDS, best of 20 random starts, the fits alone)")
-    print("| objects | koruvex | stress-1 | vegan | stress-1 | CPU ratio | stress within +%.5f |" % STRESS_MARGIN)
-    print("|---|---|---|---|---|---|---|")
+    print("| objects | koruvex | peak memory | stress-1 | vegan | stress-1 | CPU ratio | stress within +%.5f |"
+          % STRESS_MARGIN)
+    print("|---|---|---|---|---|---|---|---|")
     for p in VEGAN_SIZES:
         ours = median_run([tool, "scale", study(p), os.path.join(args.work_dir, "scaled")], args.runs, pin)
         theirs = None
         if vegan:
             theirs = child_usage(["Rscript", os.path.join(HERE, "peer_vegan.R"), study(p)], pin)
         if ours is None:
-            print("| %d | failed | | | | | |" % p)
+            print("| %d | failed | | | | | | |" % p)
             continue
-        row = "| %d | %.3f s | %s |" % (p, ours["process_cpu"], ours["stress"])
+        row = "| %d | %.3f s | %.0f MiB | %s |" % (p, ours["process_cpu"], ours["mib"], ours["stress"])
         if theirs:
             ok = float(ours["stress"]) <= float(theirs["stress"]) + STRESS_MARGIN
             row += " %.3f s | %s | %.2f | %s |" % (float(theirs["cpu"]), theirs["stress"],

@@ -18,5 +18,6 @@ best <- function(d) {
     monoMDS(d, y = y, k = 2, model = "global", maxit = 1000, smin = 1e-7,
             sfgrmin = 1e-9, sratmax = 0.9999999)$stress))
 }
-for (f in c("ekman.txt", "wish.txt", "kinship.txt", "line.txt"))
+for (f in c("ekman.txt", "wish.txt", "kinship.txt", "line.txt", "piles70.txt", "line72.txt",
+           "line100.txt", "piles90.txt"))
   cat(sprintf("%s %.7f\n", f, best(lower(f, flip = f == "ekman.txt"))))
