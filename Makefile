@@ -8,7 +8,7 @@ BENCH    := $(BUILD)/bench
 
 FUZZ     := $(BUILD)/fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := row_fuzz anthropac_fuzz session_fuzz partcmp_fuzz
+FUZZ_TARGETS := row_fuzz anthropac_fuzz table_fuzz session_fuzz partcmp_fuzz
 
 .PHONY: run test build install clean tools bench fuzz format rewrite
 
@@ -64,7 +64,8 @@ $(FUZZ)/CMakeCache.txt: | tools
 # starting from a copy of its seed corpus in fuzz/corpus/ and with the words
 # of fuzz/dict/, with inputs no longer than the koruvex targets use (1 KB).
 # A crash, a leak, a failed check or an input slower than 30 s
-# stops it; the input that did it is left in $(FUZZ)/run/<target>/.
+# stops it; the input that did it is left in $(FUZZ)/run/<target>/ (named by
+# an absolute path: a target may stop inside its scratch folder).
 fuzz: $(FUZZ)/CMakeCache.txt
 	cmake --build $(FUZZ) -j $(JOBS)
 	@for t in $(FUZZ_TARGETS); do \
@@ -72,7 +73,7 @@ fuzz: $(FUZZ)/CMakeCache.txt
 	  echo "fuzzing $$t for $(FUZZ_SECONDS) s"; \
 	  case $$t in partcmp_fuzz) maxlen=4096;; *) maxlen=1024;; esac; \
 	  if ! (cd $$run && ../../bin/$$t -max_total_time=$(FUZZ_SECONDS) -timeout=30 -rss_limit_mb=4096 -max_len=$$maxlen \
-	        -dict=$(CURDIR)/fuzz/dict/$$t.dict -print_final_stats=1 -artifact_prefix=./ corpus \
+	        -dict=$(CURDIR)/fuzz/dict/$$t.dict -print_final_stats=1 -artifact_prefix=$$(pwd)/ corpus \
 	        >fuzz.log 2>&1 </dev/null); then \
 	    tail -n 60 $$run/fuzz.log; echo "$$t failed: its log and input are in $$run"; exit 1; \
 	  fi; \

@@ -108,9 +108,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
 
     // What the dialogue must register: the converted sortings, unless the
     // file is no text (it holds a NUL byte), a sorting was refused or the
-    // rows are no PDF matrix.
+    // rows are no PDF matrix. A byte-order mark that starts the file (once
+    // carriage returns are gone) is no part of its text.
+    static std::string file;
+    file.clear();
+    for (char c : data)
+        if (c != '\r') file += c;
+    if (file.compare(0, 3, "\xEF\xBB\xBF") == 0) file.erase(0, 3);
     Matrix rows;
-    const bool allUsed = data.find('\0') == std::string::npos && forEachSorting(data, [&](const std::string& sorting) {
+    const bool allUsed = data.find('\0') == std::string::npos && forEachSorting(file, [&](const std::string& sorting) {
                              if (!convert(sorting, cells)) return false;
                              auto row = std::make_unique<Row>();
                              row->reserve(static_cast<int>(cells.size()));

@@ -103,6 +103,20 @@ void checkRow(const Row& row, const std::vector<double>& values) {
     check(lookups.addToElement(n + 1, 1.0) == DBL_MAX && lookups.addToElement(-1, 1.0) == DBL_MAX);
 }
 
+// A cursor is a position: a row grown under it walks on to the new cell.
+void checkGrowth(const Row& row, const std::vector<double>& values) {
+    const int n = row.rowLength();
+    Row grown(row);
+    RowIterator cursor(grown);
+    for (int k = 0; k < n / 2; ++k) cursor.next();
+    grown.addItem(-1.5);
+    for (int k = n / 2; k < n; ++k, cursor.next())
+        check(cursor.more() && same(cursor.current()->getValue(), values[static_cast<std::size_t>(k)]));
+    check(cursor.more() && cursor.current()->getValue() == -1.5 && cursor.getElement(n + 1) == -1.5);
+    cursor.next();
+    check(!cursor.more());
+}
+
 // True when the p x p matrix m is symmetric; its cells are copied into one
 // buffer kept from input to input, since allocating costs more than the
 // comparing.
@@ -194,6 +208,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
         const std::vector<double> values = tokenValues(line.c_str());
         checkRow(row, values);
         checkRow(Row(row), values);
+        checkGrowth(row, values);
         matrix.addRow(row);
         if (row.rowLength() > longest) longest = row.rowLength();
     }

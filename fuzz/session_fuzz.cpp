@@ -1,7 +1,9 @@
 // One whole koruvex session: the input is what is typed, so the command
 // grammar, the dialogues, the operations and the files they write all meet
-// it. The session runs in a scratch folder holding a few files to read;
-// its output is formatted and dropped, and dos runs nothing.
+// it. The session runs in a scratch folder holding a few files to read; an
+// input with a NUL byte types what comes before its last one, and what
+// comes after is the file t.csv, for open. The output is formatted and
+// dropped, and dos runs nothing.
 
 #include <cctype>
 #include <cstddef>
@@ -25,15 +27,25 @@ void check(bool ok) {
 // Names are whole lines, and saves write the file a name names: a name that
 // starts at the root or climbs out with ".." could reach files outside the
 // scratch folder, so such inputs are left alone.
+// open takes the rest of its line as the name, so a line whose first word
+// is a prefix of it, in any case, is left alone when that rest starts with
+// "/" (reading a device could also wait forever).
 bool staysInside(const std::string& input) {
     if (input.find("..") != std::string::npos) return false;
-    bool lineStart = true;
-    for (char c : input) {
-        if (c == '/' && lineStart) return false;
-        if (c == '\n')
-            lineStart = true;
-        else if (c != '\r')
-            lineStart = false;
+    for (std::size_t at = 0; at <= input.size();) {
+        std::size_t end = input.find('\n', at);
+        if (end == std::string::npos) end = input.size();
+        std::size_t i = at;
+        while (i < end && input[i] == '\r') ++i;
+        if (i < end && input[i] == '/') return false;
+        while (i < end && isWhiteSpace(input[i])) ++i;
+        std::string word;
+        while (i < end && (isalnum(static_cast<unsigned char>(input[i])) || input[i] == '.'))
+            word += lowerAscii(input[i++]);
+        while (i < end && isWhiteSpace(input[i])) ++i;
+        if (!word.empty() && std::string("open").compare(0, word.size(), word) == 0 && i < end && input[i] == '/')
+            return false;
+        at = end + 1;
     }
     return true;
 }
@@ -49,36 +61,60 @@ std::size_t count(const std::string& text, const char* word) {
 // and p objects; a PDF row has as many objects as its line has tokens (a
 // token without digits is a 0), an ANTHROPAC sorting as many as its largest
 // object number (up to 4096), and a matrix no more rows than the input has
-// lines (files to read are small). Inputs that could ask for more than a few thousand cells
-// are left alone, to keep every input fast.
-bool staysSmall(const std::string& input) {
-    if (input.size() > 1024) return false;
-    std::size_t lines = 1, widest = 0, runs = 0, number = 0;
-    bool inDigits = false, inToken = false;
-    for (char c : input) {
-        const bool digit = c >= '0' && c <= '9';
-        const bool token = !isWhiteSpace(c) && c != '\0';
-        if (token && !inToken) ++runs;
-        inToken = token;
-        if (digit && !inDigits) number = 0;
-        if (digit && number <= 4096) number = number * 10 + static_cast<std::size_t>(c - '0');
-        if (!digit && inDigits && number <= 4096 && number > widest) widest = number;
-        inDigits = digit;
-        if (c == '\n') {
-            ++lines;
-            if (runs > widest) widest = runs;
-            runs = 0;
+// lines (files to read are small). A table that open reads has no more
+// people or objects than it has lines or fields on a line. Inputs that
+// could ask for more than a few thousand cells are left alone, to keep
+// every input fast.
+bool staysSmall(const std::string& input, const std::string& table) {
+    if (input.size() + table.size() > 1024) return false;
+    std::size_t lines = 0, widest = 0;
+    // Lines, tokens on a line and numbers, of what is typed and of the
+    // table, which the dialogue can read as PDF rows or sortings as well.
+    auto scan = [&](const std::string& text) {
+        std::size_t runs = 0, number = 0;
+        bool inDigits = false, inToken = false;
+        ++lines;
+        for (char c : text) {
+            const bool digit = c >= '0' && c <= '9';
+            const bool token = !isWhiteSpace(c) && c != '\0';
+            if (token && !inToken) ++runs;
+            inToken = token;
+            if (digit && !inDigits) number = 0;
+            if (digit && number <= 4096) number = number * 10 + static_cast<std::size_t>(c - '0');
+            if (!digit && inDigits && number <= 4096 && number > widest) widest = number;
+            inDigits = digit;
+            if (c == '\n') {
+                ++lines;
+                if (runs > widest) widest = runs;
+                runs = 0;
+            }
         }
+        if (inDigits && number <= 4096 && number > widest) widest = number;
+        if (runs > widest) widest = runs;
+    };
+    scan(input);
+    if (!table.empty()) {
+        const std::size_t before = lines;
+        scan(table);
+        std::size_t fields = 1;
+        for (char c : table) {
+            if (c == ',' || c == ';' || c == '\t') ++fields;
+            if (c == '\n') {
+                if (fields > widest) widest = fields;
+                fields = 1;
+            }
+        }
+        if (fields > widest) widest = fields;
+        if (lines - before > widest) widest = lines - before;
     }
-    if (inDigits && number <= 4096 && number > widest) widest = number;
-    if (runs > widest) widest = runs;
     widest = widest < 5 ? 5 : widest;  // the files hold up to 5 objects
     if (lines * widest * widest > 4000) return false;
     // scale and cluster fit many starts of a map to an aggregate of p
-    // objects: kept to a few calls on small matrices.
+    // objects, and heatmap builds a tree and a picture of p x p cells:
+    // kept to a few calls on small matrices.
     std::string lower(input);
     for (char& c : lower) c = lowerAscii(c);
-    const std::size_t analyses = count(lower, "scale") + count(lower, "cluster");
+    const std::size_t analyses = count(lower, "scale") + count(lower, "cluster") + count(lower, "heatmap");
     return analyses == 0 || (analyses <= 2 && widest <= 5);
 }
 
@@ -109,6 +145,13 @@ const std::vector<std::pair<std::string, std::string>> files_c = {
     {"dos.txt", "1 2 1\r\n2 1 1\r\n"},
     {"ragged.txt", "1 2 3\n1 2\n"},
     {"anth.txt", "1 4 5; 3 2; 6;\n\n3 1 2; 4 5 6\n"},
+    {"long.csv",
+     "Participant,Card,Pile\nann,\"Fish, fried\",a\nann,Tea,b\nbob,Tea,x\nann,Salt,a\nbob,\"Fish, fried\",x\n"
+     "cy,Tea,1\nbob,Salt,y\n"},
+    {"wide.csv", "\xEF\xBB\xBFitem;ann;bob\r\nCr\xC3\xA8me;1;a\r\nTea;2;a\r\nSalt;1;b\r\n"},
+    {"people.tsv", "judge\ta\tb\tc\td\nann\t1\t1\t2\t3\nbob\tx\ty\tx\ty\n"},
+    {"square.csv", ",a,b,c,d\na,2\nb,1,2\nc,0,1,2\nd,0,0,1,2\n"},
+    {"dissim.csv", "x,a,b,c\na,0,1,2\nb,1,0,1.5\nc,2,1.5,0\n"},
     {"sub/", ""},
     {"sub/data", "1 2\n2 1\n"},
     {"folder/", ""},
@@ -117,8 +160,11 @@ const std::vector<std::pair<std::string, std::string>> files_c = {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
-    const std::string input(reinterpret_cast<const char*>(bytes), size);
-    if (!staysInside(input) || !staysSmall(input) || !savesAllAtMostOnce(input)) return -1;
+    const std::string whole(reinterpret_cast<const char*>(bytes), size);
+    const std::size_t nul = whole.rfind('\0');
+    const std::string input = whole.substr(0, nul);
+    const std::string table = nul == std::string::npos ? std::string() : whole.substr(nul + 1);
+    if (!staysInside(input) || !staysSmall(input, table) || !savesAllAtMostOnce(input)) return -1;
 
     // The end of input saves every matrix the session made, which costs
     // more than the rest of most sessions: the session is told to exit
@@ -129,7 +175,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
     if (!typed.empty() && typed.back() != '\n') typed += '\n';
     typed += "exit\nn\n";
 
-    FuzzScratch::Visit inside(files_c);
+    static std::vector<std::pair<std::string, std::string>> files = [] {
+        std::vector<std::pair<std::string, std::string>> all = files_c;
+        all.emplace_back("t.csv", "");
+        return all;
+    }();
+    files.back().second = table;
+    FuzzScratch::Visit inside(files);
     FuzzConsole io(typed);
     Koruvex shell(io.console());
     const int status = shell.start();
@@ -140,5 +192,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
     std::vector<std::string> names;
     shell.registry().getAllNames(names);
     check(names.size() == shell.registry().getTotal());
+    // Names, where a matrix has them, are one per object and one per person.
+    for (std::string& name : names) {
+        const MatrixPointer* entry = shell.registry().lookup(name);
+        check(entry != nullptr);
+        if (entry->which() != matrix_c) continue;
+        const Matrix& m = *entry->matrix();
+        const Names& given = m.names();
+        const Dimentions d = m.getDimentions();
+        check(given.objects.empty() || given.objects.size() == static_cast<std::size_t>(d.columns));
+        check(given.people.empty() || given.people.size() == static_cast<std::size_t>(d.rows));
+    }
     return 0;
 }

@@ -25,12 +25,17 @@ int TableSortings::personByKey(std::string_view key) {
 int TableSortings::objectByKey(std::string_view key, std::string_view name) {
     bool isNew;
     const int id = objectKeys_m.id(key, isNew);
-    if (isNew) objectOfKey_m.push_back(addObject(name.empty() ? key : name));
+    if (isNew) {
+        objectOfKey_m.push_back(addObject(name.empty() ? key : name));
+        keyNamed_m.push_back(!name.empty());
+    }
     const int object = objectOfKey_m[static_cast<std::size_t>(id)];
-    // The first name given names the object; a key that came without one
-    // takes the first that comes later.
-    std::string& current = objectNames_m[static_cast<std::size_t>(object)];
-    if (!isNew && !name.empty() && current == objectKeys_m.text(id) && name != current) current.assign(name);
+    // The first name given names the object, even one that reads like its
+    // key; a key that came without one takes the first that comes later.
+    if (!name.empty() && !keyNamed_m[static_cast<std::size_t>(id)]) {
+        objectNames_m[static_cast<std::size_t>(object)].assign(name);
+        keyNamed_m[static_cast<std::size_t>(id)] = true;
+    }
     return object;
 }
 

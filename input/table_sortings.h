@@ -53,6 +53,8 @@ private:
     std::vector<int> personOfKey_m;
     TextIds objectKeys_m;
     std::vector<int> objectOfKey_m;
+    // Per object key: whether a name has come for it yet.
+    std::vector<bool> keyNamed_m;
     TextIds piles_m;
     // (person, pile text) -> that person's pile number.
     std::unordered_map<uint64_t, int32_t> pileNumbers_m;

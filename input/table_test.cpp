@@ -156,6 +156,17 @@ TEST_F(TableTest, EveryLayoutOfOneStudyGivesTheM1SumOfItsPdfRows) {
     EXPECT_EQ(aggregate.names().objects, studyObjects_c);
 }
 
+TEST_F(TableTest, TheFirstLabelSeenForACardIdNamesItEvenWhenItIsTheIdsText) {
+    // Card 1 is labelled "1" first and "Apple" later; card 2 has no label
+    // until "Pear", which then names it.
+    TableRead table = read(
+        "user,card_id,card_label,pile\n"
+        "ann,1,1,a\nann,2,,b\n"
+        "bob,1,Apple,a\nbob,2,Pear,a\n");
+    ASSERT_TRUE(table.ok()) << table.refusal;
+    EXPECT_EQ(table.pdf->names().objects, (std::vector<std::string>{"1", "Pear"}));
+}
+
 TEST_F(TableTest, SquareTablesAreMirroredAndToldApartByTheirDiagonal) {
     // An upper triangle with an empty diagonal and a corner word: distances.
     TableRead distances = read("distance;a;b;c\na;;1,5;2\nb;;;4\nc\n");
