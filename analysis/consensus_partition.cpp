@@ -16,8 +16,12 @@ namespace {
 // Starts are searched side by side on up to this many threads.
 const unsigned maxThreads_c = 8;
 // The band counts of every search together stay below this many cells (12
-// bytes each).
-const std::size_t maxCounts_c = std::size_t(1) << 24;
+// bytes each, 384 MiB in all). Narrower bands bound the gains more tightly:
+// on sortings with no common structure, doubling the bands from 8 to 16
+// halves the objects walked at each step.
+const std::size_t maxCounts_c = std::size_t(1) << 25;
+// At most this many bands of people.
+const std::size_t maxBands_c = 32;
 
 std::uint64_t mix(std::uint64_t z) {
     z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
@@ -107,7 +111,7 @@ public:
         }
         // Bands of people by S, as many as the counts' memory allows.
         const std::size_t cells = p_m * p_m;
-        bands_m = std::min<std::size_t>({16, n_m, cells > 0 ? countCells / cells : 0});
+        bands_m = std::min<std::size_t>({maxBands_c, n_m, cells > 0 ? countCells / cells : 0});
         if (bands_m > 0) {
             std::vector<std::size_t> order(n_m);
             for (std::size_t s = 0; s < n_m; ++s) order[s] = s;
@@ -124,11 +128,14 @@ public:
             counts_m.assign(cells * bands_m, 0);
             moments_m.assign(cells * bands_m, 0.0);
             withTotal_m.assign(cells, 0);
+            pileChange_m.assign(p_m * bands_m, 0);
+            momentChange_m.assign(p_m * bands_m, 0.0);
             spread_m.resize(n_m);
             for (std::size_t s = 0; s < n_m; ++s) spread_m[s] = together[s] - together[bandEnds_m[2 * band_m[s]]];
         }
         count_m.assign(p_m, 0);
         gain_m.assign(p_m, 0.0);
+        groupWeights_m.assign(p_m, nullptr);
         slot_m.assign(2 * p_m + 1, -1);
         slotBySize_m.assign(p_m + 1, -1);
         first_m.assign(p_m, p_m);
@@ -140,26 +147,22 @@ public:
     // visited.
     bool run(const Partition& start, Visited& visited, long long& moves) {
         group_m = start.group;
+        // A start that another path went through is not counted at all.
+        if (interrupted() || !visited.firstVisit(fingerprint(group_m, renumber_m))) return false;
         size_m.assign(p_m, 0);
         for (int g : group_m) ++size_m[static_cast<std::size_t>(g)];
         together_m.assign(n_m, 0);
         AgreementCounter counter;
         for (std::size_t s = 0; s < n_m; ++s) together_m[s] = counter.bothTogether(start, (*people_m)[s]);
         candidateTogether_m = pairsTogether(start);
-        countPairs(1);
-        bool finished = false;
+        countPairs();
         for (;;) {
-            if (interrupted() || !visited.firstVisit(fingerprint(group_m, renumber_m))) break;
             Move move;
-            if (!bestMove(move)) {
-                finished = true;
-                break;
-            }
+            if (!bestMove(move)) return true;
             apply(move);
             ++moves;
+            if (interrupted() || !visited.firstVisit(fingerprint(group_m, renumber_m))) return false;
         }
-        countPairs(-1);
-        return finished;
     }
 
     // The sum over the people of their adjusted Rand index to the current
@@ -187,28 +190,40 @@ private:
         // tangent there and the chord to its highest S. A weight is convex
         // in S, so between them lies every weight of the band.
         std::vector<double> low, tangent, chord;
+        // When no chord rises, no band's part can exceed its count times the
+        // highest low weight: a cheap first bound.
+        double lowMost = 0;
+        bool chordsFall = true;
         std::vector<double> weights;  // of each person; made when an object is walked
     };
 
-    // Adds sign times each pair of objects a sorting puts together to the
-    // band counts, under the other object's group.
-    void countPairs(int sign) {
+    // Counts each pair of objects a sorting puts together in the band
+    // counts, under the other object's group; object by object, so that
+    // the writes stay within one object's counts.
+    void countPairs() {
         if (bands_m == 0) return;
-        for (std::size_t s = 0; s < n_m; ++s) {
-            const std::size_t* start = pileStart_m.data() + pileBase_m[s];
-            const int* member = members_m.data() + s * p_m;
-            const std::size_t piles = pileBase_m[s + 1] - pileBase_m[s] - 1;
-            for (std::size_t b = 0; b < piles; ++b)
-                for (std::size_t i = start[b]; i < start[b + 1]; ++i)
-                    for (std::size_t j = start[b]; j < start[b + 1]; ++j)
-                        if (i != j) {
-                            const std::size_t object = static_cast<std::size_t>(member[i]);
-                            const std::size_t group =
-                                static_cast<std::size_t>(group_m[static_cast<std::size_t>(member[j])]);
-                            counts_m[countAt(object, group, band_m[s])] += sign;
-                            moments_m[countAt(object, group, band_m[s])] += sign * spread_m[s];
-                            withTotal_m[object * p_m + group] += sign;
-                        }
+        std::fill(counts_m.begin(), counts_m.end(), 0);
+        std::fill(moments_m.begin(), moments_m.end(), 0.0);
+        std::fill(withTotal_m.begin(), withTotal_m.end(), 0);
+        for (std::size_t o = 0; o < p_m; ++o) {
+            int* count = counts_m.data() + countAt(o, 0, 0);
+            double* moment = moments_m.data() + countAt(o, 0, 0);
+            int* with = withTotal_m.data() + o * p_m;
+            for (std::size_t s = 0; s < n_m; ++s) {
+                const std::size_t b = static_cast<std::size_t>(pile_m[s * p_m + o]);
+                const std::size_t* start = pileStart_m.data() + pileBase_m[s];
+                const int* member = members_m.data() + s * p_m;
+                const std::size_t band = band_m[s];
+                const double spread = spread_m[s];
+                for (std::size_t i = start[b]; i < start[b + 1]; ++i) {
+                    const std::size_t m = static_cast<std::size_t>(member[i]);
+                    if (m == o) continue;
+                    const std::size_t group = static_cast<std::size_t>(group_m[m]);
+                    ++count[group * bands_m + band];
+                    moment[group * bands_m + band] += spread;
+                    ++with[group];
+                }
+            }
         }
     }
 
@@ -242,6 +257,8 @@ private:
             made.low[b] = low;
             made.tangent[b] = -(0.5 - x / pairs_m) * low * low;
             made.chord[b] = width > 0 ? (high - low) / width : made.tangent[b];
+            made.lowMost = b == 0 ? low : std::max(made.lowMost, low);
+            if (made.chord[b] > 0) made.chordsFall = false;
         }
         slotDelta_m.resize(slotsUsed_m);
         slotDelta_m[static_cast<std::size_t>(slot)] = delta;
@@ -270,6 +287,11 @@ private:
         const int g = group_m[o];
         const std::int64_t ng = size_m[static_cast<std::size_t>(g)];
         apartFromGroup_m.clear();
+        // Each target's weights looked up once, not once a person.
+        for (int k : used_m) {
+            const std::size_t kk = static_cast<std::size_t>(k);
+            groupWeights_m[kk] = weightsOf(slotBySize_m[static_cast<std::size_t>(size_m[kk])]).data();
+        }
         for (std::size_t s = 0; s < n_m; ++s) {
             const std::size_t b = static_cast<std::size_t>(pile_m[s * p_m + o]);
             const std::size_t* start = pileStart_m.data() + pileBase_m[s];
@@ -283,8 +305,7 @@ private:
             if (inGroup > 0) apartFromGroup_m.emplace_back(s, inGroup);
             for (int k : touched_m) {
                 const std::size_t kk = static_cast<std::size_t>(k);
-                if (k != g && count_m[kk] > 0)
-                    gain_m[kk] += count_m[kk] * weightsOf(slotBySize_m[static_cast<std::size_t>(size_m[kk])])[s];
+                if (k != g && count_m[kk] > 0) gain_m[kk] += count_m[kk] * groupWeights_m[kk][s];
                 count_m[kk] = 0;
             }
             touched_m.clear();
@@ -345,10 +366,12 @@ private:
             if (k == g) continue;
             const std::size_t d = static_cast<std::size_t>(size_m[kk]);
             double sum = leavingBound_m[d];
-            if (withTotal_m[o * p_m + kk] > 0) {
+            const int together = withTotal_m[o * p_m + kk];
+            if (together > 0) {
+                const Slot& sl = slots_m[static_cast<std::size_t>(slotBySize_m[d])];
+                if (sl.chordsFall && sum + together * sl.lowMost < most) continue;
                 const int* with = counts_m.data() + countAt(o, kk, 0);
                 const double* withMoment = moments_m.data() + countAt(o, kk, 0);
-                const Slot& sl = slots_m[static_cast<std::size_t>(slotBySize_m[d])];
                 for (std::size_t b = 0; b < bands_m; ++b) sum += with[b] * sl.low[b] + withMoment[b] * sl.chord[b];
             }
             most = std::max(most, sum);
@@ -423,16 +446,30 @@ private:
                 if (group_m[m] == to) ++change;
                 if (group_m[m] == from) --change;
                 if (bands_m > 0) {
-                    --counts_m[countAt(m, static_cast<std::size_t>(from), band_m[s])];
-                    ++counts_m[countAt(m, static_cast<std::size_t>(to), band_m[s])];
-                    moments_m[countAt(m, static_cast<std::size_t>(from), band_m[s])] -= spread_m[s];
-                    moments_m[countAt(m, static_cast<std::size_t>(to), band_m[s])] += spread_m[s];
-                    --withTotal_m[m * p_m + static_cast<std::size_t>(from)];
-                    ++withTotal_m[m * p_m + static_cast<std::size_t>(to)];
+                    // Gathered by object first: the band counts are too large
+                    // for the cache, and most objects recur in many people's
+                    // piles.
+                    const std::size_t at = m * bands_m + band_m[s];
+                    if (pileChange_m[at]++ == 0 && momentChange_m[at] == 0) changedAt_m.push_back(at);
+                    momentChange_m[at] += spread_m[s];
                 }
             }
             together_m[s] += change;
         }
+        for (std::size_t at : changedAt_m) {
+            const std::size_t m = at / bands_m, b = at % bands_m;
+            const int count = pileChange_m[at];
+            const double moment = momentChange_m[at];
+            counts_m[countAt(m, static_cast<std::size_t>(from), b)] -= count;
+            counts_m[countAt(m, static_cast<std::size_t>(to), b)] += count;
+            moments_m[countAt(m, static_cast<std::size_t>(from), b)] -= moment;
+            moments_m[countAt(m, static_cast<std::size_t>(to), b)] += moment;
+            withTotal_m[m * p_m + static_cast<std::size_t>(from)] -= count;
+            withTotal_m[m * p_m + static_cast<std::size_t>(to)] += count;
+            pileChange_m[at] = 0;
+            momentChange_m[at] = 0;
+        }
+        changedAt_m.clear();
         candidateTogether_m += size_m[static_cast<std::size_t>(to)] - (size_m[static_cast<std::size_t>(from)] - 1);
         --size_m[static_cast<std::size_t>(from)];
         ++size_m[static_cast<std::size_t>(to)];
@@ -460,6 +497,10 @@ private:
     // Scratch of a step.
     std::vector<int> count_m, used_m, touched_m;
     std::vector<double> gain_m, upper_m, leavingBound_m;
+    std::vector<const double*> groupWeights_m;  // of each target of the object walked
+    std::vector<int> pileChange_m;              // object, band: a move's change of the band counts
+    std::vector<double> momentChange_m;         // the same for the moments
+    std::vector<std::size_t> changedAt_m;       // the cells of both that a move changed
     std::vector<int> slot_m, slotBySize_m, renumber_m;
     std::vector<std::size_t> usedSlots_m, sizes_m, first_m, order_m;
     std::vector<std::int64_t> slotDelta_m;

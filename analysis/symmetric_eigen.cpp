@@ -96,7 +96,7 @@ double orthogonalize(std::vector<double>& w, const std::vector<std::vector<doubl
 
 Eigenpairs largestEigenpairs(const std::vector<double>& a, int n, int k, const std::vector<double>& start) {
     const std::size_t size = static_cast<std::size_t>(n);
-    const int steps = std::min(n, std::max(3 * k, k + 30));
+    int steps = std::min(n, std::max(3 * k, k + 30));
     double scale = 0;
     for (double v : a) scale = std::max(scale, std::fabs(v));
     scale *= n;
@@ -169,7 +169,11 @@ Eigenpairs largestEigenpairs(const std::vector<double>& a, int n, int k, const s
                 for (std::size_t r = 0; r < size; ++r) result.vectors[i][r] += weight * basis[j][r];
             }
         if (converged && wanted == k) break;
-        // Restart from the wanted Ritz vectors together.
+        // Restart from the wanted Ritz vectors together; from the second
+        // restart on, in a space twice as large: when eigenvalues crowd
+        // together (sortings with no common structure), restarts in the same
+        // small space gain almost nothing.
+        if (restart > 0) steps = std::min(n, 2 * steps);
         std::fill(v.begin(), v.end(), 0.0);
         for (int i = 0; i < wanted; ++i)
             for (std::size_t r = 0; r < size; ++r) v[r] += result.vectors[i][r];
