@@ -167,6 +167,18 @@ TEST_F(TableTest, TheFirstLabelSeenForACardIdNamesItEvenWhenItIsTheIdsText) {
     EXPECT_EQ(table.pdf->names().objects, (std::vector<std::string>{"1", "Pear"}));
 }
 
+TEST_F(TableTest, AnObjectOrPersonWithAnEmptyNameGoesByItsNumber) {
+    // Blank header cells: object 2 of the people-down table, person 2 of
+    // the objects-down one (kept, and so row 1 once person 1 is left out).
+    TableRead across = read("judge,A,,C\np1,1,1,2\np2,1,2,2\n");
+    ASSERT_TRUE(across.ok()) << across.refusal;
+    EXPECT_EQ(across.pdf->names().objects, (std::vector<std::string>{"A", "2", "C"}));
+    TableRead down = read(",ann,,\"\",bob\nA,1,1,1,1\nB,,2,2,2\nC,2,2,2,1\n");
+    ASSERT_TRUE(down.ok()) << down.refusal;
+    EXPECT_EQ(down.leftOut, "Left out 1 of 4 people: 'ann' ('B' not sorted)\n");
+    EXPECT_EQ(down.pdf->names().people, (std::vector<std::string>{"1", "2", "bob"}));
+}
+
 TEST_F(TableTest, SquareTablesAreMirroredAndToldApartByTheirDiagonal) {
     // An upper triangle with an empty diagonal and a corner word: distances.
     TableRead distances = read("distance;a;b;c\na;;1,5;2\nb;;;4\nc\n");
