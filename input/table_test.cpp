@@ -177,6 +177,9 @@ TEST_F(TableTest, AnObjectOrPersonWithAnEmptyNameGoesByItsNumber) {
     ASSERT_TRUE(down.ok()) << down.refusal;
     EXPECT_EQ(down.leftOut, "Left out 1 of 4 people: 'ann' ('B' not sorted)\n");
     EXPECT_EQ(down.pdf->names().people, (std::vector<std::string>{"1", "2", "bob"}));
+    TableRead square = read(",A,,C\nA,0\n,1,0\nC,2,3,0\n");
+    ASSERT_TRUE(square.ok()) << square.refusal;
+    EXPECT_EQ(square.square.names, (std::vector<std::string>{"A", "2", "C"}));
 }
 
 TEST_F(TableTest, SquareTablesAreMirroredAndToldApartByTheirDiagonal) {
