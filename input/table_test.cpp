@@ -1,6 +1,8 @@
 #include "input/table.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <sstream>
 #include <string>
@@ -239,6 +241,12 @@ TEST_F(TableTest, EachRefusalIsOneLineAndMakesNothing) {
     EXPECT_EQ(readTable(scratch.file("absent.csv")).refusal,
               "The file called '" + scratch.file("absent.csv") + "' does not exist\n");
     EXPECT_EQ(readTable(scratch.file("")).refusal, "The file called '" + scratch.file("") + "' does not exist\n");
+    // A FIFO that nobody writes to is empty, not a wait for good (the
+    // alarm ends the run should it wait).
+    ASSERT_EQ(mkfifo(scratch.file("fifo").c_str(), 0600), 0);
+    alarm(10);
+    EXPECT_EQ(readTable(scratch.file("fifo")).refusal, "The file called '" + scratch.file("fifo") + "' is empty\n");
+    alarm(0);
 }
 
 TEST_F(TableTest, PeopleWhoLeftCardsUnsortedOrInTwoPilesAreLeftOut) {
