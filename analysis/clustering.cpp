@@ -1,7 +1,6 @@
 #include "analysis/clustering.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <thread>

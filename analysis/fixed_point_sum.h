@@ -1,7 +1,6 @@
 #ifndef KORUVEX_ANALYSIS_FIXED_POINT_SUM_H
 #define KORUVEX_ANALYSIS_FIXED_POINT_SUM_H
 
-#include <cstddef>
 #include <cstdint>
 
 // Sums of many doubles that come out the same whatever the order of their

@@ -208,6 +208,29 @@ void sortBlocks(const Data& data, Workspace& w) {
     }
 }
 
+// Puts pool on the stack [bottom, top), merging it first with every pool
+// before it whose mean is no smaller; returns the new top.
+Pool* pushPool(Pool* const bottom, Pool* top, Pool pool) {
+    while (top != bottom && (top - 1)->sum * pool.length >= pool.sum * (top - 1)->length) {
+        --top;
+        pool.sum += top->sum;
+        pool.length += top->length;
+    }
+    *top = pool;
+    return top + 1;
+}
+
+// Ends a regression whose pools stop at top and whose distances square to
+// total: stress-1. Within a pool the squared residuals sum to the squared
+// distances less length times the squared mean.
+double closePools(Workspace& w, Pool* top, double total) {
+    w.top = top;
+    double squares = 0;
+    for (const Pool* pool = w.pools.data(); pool != top; ++pool) squares += pool->sum * pool->sum / pool->length;
+    w.fittedSquares = squares;
+    return total > 0 ? std::sqrt(std::max(0.0, total - squares) / total) : 0.0;
+}
+
 // Kruskal's monotone regression (pool adjacent violators) of the distances
 // in their present order, into w's pools; returns stress-1 from the sums of
 // the pools (exactStress() takes it the long way).
@@ -219,21 +242,9 @@ double monotoneRegression(Workspace& w) {
     for (const Pair& q : w.pairs) {
         Pool pool{q.d, 1};
         total += q.d * q.d;
-        // Merge while the pool before has a mean no smaller than this one.
-        while (top != bottom && (top - 1)->sum * pool.length >= pool.sum * (top - 1)->length) {
-            --top;
-            pool.sum += top->sum;
-            pool.length += top->length;
-        }
-        *top++ = pool;
+        top = pushPool(bottom, top, pool);
     }
-    w.top = top;
-    // Within a pool the squared residuals sum to the squared distances less
-    // length times the squared mean.
-    double squares = 0;
-    for (const Pool* pool = bottom; pool != top; ++pool) squares += pool->sum * pool->sum / pool->length;
-    w.fittedSquares = squares;
-    return total > 0 ? std::sqrt(std::max(0.0, total - squares) / total) : 0.0;
+    return closePools(w, top, total);
 }
 
 // The fitted value of every pair in data order, from the last regression.
@@ -259,18 +270,9 @@ double blockRegression(const Data& data, Workspace& w) {
             pool.sum += w.pairs[t].d;
             total += w.pairs[t].d * w.pairs[t].d;
         }
-        while (top != bottom && (top - 1)->sum * pool.length >= pool.sum * (top - 1)->length) {
-            --top;
-            pool.sum += top->sum;
-            pool.length += top->length;
-        }
-        *top++ = pool;
+        top = pushPool(bottom, top, pool);
     }
-    w.top = top;
-    double squares = 0;
-    for (const Pool* pool = bottom; pool != top; ++pool) squares += pool->sum * pool->sum / pool->length;
-    w.fittedSquares = squares;
-    return total > 0 ? std::sqrt(std::max(0.0, total - squares) / total) : 0.0;
+    return closePools(w, top, total);
 }
 
 enum class Ties { primary, secondary };

@@ -155,13 +155,10 @@ def make_data(binary, n, p, seed, path):
                            timeout=RUN_TIMEOUT)
 
 
-def timed_from_outside(koruvex, work, data_file, measure):
-    """The study job of one measure under /usr/bin/time -v: (elapsed seconds,
-    peak RSS bytes, problem or None)."""
-    fresh_dir(work, data_file)
-    script = os.path.join(work, "job.stdin")
-    with open(script, "w") as f:
-        f.write(study_script(measure))
+def run_timed(koruvex, work, script):
+    """koruvex in work reading the file script as its typed lines, under
+    /usr/bin/time -v: (the finished process, elapsed seconds, peak RSS
+    bytes), each figure None where time did not print it."""
     with open(script, "rb") as stdin:
         proc = subprocess.run(["/usr/bin/time", "-v", koruvex], cwd=work, stdin=stdin, stdout=subprocess.PIPE,
                               stderr=subprocess.PIPE, timeout=RUN_TIMEOUT)
@@ -173,6 +170,17 @@ def timed_from_outside(koruvex, work, data_file, measure):
             elapsed = sum(float(part) * 60 ** k for k, part in enumerate(reversed(clock)))
         elif line.startswith("Maximum resident set size (kbytes):"):
             rss = int(line.rsplit(" ", 1)[1]) * 1024
+    return proc, elapsed, rss
+
+
+def timed_from_outside(koruvex, work, data_file, measure):
+    """The study job of one measure under /usr/bin/time -v: (elapsed seconds,
+    peak RSS bytes, problem or None)."""
+    fresh_dir(work, data_file)
+    script = os.path.join(work, "job.stdin")
+    with open(script, "w") as f:
+        f.write(study_script(measure))
+    proc, elapsed, rss = run_timed(koruvex, work, script)
     problem = None
     if proc.returncode != 0:
         problem = "exit status %d" % proc.returncode
@@ -182,19 +190,32 @@ def timed_from_outside(koruvex, work, data_file, measure):
     return elapsed, rss, problem
 
 
-def run_study(binary, work, size, seed):
-    """The design-limit study, timed from outside with /usr/bin/time -v."""
-    koruvex = os.path.join(binary, "koruvex")
+def time_missing():
+    """True, with a line saying so, when /usr/bin/time is not installed."""
+    if os.path.exists("/usr/bin/time"):
+        return False
+    print("  skipped: /usr/bin/time is missing (Debian: apt-get install time)")
+    return True
+
+
+def study_data(binary, work, size, seed):
+    """The folder of the study of that size and its PDF file, made once."""
     n, p = parse_size(size)
-    print()
-    print("design-limit study %s, timed by /usr/bin/time -v: read the PDF file, mK, sum, dissim, mini, exit" % size)
-    if not os.path.exists("/usr/bin/time"):
-        print("  skipped: /usr/bin/time is missing (Debian: apt-get install time)")
-        return
     sized = os.path.join(work, size)
     os.makedirs(sized, exist_ok=True)
     data_file = os.path.join(sized, DATA)
     make_data(binary, n, p, seed, data_file)
+    return sized, data_file
+
+
+def run_study(binary, work, size, seed):
+    """The design-limit study, timed from outside with /usr/bin/time -v."""
+    koruvex = os.path.join(binary, "koruvex")
+    print()
+    print("design-limit study %s, timed by /usr/bin/time -v: read the PDF file, mK, sum, dissim, mini, exit" % size)
+    if time_missing():
+        return
+    sized, data_file = study_data(binary, work, size, seed)
     print("%-8s %10s %10s" % ("measure", "elapsed s", "peak MiB"))
     for measure in ("m1", "m4"):
         elapsed, rss, problem = timed_from_outside(koruvex, os.path.join(sized, "study"), data_file, measure)
@@ -208,19 +229,10 @@ def run_study(binary, work, size, seed):
 def timed_read(koruvex, work, script, expected):
     """One job that reads a file and exits, under /usr/bin/time -v: (elapsed
     seconds, peak RSS bytes, problem or None)."""
-    with open(os.path.join(work, "read.stdin"), "w") as f:
+    stdin = os.path.join(work, "read.stdin")
+    with open(stdin, "w") as f:
         f.write(script)
-    with open(os.path.join(work, "read.stdin"), "rb") as stdin:
-        proc = subprocess.run(["/usr/bin/time", "-v", koruvex], cwd=work, stdin=stdin, stdout=subprocess.PIPE,
-                              stderr=subprocess.PIPE, timeout=RUN_TIMEOUT)
-    elapsed, rss = None, None
-    for line in proc.stderr.decode(errors="replace").splitlines():
-        line = line.strip()
-        if line.startswith("Elapsed (wall clock) time"):
-            clock = line.rsplit(" ", 1)[1].split(":")
-            elapsed = sum(float(part) * 60 ** k for k, part in enumerate(reversed(clock)))
-        elif line.startswith("Maximum resident set size (kbytes):"):
-            rss = int(line.rsplit(" ", 1)[1]) * 1024
+    proc, elapsed, rss = run_timed(koruvex, work, stdin)
     problem = None
     if proc.returncode != 0:
         problem = "exit status %d" % proc.returncode
@@ -237,13 +249,9 @@ def run_table_read(binary, work, size, seed):
     print()
     print("reading the %s study, timed by /usr/bin/time -v: open of a table with one row per card placed "
           "(%d rows) beside input of its PDF rows" % (size, n * p))
-    if not os.path.exists("/usr/bin/time"):
-        print("  skipped: /usr/bin/time is missing (Debian: apt-get install time)")
+    if time_missing():
         return
-    sized = os.path.join(work, size)
-    os.makedirs(sized, exist_ok=True)
-    data_file = os.path.join(sized, DATA)
-    make_data(binary, n, p, seed, data_file)
+    sized, data_file = study_data(binary, work, size, seed)
     table_file = os.path.join(sized, "study.csv")
     if not os.path.exists(table_file):
         with open(data_file, "rb") as pdf, open(table_file, "wb") as table:

@@ -1,7 +1,6 @@
 #include "burton/burton_matrix_data.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <utility>

@@ -1,7 +1,6 @@
 #include "input/pdf_rows.h"
 
 #include <cstdio>
-#include <memory>
 #include <string>
 
 namespace {

@@ -1,6 +1,5 @@
 #include "matrix/row.h"
 
-#include <cfloat>
 #include <cstdio>
 #include <cstring>
 

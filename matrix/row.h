@@ -85,8 +85,6 @@ public:
         e->value_m = e->value_m + val;
         return e->value_m;
     }
-    // Cells side by side are their own index: nothing to build.
-    void initFastIndex() {}
 
 private:
     RowElement* at(int i) const {

@@ -1,18 +1,15 @@
 #include "shell/koruvex.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "shell/grammar.h"
+#include "tests/memory_limit.h"
 #include "tests/scratch_dir.h"
 #include "tests/string_console.h"
 #include "text/interruption.h"
@@ -109,11 +106,8 @@ TEST_F(KoruvexTest, HelpNamesEveryCommandWithHelpLines) {
 }
 
 TEST_F(KoruvexTest, LoneSRunsShowThenSaveall) {
-    ScratchDir dir;
-    ASSERT_TRUE(dir.ok());
-    char here[4096];
-    ASSERT_NE(getcwd(here, sizeof here), nullptr);
-    ASSERT_EQ(chdir(dir.file("").c_str()), 0);
+    WorkingScratchDir dir;
+    ASSERT_TRUE(dir.entered());
     const std::string saves =
         "Saved 'data' to disk (Hint: to see listing, try 'dos dir')\n"
         "Saved 'data.m1.agg' to disk (Hint: to see listing, try 'dos dir')\n"
@@ -127,7 +121,6 @@ TEST_F(KoruvexTest, LoneSRunsShowThenSaveall) {
     EXPECT_EQ(printed("sh"), noName);
     EXPECT_EQ(dir.read("data"), "1 2 \n");
     EXPECT_EQ(dir.read("set"), "");
-    ASSERT_EQ(chdir(here), 0);
 }
 
 TEST_F(KoruvexTest, DosHandsOverTheRestOfTheLineAsTyped) {
@@ -148,11 +141,8 @@ TEST(KoruvexExitTest, ExitWithAnEmptyRegistryEndsAtOnce) {
 }
 
 TEST(KoruvexExitTest, ReplyNoSaysGoodbyeAndSavesNothing) {
-    ScratchDir dir;
-    ASSERT_TRUE(dir.ok());
-    char here[4096];
-    ASSERT_NE(getcwd(here, sizeof here), nullptr);
-    ASSERT_EQ(chdir(dir.file("").c_str()), 0);
+    WorkingScratchDir dir;
+    ASSERT_TRUE(dir.entered());
     const struct {
         const char* line;
         const char* reply;
@@ -169,7 +159,6 @@ TEST(KoruvexExitTest, ReplyNoSaysGoodbyeAndSavesNothing) {
         EXPECT_EQ(shell.exitStatus(), 0);
     }
     EXPECT_EQ(dir.names(), std::set<std::string>{});
-    ASSERT_EQ(chdir(here), 0);
 }
 
 // Typed lines, where "^C" stands for Ctrl-C pressed while that read waits.
@@ -227,32 +216,18 @@ TEST(KoruvexInterruptionTest, CtrlCLeavesDialoguesWithNothingChanged) {
 // /dev/zero named as a PDF file, with little memory to spare: refused at
 // its first byte, and the session goes on.
 TEST(KoruvexInterruptionTest, AnEndlessFileIsRefusedUnderAMemoryLimit) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer reserves more than the limit allows";
-#endif
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::ifstream statm("/proc/self/statm");
-        unsigned long pages = 0;
-        if (!(statm >> pages)) _exit(77);
-        const rlim_t limit = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t(64) << 20);
-        struct rlimit memory = {limit, limit};
-        if (setrlimit(RLIMIT_AS, &memory) != 0) _exit(77);
+    const LimitedRun run = runUnderMemoryLimit(rlim_t(64) << 20, [] {
         StringConsole io("input\n1\n1\n/dev/zero\nlist\nexit\n");
         Koruvex shell(io.console());
         const int status = shell.start();
-        const std::string printed = io.printed();
         const bool refused =
-            printed.find(
+            io.printed().find(
                 "Matrix file /dev/zero is not in PDF format - file not read into memory\nkoruvex> koruvex> ") !=
             std::string::npos;
-        _exit(refused && status == 0 ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "no memory limit can be set here";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        return refused && status == 0;
+    });
+    if (run == LimitedRun::unlimited) GTEST_SKIP() << "no memory limit can be set here";
+    EXPECT_EQ(run, LimitedRun::passed);
 }
 
 }  // namespace

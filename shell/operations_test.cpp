@@ -20,15 +20,11 @@ using testmatrices::cells;
 class OperationsTest : public testing::Test {
 protected:
     void SetUp() override {
+        ASSERT_TRUE(folder_m.entered());
         char buffer[4096];
-        ASSERT_NE(getcwd(buffer, sizeof buffer), nullptr);
-        previous_m = buffer;
-        ASSERT_TRUE(folder_m.ok());
-        ASSERT_EQ(chdir(folder_m.file("").c_str()), 0);
         ASSERT_NE(getcwd(buffer, sizeof buffer), nullptr);
         here_m = buffer;
     }
-    void TearDown() override { EXPECT_EQ(chdir(previous_m.c_str()), 0); }
 
     void add(const char* name, const std::vector<const char*>& rows) {
         std::string key(name);
@@ -51,8 +47,7 @@ protected:
 
     StringConsole io_m;
     Koruvex shell_m{io_m.console()};
-    std::string previous_m;
-    ScratchDir folder_m;
+    WorkingScratchDir folder_m;
     std::string here_m;
 };
 
@@ -247,11 +242,8 @@ std::string shownWithoutNames(const Matrix& m) {
 // conversion, the arithmetic and typed replications; show lists them and a
 // saved file stays numbers only.
 TEST(NamesTest, TravelFromTheSortingsToTheAggregateAndShow) {
-    ScratchDir folder;
-    ASSERT_TRUE(folder.ok());
-    char here[4096];
-    ASSERT_NE(getcwd(here, sizeof here), nullptr);
-    ASSERT_EQ(chdir(folder.file("").c_str()), 0);
+    WorkingScratchDir folder;
+    ASSERT_TRUE(folder.entered());
 
     StringConsole io("1\n3\nstudy\n3 3 1\nq\n");
     Koruvex shell(io.console());
@@ -298,7 +290,6 @@ TEST(NamesTest, TravelFromTheSortingsToTheAggregateAndShow) {
 
     shell.handleLine("study->save");
     EXPECT_EQ(folder.read("study"), "1 1 2 \n1 2 2 \n3 3 1 \n");
-    ASSERT_EQ(chdir(here), 0);
 }
 
 }  // namespace

@@ -13,17 +13,13 @@
 
 namespace {
 
-// The cells of the square matrix m, row by row, into table. Every cell is
-// checked, not only those below the diagonal that the analyses read: a
-// matrix holding an infinity or a NaN anywhere has lost its meaning. False,
-// with the 1-based place of the first such cell, when a cell is not a
-// finite number.
-bool fillTable(const Matrix& m, SquareTable& table, Dimentions& place) {
-    const int p = m.getDimentions().rows;
-    std::vector<double>& cells = table.cells;
+// Every cell of m, row by row, into cells. False, with the 1-based place
+// of the first such cell, when a cell is not a finite number.
+bool finiteCells(const Matrix& m, std::vector<double>& cells, Dimentions& place) {
+    const Dimentions size = m.getDimentions();
     cells.clear();
-    cells.reserve(static_cast<std::size_t>(p) * static_cast<std::size_t>(p));
-    for (int r = 1; r <= p; ++r) {
+    cells.reserve(static_cast<std::size_t>(size.rows) * static_cast<std::size_t>(size.columns));
+    for (int r = 1; r <= size.rows; ++r) {
         int c = 1;
         for (RowIterator it(*m.getRow(r)); it.more(); it.next(), ++c) {
             const double value = it.current()->value_m;
@@ -34,7 +30,15 @@ bool fillTable(const Matrix& m, SquareTable& table, Dimentions& place) {
             cells.push_back(value);
         }
     }
-    table.objects = p;
+    return true;
+}
+
+// The cells of the square matrix m into table. Every cell is checked, not
+// only those below the diagonal that the analyses read: a matrix holding
+// an infinity or a NaN anywhere has lost its meaning.
+bool fillTable(const Matrix& m, SquareTable& table, Dimentions& place) {
+    if (!finiteCells(m, table.cells, place)) return false;
+    table.objects = m.getDimentions().rows;
     table.proximity = m.isProximity();
     table.names = m.names().objects;
     return true;
@@ -52,26 +56,14 @@ bool variedCells(const SquareTable& table) {
     return false;
 }
 
-// The rows of m as the people's sortings, with the matrix's names. False,
-// with the 1-based place of the first such cell, when a cell is not a
-// finite number: a NaN, unequal even to itself, would be a pile of its own.
+// The rows of m as the people's sortings, with the matrix's names. Every
+// cell must be finite: a NaN, unequal even to itself, would be a pile of
+// its own.
 bool fillSortings(const Matrix& m, SortingTable& table, Dimentions& place) {
+    if (!finiteCells(m, table.cells, place)) return false;
     const Dimentions size = m.getDimentions();
     table.people = size.rows;
     table.objects = size.columns;
-    table.cells.clear();
-    table.cells.reserve(static_cast<std::size_t>(size.rows) * static_cast<std::size_t>(size.columns));
-    for (int r = 1; r <= size.rows; ++r) {
-        int c = 1;
-        for (RowIterator it(*m.getRow(r)); it.more(); it.next(), ++c) {
-            const double value = it.current()->value_m;
-            if (!std::isfinite(value)) {
-                place = Dimentions(r, c);
-                return false;
-            }
-            table.cells.push_back(value);
-        }
-    }
     table.names = m.names();
     return true;
 }

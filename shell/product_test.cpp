@@ -1,7 +1,6 @@
 #include "shell/product.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <memory>
@@ -26,11 +25,8 @@ std::string formatted(const char* format, const std::string& name, int row = 0, 
 // in its row that the matrix does not meet is the one message printed, and
 // an earlier file of the product's name keeps its content.
 TEST(ProductTest, RefusesByTheFirstUnmetNeedAndTouchesNoFile) {
-    ScratchDir folder;
-    ASSERT_TRUE(folder.ok());
-    char here[4096];
-    ASSERT_NE(getcwd(here, sizeof here), nullptr);
-    ASSERT_EQ(chdir(folder.file("").c_str()), 0);
+    WorkingScratchDir folder;
+    ASSERT_TRUE(folder.entered());
 
     StringConsole io;
     Koruvex shell(io.console());
@@ -83,7 +79,6 @@ TEST(ProductTest, RefusesByTheFirstUnmetNeedAndTouchesNoFile) {
         shell.handleLine(std::string("set->") + product.word);
         EXPECT_EQ(io.printed(), formatted(product.setMessage, "set"));
     }
-    ASSERT_EQ(chdir(here), 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #define KORUVEX_TESTS_SCRATCH_DIR_H
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -47,6 +48,25 @@ public:
 
 private:
     std::string path_m;
+};
+
+// A scratch directory that is the working directory while it lives: files
+// the code under test writes by bare name land in it, and the previous
+// working directory comes back however the test ends.
+class WorkingScratchDir : public ScratchDir {
+public:
+    WorkingScratchDir() {
+        char buffer[4096];
+        if (ok() && getcwd(buffer, sizeof buffer) && chdir(file("").c_str()) == 0) previous_m = buffer;
+    }
+    ~WorkingScratchDir() {
+        if (!previous_m.empty() && chdir(previous_m.c_str()) != 0) abort();
+    }
+
+    bool entered() const { return !previous_m.empty(); }
+
+private:
+    std::string previous_m;
 };
 
 #endif

@@ -1,16 +1,13 @@
 #include "text/line_reader.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "tests/memory_limit.h"
 #include "text/interruption.h"
 
 namespace {
@@ -92,43 +89,21 @@ ssize_t endlessDigits(void*, char* buffer, size_t size) {
     return static_cast<ssize_t>(size);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define KORUVEX_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KORUVEX_UNDER_ASAN 1
-#endif
-#endif
-
 // Under a limit of memory the line is refused, and the process lives on.
 TEST(LineReaderTest, ALineLongerThanMemoryIsRefused) {
-#if defined(KORUVEX_UNDER_ASAN)
-    GTEST_SKIP() << "AddressSanitizer reserves more than the limit allows";
-#endif
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // 256 MiB more than the child has mapped now.
-        std::ifstream statm("/proc/self/statm");
-        unsigned long pages = 0;
-        if (!(statm >> pages)) _exit(77);
-        const rlim_t limit = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t(256) << 20);
-        struct rlimit memory = {limit, limit};
-        if (setrlimit(RLIMIT_AS, &memory) != 0) _exit(77);
+    const LimitedRun run = runUnderMemoryLimit(rlim_t(256) << 20, [] {
         cookie_io_functions_t endless = {endlessDigits, nullptr, nullptr, nullptr};
         std::FILE* file = fopencookie(nullptr, "r", endless);
-        if (!file) _exit(77);
+        if (!file) return false;
         LineReader reader(file);
         std::string line;
         const bool refused = !reader.next(line) && reader.tooLong() && !reader.next(line);
         // The memory went back: a large allocation succeeds again.
         std::vector<char> after(64 << 20, 'x');
-        _exit(refused && after.back() == 'x' ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "no memory limit can be set here";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        return refused && after.back() == 'x';
+    });
+    if (run == LimitedRun::unlimited) GTEST_SKIP() << "no memory limit can be set here";
+    EXPECT_EQ(run, LimitedRun::passed);
 }
 
 }  // namespace
