@@ -112,10 +112,7 @@ std::string warnings(const ScalingResult& r) {
     out += line("Distinct values", std::to_string(r.distinctValues));
     out += separationWarnings(r.separation, r.names);
     for (const std::vector<int>& group : r.coincident) {
-        std::vector<std::string> members;
-        for (int i : group)
-            members.push_back(static_cast<std::size_t>(i) < r.names.size() ? r.names[i] : std::to_string(i + 1));
-        out += wrappedList("Warning: on one point of the map, these objects:", members);
+        out += wrappedList("Warning: on one point of the map, these objects:", objectItems(group, r.names));
     }
     if (r.stress < 0.001)
         out += "Warning: stress-1 is below 0.001: the data may be too few or too coarse to fix the map\n";

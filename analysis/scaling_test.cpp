@@ -360,17 +360,20 @@ TEST(Scale, WarnsWhenTheFitMeansLittle) {
     EXPECT_NE(scaleReport(cases[0].result).find("\n  block 2: 4 5 6\n"), std::string::npos);
     // Two objects alike in every value and most alike to each other share
     // a point.
-    const ScalingResult twins = scale({6,
-                                       matrixOf(6,
-                                                [](int r, int c) {
-                                                    const int a = r == 5 ? 0 : r, b = c == 5 ? 0 : c;
-                                                    return a == b ? 0.0 : 1.0 + (a * 7 + b * 7) % 5 + std::abs(a - b);
-                                                }),
-                                       false,
-                                       {}});
+    const std::vector<double> twinCells = matrixOf(6, [](int r, int c) {
+        const int a = r == 5 ? 0 : r, b = c == 5 ? 0 : c;
+        return a == b ? 0.0 : 1.0 + (a * 7 + b * 7) % 5 + std::abs(a - b);
+    });
+    const ScalingResult twins = scale({6, twinCells, false, {}});
     EXPECT_NE(warningLines(scaleReport(twins)).find("Warning: on one point of the map, these objects: 1 6\n"),
               std::string::npos)
         << scaleReport(twins);
+    // Names with blanks are told apart.
+    const ScalingResult named = scale({6, twinCells, false, {"Red apple", "b", "c", "d", "e", "Green apple"}});
+    EXPECT_NE(warningLines(scaleReport(named))
+                  .find("Warning: on one point of the map, these objects: Red apple; Green apple\n"),
+              std::string::npos)
+        << scaleReport(named);
 }
 
 // Cells near the largest double scale as their order does, with nothing

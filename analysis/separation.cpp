@@ -50,19 +50,17 @@ std::string wrappedList(const std::string& lead, const std::vector<std::string>&
     return out + text + "\n";
 }
 
-namespace {
-
-std::string label(int i, const std::vector<std::string>& names) {
-    return static_cast<std::size_t>(i) < names.size() ? names[i] : std::to_string(i + 1);
-}
-
-std::vector<std::string> labels(const std::vector<int>& objects, const std::vector<std::string>& names) {
+std::vector<std::string> objectItems(const std::vector<int>& objects, const std::vector<std::string>& names) {
     std::vector<std::string> out;
-    for (int i : objects) out.push_back(label(i, names));
+    for (int i : objects) {
+        const bool named = static_cast<std::size_t>(i) < names.size();
+        out.push_back(named ? names[static_cast<std::size_t>(i)] : std::to_string(i + 1));
+        // A name may hold blanks: names are told apart by "; ", as in the
+        // clustering report.
+        if (named && out.size() < objects.size()) out.back() += ";";
+    }
     return out;
 }
-
-}  // namespace
 
 std::string separationWarnings(const Separation& separation, const std::vector<std::string>& names) {
     std::string out;
@@ -70,12 +68,12 @@ std::string separationWarnings(const Separation& separation, const std::vector<s
         out += wrappedList(separation.isolated.size() == 1
                                ? "Warning: at the least-alike value to every other object, this object:"
                                : "Warning: at the least-alike value to every other object, these objects:",
-                           labels(separation.isolated, names));
+                           objectItems(separation.isolated, names));
     if (!separation.blocks.empty()) {
         out += "Warning: these " + std::to_string(separation.blocks.size()) +
                " blocks are at the least-alike value to each other:\n";
         for (std::size_t b = 0; b < separation.blocks.size(); ++b)
-            out += wrappedList("  block " + std::to_string(b + 1) + ":", labels(separation.blocks[b], names));
+            out += wrappedList("  block " + std::to_string(b + 1) + ":", objectItems(separation.blocks[b], names));
     }
     return out;
 }

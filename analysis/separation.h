@@ -23,6 +23,10 @@ Separation findSeparation(const SquareTable& table);
 // objects are named by their names when they have them.
 std::string separationWarnings(const Separation& separation, const std::vector<std::string>& names);
 
+// The objects (0-based) as items of such a list: their names, each but
+// the last followed by ";", or their numbers when there are no names.
+std::vector<std::string> objectItems(const std::vector<int>& objects, const std::vector<std::string>& names);
+
 // Numbers (or names) after a lead, wrapped within 80 columns on lines that
 // go on with two spaces.
 std::string wrappedList(const std::string& lead, const std::vector<std::string>& items);

@@ -19,11 +19,12 @@ TEST(Separation, FindsIsolatedObjectsAndBlocks) {
     const Separation s = findSeparation({6, m1, true, {}});
     EXPECT_EQ(s.isolated, std::vector<int>{3});
     EXPECT_EQ(s.blocks, (std::vector<std::vector<int>>{{0, 1, 2}, {4, 5}}));
-    EXPECT_EQ(separationWarnings(s, {"a", "b", "c", "pepper", "e", "f"}),
-              "Warning: at the least-alike value to every other object, this object: pepper\n"
+    // Names may hold blanks, so "; " tells them apart.
+    EXPECT_EQ(separationWarnings(s, {"a", "b b", "c", "red pepper", "e", "f"}),
+              "Warning: at the least-alike value to every other object, this object: red pepper\n"
               "Warning: these 2 blocks are at the least-alike value to each other:\n"
-              "  block 1: a b c\n"
-              "  block 2: e f\n");
+              "  block 1: a; b b; c\n"
+              "  block 2: e; f\n");
     // The cluster report says the same at its end.
     const std::string report = clusterReport(cluster({6, m1, true, {}}));
     EXPECT_NE(report.find("\n\nWarning: at the least-alike value to every other object, this object: 4\n"),

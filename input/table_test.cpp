@@ -1,6 +1,8 @@
 #include "input/table.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <sstream>
 #include <string>
@@ -167,6 +169,21 @@ TEST_F(TableTest, TheFirstLabelSeenForACardIdNamesItEvenWhenItIsTheIdsText) {
     EXPECT_EQ(table.pdf->names().objects, (std::vector<std::string>{"1", "Pear"}));
 }
 
+TEST_F(TableTest, AnObjectOrPersonWithAnEmptyNameGoesByItsNumber) {
+    // Blank header cells: object 2 of the people-down table, person 2 of
+    // the objects-down one (kept, and so row 1 once person 1 is left out).
+    TableRead across = read("judge,A,,C\np1,1,1,2\np2,1,2,2\n");
+    ASSERT_TRUE(across.ok()) << across.refusal;
+    EXPECT_EQ(across.pdf->names().objects, (std::vector<std::string>{"A", "2", "C"}));
+    TableRead down = read(",ann,,\"\",bob\nA,1,1,1,1\nB,,2,2,2\nC,2,2,2,1\n");
+    ASSERT_TRUE(down.ok()) << down.refusal;
+    EXPECT_EQ(down.leftOut, "Left out 1 of 4 people: 'ann' ('B' not sorted)\n");
+    EXPECT_EQ(down.pdf->names().people, (std::vector<std::string>{"1", "2", "bob"}));
+    TableRead square = read(",A,,C\nA,0\n,1,0\nC,2,3,0\n");
+    ASSERT_TRUE(square.ok()) << square.refusal;
+    EXPECT_EQ(square.square.names, (std::vector<std::string>{"A", "2", "C"}));
+}
+
 TEST_F(TableTest, SquareTablesAreMirroredAndToldApartByTheirDiagonal) {
     // An upper triangle with an empty diagonal and a corner word: distances.
     TableRead distances = read("distance;a;b;c\na;;1,5;2\nb;;;4\nc\n");
@@ -224,6 +241,12 @@ TEST_F(TableTest, EachRefusalIsOneLineAndMakesNothing) {
     EXPECT_EQ(readTable(scratch.file("absent.csv")).refusal,
               "The file called '" + scratch.file("absent.csv") + "' does not exist\n");
     EXPECT_EQ(readTable(scratch.file("")).refusal, "The file called '" + scratch.file("") + "' does not exist\n");
+    // A FIFO that nobody writes to is empty, not a wait for good (the
+    // alarm ends the run should it wait).
+    ASSERT_EQ(mkfifo(scratch.file("fifo").c_str(), 0600), 0);
+    alarm(10);
+    EXPECT_EQ(readTable(scratch.file("fifo")).refusal, "The file called '" + scratch.file("fifo") + "' is empty\n");
+    alarm(0);
 }
 
 TEST_F(TableTest, PeopleWhoLeftCardsUnsortedOrInTwoPilesAreLeftOut) {

@@ -28,7 +28,10 @@ std::string matrixNameForFile(const std::string& file) {
             inRun = true;
         }
     }
-    return name.empty() ? "table" : name;
+    // A name of dots alone ("." or "..") would be saved over the folder
+    // itself, so no save of it could ever succeed.
+    if (name.find_first_not_of('.') == std::string::npos) return "table";
+    return name;
 }
 
 void openCommand(Koruvex& shell) {

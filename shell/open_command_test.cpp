@@ -19,7 +19,10 @@ TEST(OpenCommand, MatrixIsNamedAfterTheFileSoThatThePromptReachesIt) {
         {"cards", "cards"},
         {".hidden", ".hidden"},
         {"dir/.csv", ".csv"},
-        {"+++.csv", "."},
+        {"+++.csv", "table"},
+        {"日本.csv", "table"},
+        {"...csv", "table"},
+        {"a/-..tsv", "table"},
         {"dir/", "table"},
     };
     for (const auto& c : cases) EXPECT_EQ(matrixNameForFile(c.file), c.name) << c.file;
