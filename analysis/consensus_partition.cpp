@@ -155,6 +155,7 @@ public:
         AgreementCounter counter;
         for (std::size_t s = 0; s < n_m; ++s) together_m[s] = counter.bothTogether(start, (*people_m)[s]);
         candidateTogether_m = pairsTogether(start);
+        countPiles();
         countPairs();
         for (;;) {
             Move move;
@@ -196,6 +197,61 @@ private:
         bool chordsFall = true;
         std::vector<double> weights;  // of each person; made when an object is walked
     };
+
+    // How many objects of each group of the candidate each pile holds, kept
+    // in the pile's own range of members_m: a pile has no more groups than
+    // objects. A walk then visits a pile's groups, not its objects.
+    void countPiles() {
+        pileGroup_m.assign(n_m * p_m, 0);
+        pileCount_m.assign(n_m * p_m, 0);
+        pileGroups_m.assign(pileBase_m[n_m], 0);
+        for (std::size_t s = 0; s < n_m; ++s) {
+            const std::size_t* start = pileStart_m.data() + pileBase_m[s];
+            const int* member = members_m.data() + s * p_m;
+            const std::size_t piles = pileBase_m[s + 1] - pileBase_m[s] - 1;
+            for (std::size_t b = 0; b < piles; ++b) {
+                int* group = pileGroup_m.data() + s * p_m + start[b];
+                int* count = pileCount_m.data() + s * p_m + start[b];
+                std::size_t used = 0;
+                for (std::size_t i = start[b]; i < start[b + 1]; ++i) {
+                    const int k = group_m[static_cast<std::size_t>(member[i])];
+                    int& seen = count_m[static_cast<std::size_t>(k)];
+                    if (seen == 0) group[used++] = k;
+                    ++seen;
+                }
+                for (std::size_t j = 0; j < used; ++j) {
+                    count[j] = count_m[static_cast<std::size_t>(group[j])];
+                    count_m[static_cast<std::size_t>(group[j])] = 0;
+                }
+                pileGroups_m[pileBase_m[s] + b] = used;
+            }
+        }
+    }
+
+    // Moves one object of pile b of person s from group `from` to `to`.
+    void movePile(std::size_t s, std::size_t b, int from, int to) {
+        const std::size_t at = s * p_m + pileStart_m[pileBase_m[s] + b];
+        int* group = pileGroup_m.data() + at;
+        int* count = pileCount_m.data() + at;
+        std::size_t& used = pileGroups_m[pileBase_m[s] + b];
+        for (std::size_t j = 0; j < used; ++j)
+            if (group[j] == from) {
+                if (--count[j] == 0) {
+                    --used;
+                    group[j] = group[used];
+                    count[j] = count[used];
+                }
+                break;
+            }
+        for (std::size_t j = 0; j < used; ++j)
+            if (group[j] == to) {
+                ++count[j];
+                return;
+            }
+        group[used] = to;
+        count[used] = 1;
+        ++used;
+    }
 
     // Counts each pair of objects a sorting puts together in the band
     // counts, under the other object's group; object by object, so that
@@ -294,21 +350,19 @@ private:
         }
         for (std::size_t s = 0; s < n_m; ++s) {
             const std::size_t b = static_cast<std::size_t>(pile_m[s * p_m + o]);
-            const std::size_t* start = pileStart_m.data() + pileBase_m[s];
-            const int* member = members_m.data() + s * p_m;
-            for (std::size_t i = start[b]; i < start[b + 1]; ++i) {
-                const int k = group_m[static_cast<std::size_t>(member[i])];
-                if (count_m[static_cast<std::size_t>(k)]++ == 0) touched_m.push_back(k);
+            const std::size_t at = s * p_m + pileStart_m[pileBase_m[s] + b];
+            const int* group = pileGroup_m.data() + at;
+            const int* count = pileCount_m.data() + at;
+            const std::size_t used = pileGroups_m[pileBase_m[s] + b];
+            for (std::size_t j = 0; j < used; ++j) {
+                const int k = group[j];
+                if (k == g) {
+                    // Less the object itself.
+                    if (count[j] > 1) apartFromGroup_m.emplace_back(s, count[j] - 1);
+                } else {
+                    gain_m[static_cast<std::size_t>(k)] += count[j] * groupWeights_m[static_cast<std::size_t>(k)][s];
+                }
             }
-            // The object itself was counted in its own group.
-            const int inGroup = --count_m[static_cast<std::size_t>(g)];
-            if (inGroup > 0) apartFromGroup_m.emplace_back(s, inGroup);
-            for (int k : touched_m) {
-                const std::size_t kk = static_cast<std::size_t>(k);
-                if (k != g && count_m[kk] > 0) gain_m[kk] += count_m[kk] * groupWeights_m[kk][s];
-                count_m[kk] = 0;
-            }
-            touched_m.clear();
         }
         // What leaving group g costs, for a target of each size.
         auto leaving = [&](int slot) {
@@ -455,6 +509,7 @@ private:
                 }
             }
             together_m[s] += change;
+            movePile(s, b, from, to);
         }
         for (std::size_t at : changedAt_m) {
             const std::size_t m = at / bands_m, b = at % bands_m;
@@ -495,7 +550,10 @@ private:
     std::vector<std::int64_t> together_m;  // pairs each person and the candidate put together
     std::int64_t candidateTogether_m = 0;
     // Scratch of a step.
-    std::vector<int> count_m, used_m, touched_m;
+    std::vector<int> count_m, used_m;
+    // Each pile's groups and their counts, in the pile's range of members_m.
+    std::vector<int> pileGroup_m, pileCount_m;
+    std::vector<std::size_t> pileGroups_m;  // how many groups each pile holds: pileBase_m
     std::vector<double> gain_m, upper_m, leavingBound_m;
     std::vector<const double*> groupWeights_m;  // of each target of the object walked
     std::vector<int> pileChange_m;              // object, band: a move's change of the band counts
