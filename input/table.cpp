@@ -165,9 +165,9 @@ const char* TableRead::layoutText() const {
 
 TableRead readTable(const std::string& file) {
     TableRead read;
-    FilePtr stream = openForReading(file);
     struct stat st;
-    if (!stream || fstat(fileno(stream.get()), &st) != 0) {
+    FilePtr stream = openForReading(file, st);
+    if (!stream) {
         read.refusal = "The file called '" + file + "' does not exist\n";
         return read;
     }

@@ -13,6 +13,7 @@
 
 #include "text/interruption.h"
 #include "text/number_format.h"
+#include "text/open_without_waiting.h"
 #include "text/protected_files.h"
 
 namespace {
@@ -126,14 +127,9 @@ bool OutputFile::openInPlace() {
     temporary_m.clear();
     // Without waiting: a FIFO nobody reads fails here (ENXIO) instead of
     // holding the session for good. Not truncated: that waits for the room.
-    const int fd = ::open(target_m.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    const int flags = fcntl(fd, F_GETFL);
     struct stat st;
-    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 || fstat(fd, &st) != 0) {
-        ::close(fd);
-        return false;
-    }
+    const int fd = openWithoutWaiting(target_m.c_str(), O_WRONLY | O_CREAT, st);
+    if (fd < 0) return false;
     if (!S_ISREG(st.st_mode)) {
         // A device or pipe has no earlier content to keep: written through.
         file_m = fdopen(fd, "w");
