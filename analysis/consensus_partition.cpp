@@ -607,13 +607,11 @@ ConsensusPartition transferSearch(const std::vector<Partition>& people, const st
     auto worker = [&](std::size_t t) {
         Search search(people, maxCounts_c / threads);
         for (std::size_t k; (k = next.fetch_add(1)) < starts.size();) {
-            if (!search.run(starts[k], visited, moves[t])) {
-                if (!progress.step()) break;
-                continue;
+            if (search.run(starts[k], visited, moves[t])) {
+                finished[k] = 1;
+                ends[k] = canonical(search.group());
+                means[k] = meanAdjustedRand(ends[k], people);
             }
-            finished[k] = 1;
-            ends[k] = canonical(search.group());
-            means[k] = meanAdjustedRand(ends[k], people);
             if (!progress.step()) break;
         }
     };

@@ -51,9 +51,7 @@ AggregateMatrix::AggregateMatrix(const SquareTable& table) {
         for (int c = 0; c < p; ++c) row->addItem(table.at(r, c));
     }
     dim_m = Dimentions(p, p);
-    Names names;
-    names.objects = table.names;
-    names_m = std::move(names);
+    names_m.objects = table.names;
 }
 
 AggregateMatrix::~AggregateMatrix() = default;

@@ -21,7 +21,7 @@ struct Names {
     // "Objects:", then "  <number> <name>" per object. Nothing without.
     void showObjects(int p, std::FILE* out) const;
 
-private:
+    // Of any list of names: name k (1-based), or k when there is none.
     static std::string label(const std::vector<std::string>& names, int k) {
         return k >= 1 && static_cast<std::size_t>(k) <= names.size() ? names[static_cast<std::size_t>(k) - 1]
                                                                      : std::to_string(k);
