@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "matrix/names.h"
+
 // What an analysis of a square matrix reads, as one value: its p x p cells
 // row by row (cells[r * p + c], 0-based), which way they read (proximity:
 // larger means more alike) and the names of its objects (empty, or one per
@@ -18,10 +20,7 @@ struct SquareTable {
         return cells[static_cast<std::size_t>(r) * static_cast<std::size_t>(objects) + static_cast<std::size_t>(c)];
     }
     // Object k (1-based): its name, or its number when there are no names.
-    std::string label(int k) const {
-        return k >= 1 && static_cast<std::size_t>(k) <= names.size() ? names[static_cast<std::size_t>(k) - 1]
-                                                                     : std::to_string(k);
-    }
+    std::string label(int k) const { return nameOrNumber(names, k); }
 };
 
 #endif
