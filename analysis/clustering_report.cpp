@@ -320,8 +320,7 @@ std::string clusterSvg(const ClusteringResult& r) {
     } else {
         // The trees side by side, each beside its own column of names.
         double widest = 0;
-        for (const std::string& name : r.names)
-            widest = std::max(widest, static_cast<double>(characterCount(shownName(name))) * labelCharWidth_c);
+        for (const std::string& name : r.names) widest = std::max(widest, labelWidthOf(name));
         const double labelWidth = widest + 16, panelWidth = labelWidth + treeWidth_c + 50;
         out = svgOpen(static_cast<int>(std::ceil(20 + count * panelWidth)),
                       static_cast<int>(std::ceil(50 + rowHeight_c * p + 70)));

@@ -157,7 +157,7 @@ std::string scaleSvg(const ScalingResult& r) {
     std::vector<double> widths;
     for (int i = 0; i < r.objects; ++i) {
         labels.push_back(nameOrNumber(r.names, i + 1));
-        widths.push_back(static_cast<double>(characterCount(shownName(labels.back()))) * labelCharWidth_c);
+        widths.push_back(labelWidthOf(labels.back()));
     }
     const double size = 400, top = 60, mapLeft = 60;
     const double mapSize = mapSideFor(widths, labelFontSize_c, size);
