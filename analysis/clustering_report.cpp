@@ -6,6 +6,7 @@
 #include "analysis/clustering.h"
 #include "analysis/number_text.h"
 #include "analysis/svg_text.h"
+#include "matrix/names.h"
 #include "text/csv_field.h"
 
 namespace {
@@ -16,16 +17,11 @@ std::string valueText(double v) { return shortText(v, 6); }
 // span a last bit away stays in the CSV).
 bool showsSpan(const ClusterFormed& f, double value) { return valueText(f.span) != valueText(value); }
 
-// Object k (1-based): its name, or its number when there are no names.
-std::string objectLabel(const std::vector<std::string>& names, int k) {
-    return static_cast<std::size_t>(k) <= names.size() ? names[k - 1] : std::to_string(k);
-}
-
 // A part of a cluster: an object by number, followed by its name where
 // there are names, or an earlier cluster as C<label>.
 std::string partText(int part, const std::vector<std::string>& names) {
     if (part < 0) return "C" + std::to_string(-part);
-    return names.empty() ? std::to_string(part) : std::to_string(part) + " " + objectLabel(names, part);
+    return names.empty() ? std::to_string(part) : std::to_string(part) + " " + nameOrNumber(names, part);
 }
 
 // The width of the value column: the widest value, and room for its title.
@@ -147,7 +143,7 @@ std::string clusterCsv(const ClusteringResult& r) {
                         labels += "; ";
                     }
                     out += std::to_string(f.members[m]);
-                    labels += objectLabel(r.names, f.members[m]);
+                    labels += nameOrNumber(r.names, f.members[m]);
                 }
                 out += "," + csvField(labels) + "\n";
             }
@@ -295,7 +291,7 @@ std::string rowsDendrogram(const Panel& panel, bool proximity, int p, const std:
     out += treeDrawing(h, proximity, p, rowY, xOf, treeLeft, true);
     for (std::size_t k = 0; k < h.leafOrder.size(); ++k)
         out += svgLabel(treeLeft - 6, rowY(static_cast<int>(k)) + 0.35 * labelFontSize_c,
-                        objectLabel(names, h.leafOrder[k]), "end");
+                        nameOrNumber(names, h.leafOrder[k]), "end");
     const double axisY = top + rowHeight_c * p + 8;
     out += svgLine(treeLeft, axisY, s.range > 0 ? xOf(s.hi) : xOf(s.lo) + 20, axisY, "axis");
     for (double t : roundTicks(s.lo, s.hi)) {
@@ -324,8 +320,7 @@ std::string clusterSvg(const ClusteringResult& r) {
     } else {
         // The trees side by side, each beside its own column of names.
         double widest = 0;
-        for (const std::string& name : r.names)
-            widest = std::max(widest, static_cast<double>(characterCount(shownName(name))) * labelCharWidth_c);
+        for (const std::string& name : r.names) widest = std::max(widest, labelWidthOf(name));
         const double labelWidth = widest + 16, panelWidth = labelWidth + treeWidth_c + 50;
         out = svgOpen(static_cast<int>(std::ceil(20 + count * panelWidth)),
                       static_cast<int>(std::ceil(50 + rowHeight_c * p + 70)));

@@ -10,14 +10,10 @@
 #include "analysis/number_text.h"
 #include "analysis/scaling.h"
 #include "analysis/svg_text.h"
+#include "matrix/names.h"
 #include "text/csv_field.h"
 
 namespace {
-
-// Object i (0-based): its name, or its number when there are no names.
-std::string objectLabel(const ScalingResult& r, int i) {
-    return static_cast<std::size_t>(i) < r.names.size() ? r.names[i] : std::to_string(i + 1);
-}
 
 std::string line(const char* label, const std::string& value) {
     return label + std::string(32 - std::string(label).size(), ' ') + value + "\n";
@@ -149,7 +145,7 @@ std::string scaleReport(const ScalingResult& r) {
 std::string scaleCsv(const ScalingResult& r) {
     std::string out = "object,label,x,y\n";
     for (int i = 0; i < r.objects; ++i)
-        out += std::to_string(i + 1) + "," + csvField(objectLabel(r, i)) + "," + exactText(r.x[i]) + "," +
+        out += std::to_string(i + 1) + "," + csvField(nameOrNumber(r.names, i + 1)) + "," + exactText(r.x[i]) + "," +
                exactText(r.y[i]) + "\n";
     return out;
 }
@@ -160,8 +156,8 @@ std::string scaleSvg(const ScalingResult& r) {
     std::vector<std::string> labels;
     std::vector<double> widths;
     for (int i = 0; i < r.objects; ++i) {
-        labels.push_back(objectLabel(r, i));
-        widths.push_back(static_cast<double>(characterCount(shownName(labels.back()))) * labelCharWidth_c);
+        labels.push_back(nameOrNumber(r.names, i + 1));
+        widths.push_back(labelWidthOf(labels.back()));
     }
     const double size = 400, top = 60, mapLeft = 60;
     const double mapSize = mapSideFor(widths, labelFontSize_c, size);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "matrix/names.h"
+
 Separation findSeparation(const SquareTable& table) {
     const int p = table.objects;
     Separation result;
@@ -54,7 +56,7 @@ std::vector<std::string> objectItems(const std::vector<int>& objects, const std:
     std::vector<std::string> out;
     for (int i : objects) {
         const bool named = static_cast<std::size_t>(i) < names.size();
-        out.push_back(named ? names[static_cast<std::size_t>(i)] : std::to_string(i + 1));
+        out.push_back(nameOrNumber(names, i + 1));
         // A name may hold blanks: names are told apart by "; ", as in the
         // clustering report.
         if (named && out.size() < objects.size()) out.back() += ";";

@@ -33,6 +33,8 @@ std::size_t characterCount(const std::string& text);
 // A name as a picture shows it: whole up to labelLength_c characters, else
 // its first labelLength_c - 1 characters and "…".
 std::string shownName(const std::string& name);
+// The width in pixels that svgLabel() of name is judged to take.
+double labelWidthOf(const std::string& name);
 
 // text at (x, y); anchor is "start", "middle" or "end". The text is written
 // as it is, XML-escaped.

@@ -5,6 +5,13 @@
 #include <string>
 #include <vector>
 
+// Object or person k (1-based) of a list of names: its name, or its number
+// when the list has none for it.
+inline std::string nameOrNumber(const std::vector<std::string>& names, int k) {
+    return k >= 1 && static_cast<std::size_t>(k) <= names.size() ? names[static_cast<std::size_t>(k) - 1]
+                                                                 : std::to_string(k);
+}
+
 // The names a study brings: of its objects (the columns of a PDF matrix,
 // the rows and columns of a square one) and of its people (the rows of a
 // PDF matrix). Either list is empty when there are no such names, and
@@ -15,17 +22,11 @@ struct Names {
 
     bool empty() const { return objects.empty() && people.empty(); }
     // Object k (1-based): its name, or its number when there are no names.
-    std::string objectLabel(int k) const { return label(objects, k); }
-    std::string personLabel(int k) const { return label(people, k); }
+    std::string objectLabel(int k) const { return nameOrNumber(objects, k); }
+    std::string personLabel(int k) const { return nameOrNumber(people, k); }
     // What show adds for a matrix or set of p objects with object names:
     // "Objects:", then "  <number> <name>" per object. Nothing without.
     void showObjects(int p, std::FILE* out) const;
-
-    // Of any list of names: name k (1-based), or k when there is none.
-    static std::string label(const std::vector<std::string>& names, int k) {
-        return k >= 1 && static_cast<std::size_t>(k) <= names.size() ? names[static_cast<std::size_t>(k) - 1]
-                                                                     : std::to_string(k);
-    }
 };
 
 #endif

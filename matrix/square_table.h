@@ -20,7 +20,7 @@ struct SquareTable {
         return cells[static_cast<std::size_t>(r) * static_cast<std::size_t>(objects) + static_cast<std::size_t>(c)];
     }
     // Object k (1-based): its name, or its number when there are no names.
-    std::string label(int k) const { return Names::label(names, k); }
+    std::string label(int k) const { return nameOrNumber(names, k); }
 };
 
 #endif
