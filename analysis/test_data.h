@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/generator.h"
+#include "analysis/maths/generator.h"
 #include "matrix/square_table.h"
 
 namespace analysistest {

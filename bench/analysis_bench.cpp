@@ -24,9 +24,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/clustering.h"
-#include "analysis/generator.h"
-#include "analysis/scaling.h"
+#include "analysis/clustering/clustering.h"
+#include "analysis/maths/generator.h"
+#include "analysis/scaling/scaling.h"
 
 namespace {
 

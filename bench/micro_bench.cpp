@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "burton/aggregate_matrix.h"
-#include "burton/burton_matrix_data.h"
-#include "burton/dissimilarity.h"
-#include "burton/measures.h"
+#include "base/number_format.h"
+#include "base/output_file.h"
 #include "export/export.h"
 #include "matrix/matrix.h"
 #include "matrix/row.h"
-#include "text/number_format.h"
-#include "text/output_file.h"
+#include "measures/aggregate_matrix.h"
+#include "measures/burton_matrix_data.h"
+#include "measures/dissimilarity.h"
+#include "measures/measures.h"
 
 namespace {
 

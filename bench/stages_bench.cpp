@@ -20,14 +20,14 @@
 #include <string>
 #include <utility>
 
-#include "burton/aggregate_matrix.h"
-#include "burton/burton_matrix_data.h"
-#include "burton/dissimilarity.h"
-#include "burton/measures.h"
+#include "base/output_file.h"
 #include "export/export.h"
 #include "matrix/matrix.h"
 #include "matrix/row.h"
-#include "text/output_file.h"
+#include "measures/aggregate_matrix.h"
+#include "measures/burton_matrix_data.h"
+#include "measures/dissimilarity.h"
+#include "measures/measures.h"
 
 namespace {
 

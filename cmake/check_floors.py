@@ -2,7 +2,7 @@
 """Fails when an include or a library link points up a floor or sideways.
 
 koruvex is built in floors, each using only the floors below it:
-text, then matrix, then burton / export / input / analysis side by side,
+base, then matrix, then measures / export / input / analysis side by side,
 then terminal, then shell (and the program's main). partcmp stands alone
 and uses nothing of koruvex. Tests, fuzz targets and benchmarks sit on
 top and may use any floor, except that what tests partcmp uses nothing of
@@ -12,7 +12,7 @@ import pathlib
 import re
 import sys
 
-FLOORS = {"text": 0, "matrix": 1, "burton": 2, "export": 2, "input": 2, "analysis": 2,
+FLOORS = {"base": 0, "matrix": 1, "measures": 2, "export": 2, "input": 2, "analysis": 2,
           "terminal": 3, "shell": 4}
 KORUVEX = set(FLOORS) | {"tests"}
 LIBRARIES = {"koruvex_" + folder: folder for folder in FLOORS}

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "text/output_file.h"
+#include "base/output_file.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "burton/test_matrices.h"
+#include "base/output_file.h"
 #include "matrix/matrix.h"
+#include "measures/test_matrices.h"
 #include "tests/scratch_dir.h"
-#include "text/output_file.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <utility>
 
-#include "text/console.h"
+#include "base/console.h"
 
 class FuzzConsole {
 public:

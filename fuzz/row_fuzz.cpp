@@ -12,16 +12,16 @@
 #include <utility>
 #include <vector>
 
-#include "burton/aggregate_matrix.h"
-#include "burton/burton_matrix_data.h"
-#include "burton/dissimilarity.h"
-#include "burton/measures.h"
+#include "base/output_file.h"
 #include "export/export.h"
 #include "fuzz/asan_options.h"
 #include "fuzz/fuzz_console.h"
 #include "fuzz/fuzz_scratch.h"
 #include "matrix/matrix.h"
-#include "text/output_file.h"
+#include "measures/aggregate_matrix.h"
+#include "measures/burton_matrix_data.h"
+#include "measures/dissimilarity.h"
+#include "measures/measures.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
+#include "base/characters.h"
 #include "fuzz/asan_options.h"
 #include "fuzz/fuzz_console.h"
 #include "fuzz/fuzz_scratch.h"
 #include "shell/koruvex.h"
-#include "text/characters.h"
 
 namespace {
 

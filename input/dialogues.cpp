@@ -4,14 +4,14 @@
 #include <memory>
 #include <string>
 
+#include "base/interruption.h"
+#include "base/line_reader.h"
 #include "input/anthropac.h"
 #include "input/handle_input.h"
 #include "input/input_file.h"
 #include "input/input_format.h"
 #include "input/pdf_rows.h"
 #include "input/scan.h"
-#include "text/interruption.h"
-#include "text/line_reader.h"
 
 namespace {
 

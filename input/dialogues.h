@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "base/console.h"
 #include "matrix/matrix.h"
-#include "text/console.h"
 
 // What the input dialogues need of the registry of named matrices. Every
 // name is lowered in place, as the registry does on each look-up.

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "base/console.h"
 #include "matrix/matrix.h"
-#include "text/console.h"
 
 // Feeds rows of text (PDF rows, or ANTHROPAC sortings converted to PDF rows)
 // into one matrix. It never owns the matrix. Its messages and prompts go to

@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "text/open_without_waiting.h"
+#include "base/open_without_waiting.h"
 
 FilePtr openForReading(const std::string& name, struct stat& st) {
     // Without waiting, so that a FIFO nobody writes to reads as an empty

@@ -1,9 +1,9 @@
 #ifndef KORUVEX_INPUT_INPUT_FORMAT_H
 #define KORUVEX_INPUT_INPUT_FORMAT_H
 
+#include "base/console.h"
+#include "base/line_reader.h"
 #include "input/handle_input.h"
-#include "text/console.h"
-#include "text/line_reader.h"
 
 // A format of sorting data that the input dialogue reads (pdf_rows.h,
 // anthropac.h): how its files and typed lines become rows, and every text

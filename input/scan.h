@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "text/characters.h"
+#include "base/characters.h"
 
 // Number reading shared by the input scanners.
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "text/characters.h"
+#include "base/characters.h"
 
 namespace {
 

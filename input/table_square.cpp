@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
-#include "text/characters.h"
-#include "text/decimal.h"
-#include "text/number_format.h"
+#include "base/characters.h"
+#include "base/decimal.h"
+#include "base/number_format.h"
 
 bool readTableNumber(std::string_view field, char delimiter, double& value) {
     std::string text(field);

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "burton/aggregate_matrix.h"
-#include "burton/measures.h"
 #include "input/handle_input.h"
 #include "input/table_fields.h"
+#include "measures/aggregate_matrix.h"
+#include "measures/measures.h"
 #include "tests/scratch_dir.h"
 
 using namespace std::string_literals;

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "text/interruption.h"
-#include "text/output_file.h"
+#include "base/interruption.h"
+#include "base/output_file.h"
 
 Matrix::Matrix()
     : aggregated_m(false),

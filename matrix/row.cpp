@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "text/characters.h"
-#include "text/decimal.h"
-#include "text/number_format.h"
+#include "base/characters.h"
+#include "base/decimal.h"
+#include "base/number_format.h"
 
 namespace {
 

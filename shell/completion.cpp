@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "base/characters.h"
 #include "shell/grammar.h"
-#include "text/characters.h"
 
 namespace {
 

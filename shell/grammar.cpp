@@ -1,6 +1,6 @@
 #include "shell/grammar.h"
 
-#include "text/characters.h"
+#include "base/characters.h"
 
 bool isIdentifier(char ch) {
     return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '.';

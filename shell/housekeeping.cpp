@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "base/characters.h"
+#include "base/interruption.h"
 #include "shell/commands.h"
 #include "shell/grammar.h"
 #include "shell/koruvex.h"
 #include "shell/operations.h"
-#include "text/characters.h"
-#include "text/interruption.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/decimal.h"
+#include "base/interruption.h"
 #include "shell/commands.h"
 #include "shell/completion.h"
 #include "shell/grammar.h"
 #include "shell/operations.h"
-#include "text/decimal.h"
-#include "text/interruption.h"
 
 Koruvex::Koruvex(Console& console)
     : console_m(console),

@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "base/console.h"
+#include "base/protected_files.h"
 #include "shell/symbol_table.h"
 #include "terminal/line_editor.h"
-#include "text/console.h"
-#include "text/protected_files.h"
 
 // The session: the prompt loop and what its commands and operations work
 // with, the console and the registry. The commands (commands.h), the

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "base/interruption.h"
 #include "shell/grammar.h"
 #include "tests/memory_limit.h"
 #include "tests/scratch_dir.h"
 #include "tests/string_console.h"
-#include "text/interruption.h"
 
 namespace {
 

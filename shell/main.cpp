@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/console.h"
+#include "base/interruption.h"
+#include "base/progress.h"
 #include "shell/completion.h"
 #include "shell/koruvex.h"
 #include "shell/out_of_memory.h"
 #include "terminal/line_editor.h"
-#include "text/console.h"
-#include "text/interruption.h"
-#include "text/progress.h"
 
 int main() {
     installOutOfMemoryHandler();

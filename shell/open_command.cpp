@@ -2,12 +2,12 @@
 #include <memory>
 #include <string>
 
-#include "burton/aggregate_matrix.h"
+#include "base/characters.h"
 #include "input/table.h"
+#include "measures/aggregate_matrix.h"
 #include "shell/commands.h"
 #include "shell/grammar.h"
 #include "shell/koruvex.h"
-#include "text/characters.h"
 
 std::string matrixNameForFile(const std::string& file) {
     const std::string::size_type slash = file.rfind('/');

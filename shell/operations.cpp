@@ -7,15 +7,15 @@
 #include <string_view>
 #include <vector>
 
-#include "burton/aggregate_matrix.h"
-#include "burton/burton_matrix_data.h"
-#include "burton/dissimilarity.h"
-#include "burton/measures.h"
+#include "base/characters.h"
+#include "base/interruption.h"
+#include "measures/aggregate_matrix.h"
+#include "measures/burton_matrix_data.h"
+#include "measures/dissimilarity.h"
+#include "measures/measures.h"
 #include "shell/grammar.h"
 #include "shell/koruvex.h"
 #include "shell/product.h"
-#include "text/characters.h"
-#include "text/interruption.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "burton/test_matrices.h"
+#include "measures/test_matrices.h"
 #include "shell/koruvex.h"
 #include "tests/scratch_dir.h"
 #include "tests/string_console.h"

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "analysis/clustering.h"
-#include "analysis/scaling.h"
-#include "burton/aggregate_matrix.h"
-#include "burton/dissimilarity.h"
-#include "burton/measures.h"
+#include "analysis/clustering/clustering.h"
+#include "analysis/scaling/scaling.h"
 #include "matrix/matrix.h"
 #include "matrix/square_table.h"
+#include "measures/aggregate_matrix.h"
+#include "measures/dissimilarity.h"
+#include "measures/measures.h"
 
 namespace {
 

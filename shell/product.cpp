@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "analysis/consensus.h"
-#include "analysis/scaling.h"
-#include "text/current_directory.h"
-#include "text/interruption.h"
-#include "text/output_file.h"
+#include "analysis/consensus/consensus.h"
+#include "analysis/scaling/scaling.h"
+#include "base/current_directory.h"
+#include "base/interruption.h"
+#include "base/output_file.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "burton/burton_matrix_data.h"
-#include "burton/test_matrices.h"
+#include "measures/burton_matrix_data.h"
+#include "measures/test_matrices.h"
 #include "shell/koruvex.h"
 #include "tests/scratch_dir.h"
 #include "tests/string_console.h"

@@ -1,13 +1,13 @@
 #include <string>
 #include <vector>
 
-#include "analysis/clustering.h"
-#include "analysis/consensus.h"
-#include "analysis/heat_map.h"
-#include "analysis/scaling.h"
+#include "analysis/clustering/clustering.h"
+#include "analysis/consensus/consensus.h"
+#include "analysis/heatmap/heat_map.h"
+#include "analysis/scaling/scaling.h"
+#include "base/output_file.h"
 #include "export/export.h"
 #include "shell/product.h"
-#include "text/output_file.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "shell/symbol_table.h"
 
-#include "text/characters.h"
+#include "base/characters.h"
 
 Matrix* MatrixPointer::matrix() const {
     const auto* m = std::get_if<std::unique_ptr<Matrix>>(&content_m);

@@ -9,8 +9,8 @@
 #include <variant>
 #include <vector>
 
-#include "burton/burton_matrix_data.h"
 #include "matrix/matrix.h"
+#include "measures/burton_matrix_data.h"
 
 enum Type { burtonMatrices_c = 0, matrix_c = 1 };
 

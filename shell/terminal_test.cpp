@@ -22,11 +22,11 @@
 #include <string>
 #include <vector>
 
+#include "base/console.h"
+#include "base/interruption.h"
 #include "shell/completion.h"
 #include "shell/koruvex.h"
 #include "terminal/line_editor.h"
-#include "text/console.h"
-#include "text/interruption.h"
 
 namespace {
 

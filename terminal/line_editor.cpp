@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include "text/interruption.h"
+#include "base/interruption.h"
 
 #if defined(KORUVEX_GNU_READLINE)
 #include <readline/history.h>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "text/console.h"
+#include "base/console.h"
 
 // What Tab offers for the word being typed.
 struct Candidates {

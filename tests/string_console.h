@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "text/console.h"
+#include "base/console.h"
 
 class StringConsole {
 public:

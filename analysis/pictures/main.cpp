@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "analysis/clustering.h"
-#include "analysis/consensus.h"
-#include "analysis/heat_map.h"
-#include "analysis/scaling.h"
+#include "analysis/clustering/clustering.h"
+#include "analysis/consensus/consensus.h"
+#include "analysis/heatmap/heat_map.h"
+#include "analysis/scaling/scaling.h"
 #include "analysis/test_data.h"
 
 namespace {

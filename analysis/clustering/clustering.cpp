@@ -1,0 +1,530 @@
+#include "analysis/clustering/clustering.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <thread>
+#include <tuple>
+
+#include "analysis/maths/fixed_point_sum.h"
+#include "base/interruption.h"
+#include "base/progress.h"
+
+namespace {
+
+// From this many objects on the three methods run on three threads.
+const std::size_t parallelFrom_c = 600;
+
+// The cells below the diagonal of a p x p matrix, row by row: (r, c) for
+// r > c at r (r - 1) / 2 + c, half the room of the whole matrix. A row's
+// own cells lie side by side; those of a column are one per later row.
+template <typename Cell>
+class Triangle {
+public:
+    explicit Triangle(std::size_t n) : start_m(n), cells_m(n < 2 ? 0 : n * (n - 1) / 2) {
+        for (std::size_t r = 0; r < n; ++r) start_m[r] = r > 0 ? r * (r - 1) / 2 : 0;
+    }
+    Cell* row(std::size_t r) { return cells_m.data() + start_m[r]; }
+    // Any pair a != b.
+    Cell& at(std::size_t a, std::size_t b) { return a > b ? cells_m[start_m[a] + b] : cells_m[start_m[b] + a]; }
+    const std::vector<Cell>& cells() const { return cells_m; }
+
+private:
+    std::vector<std::size_t> start_m;
+    std::vector<Cell> cells_m;
+};
+
+// The oriented data (smaller is more alike) of the cells below the diagonal.
+Triangle<double> orientedData(std::size_t n, const std::vector<double>& cells, bool proximity) {
+    Triangle<double> t(n);
+    for (std::size_t r = 1; r < n; ++r) {
+        double* row = t.row(r);
+        const double* from = &cells[r * n];
+        for (std::size_t c = 0; c < r; ++c) row[c] = proximity ? -from[c] : from[c];
+    }
+    return t;
+}
+
+int findRoot(std::vector<int>& parent, int x) {
+    while (parent[x] != x) x = parent[x] = parent[parent[x]];
+    return x;
+}
+
+// The slots of one level sorted into the groups of their union-find roots
+// (each group led by its root); groupOf is all -1 before and after, groups
+// is reused from level to level. Returns the number of groups.
+std::size_t groupByRoot(const std::vector<int>& slots, std::vector<int>& parent, std::vector<int>& groupOf,
+                        std::vector<std::vector<int>>& groups) {
+    std::size_t count = 0;
+    for (int x : slots) {
+        const int root = findRoot(parent, x);
+        if (groupOf[root] < 0) {
+            groupOf[root] = static_cast<int>(count);
+            if (groups.size() <= count) groups.emplace_back();
+            groups[count].assign(1, root);
+            ++count;
+        }
+        if (x != root) groups[groupOf[root]].push_back(x);
+    }
+    for (int x : slots) groupOf[findRoot(parent, x)] = -1;
+    return count;
+}
+
+// Records the levels of one method as its algorithm forms them: the
+// clusters, their members and labels, the sums of the cophenetic
+// correlation and the tree for the leaf order. Clusters live in slots, the
+// slot of a cluster being one of its objects (0-based).
+class Levels {
+public:
+    Levels(const std::vector<double>& cells, std::size_t n, bool proximity, const char* method)
+        : cells_m(cells), n_m(n), proximity_m(proximity), children_m(1), value_m(1, 0.0) {
+        hierarchy_m.method = method;
+        for (std::size_t i = 0; i < n; ++i) {
+            members_m.push_back({static_cast<int>(i)});
+            label_m.push_back(static_cast<int>(i) + 1);
+        }
+    }
+
+    void startLevel(double v) {
+        ClusterLevel level;
+        level.value = proximity_m ? -v : v;
+        hierarchy_m.levels.push_back(level);
+        v_m = v;
+    }
+
+    // Joins the clusters in the given slots at the current level, with the
+    // fusion's span as an oriented value; returns the slot that holds the
+    // new cluster (the smallest of them).
+    int join(std::vector<int>& slots, double span) {
+        // A cluster's slot is its smallest member, so slot order is the
+        // order of smallest members.
+        std::sort(slots.begin(), slots.end());
+        ClusterFormed formed;
+        formed.label = static_cast<int>(children_m.size());
+        formed.span = proximity_m ? -span : span;
+        children_m.emplace_back();
+        for (int s : slots) {
+            formed.parts.push_back(label_m[s]);
+            children_m.back().push_back(label_m[s]);
+        }
+        value_m.push_back(v_m);
+        const int keep = slots.front();
+        merged_m.clear();
+        for (int s : slots) {
+            scratch_m.clear();
+            std::merge(merged_m.begin(), merged_m.end(), members_m[s].begin(), members_m[s].end(),
+                       std::back_inserter(scratch_m));
+            merged_m.swap(scratch_m);
+            if (s != keep) std::vector<int>().swap(members_m[s]);
+        }
+        members_m[keep] = merged_m;
+        formed.members.resize(merged_m.size());
+        for (std::size_t k = 0; k < merged_m.size(); ++k) formed.members[k] = merged_m[k] + 1;
+        label_m[keep] = -formed.label;
+        hierarchy_m.levels.back().formed.push_back(std::move(formed));
+        return keep;
+    }
+
+    void endLevel(int clustersLeft) { hierarchy_m.levels.back().clustersLeft = clustersLeft; }
+
+    // The finished hierarchy; roots are the slots of the clusters left.
+    Hierarchy finish(const std::vector<int>& roots) {
+        // Depth first, parts in order of their smallest member, so that
+        // every cluster is a run of leaves.
+        std::vector<int> ordered(roots);
+        std::sort(ordered.begin(), ordered.end());
+        std::vector<int> stack;
+        for (auto it = ordered.rbegin(); it != ordered.rend(); ++it) stack.push_back(label_m[*it]);
+        while (!stack.empty()) {
+            const int part = stack.back();
+            stack.pop_back();
+            if (part > 0) {
+                hierarchy_m.leafOrder.push_back(part);
+                continue;
+            }
+            const std::vector<int>& c = children_m[-part];
+            for (auto it = c.rbegin(); it != c.rend(); ++it) stack.push_back(*it);
+        }
+        copheneticCorrelation();
+        return std::move(hierarchy_m);
+    }
+
+private:
+    // The value at which two objects are first joined is the largest gap
+    // between them in leaf order, a gap being the value of the cluster that
+    // first holds both its neighbours. Two passes, so that the sums are of
+    // centred values: the means first (that of the cophenetic values from
+    // the pairs each cluster adds), then the centred sums, each row of the
+    // data read against the values from its object to every other. Both
+    // sides are first scaled by a power of two to at most 2, so that no sum
+    // of squares overflows near the end of the double range.
+    void copheneticCorrelation() {
+        const std::size_t n = n_m;
+        hierarchy_m.copheneticCorrelation = 0;
+        hierarchy_m.copheneticDefined = false;
+        if (n < 3 || value_m.size() < 2) return;
+        auto x = [&](std::size_t i, std::size_t j) { return proximity_m ? -cells_m[i * n + j] : cells_m[i * n + j]; };
+        double xLo = x(1, 0), xHi = xLo, yLo = value_m[1], yHi = yLo;
+        for (std::size_t i = 1; i < n; ++i)
+            for (std::size_t j = 0; j < i; ++j) {
+                xLo = std::min(xLo, x(i, j));
+                xHi = std::max(xHi, x(i, j));
+            }
+        for (std::size_t c = 1; c < value_m.size(); ++c) {
+            yLo = std::min(yLo, value_m[c]);
+            yHi = std::max(yHi, value_m[c]);
+        }
+        if (!(xHi > xLo) || !(yHi > yLo)) return;
+        auto unitOf = [](double lo, double hi) {
+            const double m = std::max(std::fabs(lo), std::fabs(hi));
+            return m > 0 ? std::ldexp(1.0, -std::ilogb(m)) : 1.0;
+        };
+        const double xUnit = unitOf(xLo, xHi), yUnit = unitOf(yLo, yHi);
+        const double pairs = static_cast<double>(n) * static_cast<double>(n - 1) / 2;
+
+        std::vector<double> size(children_m.size(), 0.0);
+        double ySum = 0, xSum = 0;
+        for (std::size_t c = 1; c < children_m.size(); ++c) {
+            double whole = 0, inParts = 0;
+            for (int part : children_m[c]) {
+                const double s = part > 0 ? 1.0 : size[-part];
+                whole += s;
+                inParts += s * s;
+            }
+            size[c] = whole;
+            ySum += value_m[c] * yUnit * ((whole * whole - inParts) / 2);
+        }
+        for (std::size_t i = 1; i < n; ++i)
+            for (std::size_t j = 0; j < i; ++j) xSum += x(i, j) * xUnit;
+        const double xMean = xSum / pairs, yMean = ySum / pairs;
+
+        std::vector<int> position(n);
+        for (std::size_t k = 0; k < n; ++k) position[hierarchy_m.leafOrder[k] - 1] = static_cast<int>(k);
+        std::vector<int> first(children_m.size(), 0);  // leftmost position of each cluster
+        std::vector<double> gap(n, 0.0);               // gap[k]: between positions k and k + 1
+        auto leftmost = [&](int part) { return part > 0 ? position[part - 1] : first[-part]; };
+        for (std::size_t c = 1; c < children_m.size(); ++c) {
+            int lo = leftmost(children_m[c][0]);
+            for (int part : children_m[c]) lo = std::min(lo, leftmost(part));
+            first[c] = lo;
+            for (int part : children_m[c])
+                if (leftmost(part) != lo) gap[leftmost(part) - 1] = value_m[c] * yUnit - yMean;
+        }
+        std::vector<double> atPosition(n, 0.0);
+        double sxx = 0, syy = 0, sxy = 0;
+        for (std::size_t i = 1; i < n; ++i) {
+            const int here = position[i];
+            double m = -HUGE_VAL;
+            for (int k = here + 1; k < static_cast<int>(n); ++k) atPosition[k] = m = std::max(m, gap[k - 1]);
+            m = -HUGE_VAL;
+            for (int k = here - 1; k >= 0; --k) atPosition[k] = m = std::max(m, gap[k]);
+            for (std::size_t j = 0; j < i; ++j) {
+                const double dx = x(i, j) * xUnit - xMean, dy = atPosition[position[j]];
+                sxx += dx * dx;
+                syy += dy * dy;
+                sxy += dx * dy;
+            }
+        }
+        if (!(sxx > 0 && syy > 0)) return;
+        hierarchy_m.copheneticCorrelation = std::max(-1.0, std::min(1.0, sxy / std::sqrt(sxx * syy)));
+        hierarchy_m.copheneticDefined = true;
+    }
+
+    const std::vector<double>& cells_m;
+    std::size_t n_m;
+    bool proximity_m;
+    Hierarchy hierarchy_m;
+    std::vector<std::vector<int>> members_m;  // 0-based, ascending
+    std::vector<int> label_m;                 // an object k as k, cluster c as -c
+    std::vector<std::vector<int>> children_m;
+    std::vector<double> value_m;  // the oriented value of each cluster, by label
+    std::vector<int> merged_m, scratch_m;
+    double v_m = 0;
+};
+
+// The connectedness method from a minimum spanning tree (Prim's algorithm,
+// O(p^2)): the clusters at value v are the components of the tree's edges
+// up to v, which is what joining every tie at v transitively gives. Any
+// minimum spanning tree has those components, so ties may pick any edge.
+// It reads the cells in place: nothing it changes.
+Hierarchy connectedness(const std::vector<double>& cells, std::size_t n, bool proximity) {
+    Levels levels(cells, n, proximity, "min");
+    auto oriented = [&](std::size_t r, std::size_t c) { return proximity ? -cells[r * n + c] : cells[r * n + c]; };
+    std::vector<std::tuple<double, int, int>> edges;
+    // The objects not yet in the tree, with their nearest tree object.
+    std::vector<int> left, from;
+    std::vector<double> best;
+    for (std::size_t y = 1; y < n; ++y) {
+        left.push_back(static_cast<int>(y));
+        from.push_back(0);
+        best.push_back(oriented(y, 0));
+    }
+    while (!left.empty() && !interrupted()) {
+        double m = best[0];
+        for (double b : best) m = b < m ? b : m;
+        std::size_t k = 0;
+        while (best[k] != m) ++k;
+        const int x = left[k];
+        edges.emplace_back(best[k], std::min(x, from[k]), std::max(x, from[k]));
+        left[k] = left.back();
+        from[k] = from.back();
+        best[k] = best.back();
+        left.pop_back();
+        from.pop_back();
+        best.pop_back();
+        const std::size_t ux = static_cast<std::size_t>(x);
+        for (std::size_t t = 0; t < left.size(); ++t) {
+            const std::size_t y = static_cast<std::size_t>(left[t]);
+            const double r = y < ux ? oriented(ux, y) : oriented(y, ux);
+            const bool nearer = r < best[t];
+            best[t] = nearer ? r : best[t];
+            from[t] = nearer ? x : from[t];
+        }
+    }
+    std::sort(edges.begin(), edges.end());
+    // A cluster's root is its slot, its smallest object, which is also the
+    // slot a join keeps: uniting roots by the smaller one keeps it so.
+    std::vector<int> objectRoot(n);
+    for (std::size_t i = 0; i < n; ++i) objectRoot[i] = static_cast<int>(i);
+    int clustersLeft = static_cast<int>(n);
+    std::vector<int> groupOf(n, -1);
+    std::vector<std::vector<int>> groups;
+    std::vector<int> touched;
+    for (std::size_t e = 0; e < edges.size();) {
+        const double v = std::get<0>(edges[e]);
+        std::size_t end = e;
+        while (end < edges.size() && std::get<0>(edges[end]) == v) ++end;
+        levels.startLevel(v);
+        // The clusters (by slot) each edge at v connects, grouped.
+        touched.clear();
+        for (std::size_t k = e; k < end; ++k)
+            for (int object : {std::get<1>(edges[k]), std::get<2>(edges[k])})
+                touched.push_back(findRoot(objectRoot, object));
+        std::sort(touched.begin(), touched.end());
+        touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+        for (std::size_t k = e; k < end; ++k) {
+            const int a = findRoot(objectRoot, std::get<1>(edges[k]));
+            const int b = findRoot(objectRoot, std::get<2>(edges[k]));
+            if (a != b) objectRoot[std::max(a, b)] = std::min(a, b);
+        }
+        const std::size_t count = groupByRoot(touched, objectRoot, groupOf, groups);
+        for (std::size_t g = 0; g < count; ++g) {
+            std::vector<int>& group = groups[g];
+            if (group.size() < 2) continue;
+            // The parts are joined by a chain of pairs at v, and that is
+            // what the method reads: no band.
+            levels.join(group, v);
+            clustersLeft -= static_cast<int>(group.size()) - 1;
+        }
+        levels.endLevel(clustersLeft);
+        e = end;
+    }
+    std::vector<int> roots;
+    for (std::size_t i = 0; i < n; ++i)
+        if (findRoot(objectRoot, static_cast<int>(i)) == static_cast<int>(i)) roots.push_back(static_cast<int>(i));
+    return levels.finish(roots);
+}
+
+// How the diameter and the average methods keep a pair of clusters in
+// the working triangle, merge two of its cells and read its linkage.
+// The diameter: the largest over the pairs.
+struct Farthest {
+    using Cell = double;
+    static Cell merge(Cell a, Cell b) { return std::max(a, b); }
+    static double linkage(Cell c, double, double) { return c; }
+};
+// The average: the sum over the pairs, divided once by their number. As
+// doubles when no sum can be inexact (see SumRange); otherwise in fixed
+// point. Either way each sum is exact, so its mean is the same in every
+// order of the objects and equal means are equal.
+struct DoubleMean {
+    using Cell = double;
+    static Cell merge(Cell a, Cell b) { return a + b; }
+    static double linkage(Cell c, double sx, double sy) { return c / (sx * sy); }
+};
+struct FixedMean {
+    using Cell = FixedSum;
+    static Cell merge(Cell a, Cell b) { return a + b; }
+    static double linkage(Cell c, double sx, double sy) {
+        return FixedPoint::quotient(c, static_cast<std::uint64_t>(sx) * static_cast<std::uint64_t>(sy));
+    }
+};
+
+// The generic agglomeration with a nearest neighbour kept for every
+// cluster among the clusters in lower slots, its row of the triangle (as
+// Muellner's generic algorithm does), so that every search reads cells side
+// by side; d holds the pairs of clusters of Link, in the units of unit (a
+// power of two). A merged cluster's linkage to another is never below the
+// least over its parts, so only the clusters whose nearest was merged
+// search their row again; the others only look at the new clusters.
+template <typename Link>
+Hierarchy agglomerate(Triangle<typename Link::Cell> d, double unit, const char* method,
+                      const std::vector<double>& cells, std::size_t n, bool proximity) {
+    using Cell = typename Link::Cell;
+    Levels levels(cells, n, proximity, method);
+    std::vector<int> active(n), nearest(n, -1), parent(n), keptOf(n, -1);
+    std::vector<double> nearestValue(n, HUGE_VAL), size(n, 1.0);
+    std::vector<char> atLevel(n, 0);
+    for (std::size_t i = 0; i < n; ++i) active[i] = static_cast<int>(i);
+    auto link = [&](int x, int y) {
+        return Link::linkage(d.at(static_cast<std::size_t>(x), static_cast<std::size_t>(y)), size[x], size[y]);
+    };
+    // The nearest of x below it: the first active cluster at the least
+    // linkage (none for the lowest).
+    auto findNearest = [&](int x) {
+        const Cell* row = d.row(static_cast<std::size_t>(x));
+        const double sx = size[x];
+        double value = HUGE_VAL;
+        int at = -1;
+        for (int y : active) {
+            if (y >= x) break;
+            const double v = Link::linkage(row[y], sx, size[y]);
+            if (v < value) {
+                value = v;
+                at = y;
+            }
+        }
+        nearest[x] = at;
+        nearestValue[x] = value;
+    };
+    for (int x : active) findNearest(x);
+    std::vector<int> tied, groupOf(n, -1), kept;
+    std::vector<std::vector<int>> groups;
+    // The slower method shows how far both are; a hierarchy cut short by
+    // Ctrl-C is a forest, which its caller throws away.
+    Progress progress("Clustering: join", n > 0 ? n - 1 : 0);
+    while (active.size() > 1 && progress.at(n - active.size())) {
+        double v = HUGE_VAL;
+        for (int x : active) v = std::min(v, nearestValue[x]);
+        // Every pair at v, joined transitively. The higher cluster of such
+        // a pair has its nearest at v; the lower is found in its row.
+        tied.clear();
+        for (int x : active) {
+            if (nearestValue[x] != v) continue;
+            const Cell* row = d.row(static_cast<std::size_t>(x));
+            const double sx = size[x];
+            if (!atLevel[x]) {
+                atLevel[x] = 1;
+                parent[x] = x;
+                tied.push_back(x);
+            }
+            for (int y : active) {
+                if (y >= x) break;
+                if (Link::linkage(row[y], sx, size[y]) != v) continue;
+                if (!atLevel[y]) {
+                    atLevel[y] = 1;
+                    parent[y] = y;
+                    tied.push_back(y);
+                }
+                const int a = findRoot(parent, x), b = findRoot(parent, y);
+                if (a != b) parent[std::max(a, b)] = std::min(a, b);
+            }
+        }
+        // In slot order, so that the groups come in the order of their
+        // smallest members.
+        std::sort(tied.begin(), tied.end());
+        const std::size_t count = groupByRoot(tied, parent, groupOf, groups);
+        levels.startLevel(v * unit);
+        kept.clear();
+        for (std::size_t g = 0; g < count; ++g) {
+            std::vector<int>& group = groups[g];
+            if (group.size() < 2) continue;
+            double span = v;
+            for (std::size_t a = 0; a < group.size(); ++a)
+                for (std::size_t b = a + 1; b < group.size(); ++b) span = std::max(span, link(group[a], group[b]));
+            const int keep = levels.join(group, span * unit);
+            kept.push_back(keep);
+            for (int s : group) keptOf[s] = keep;
+            const std::size_t uk = static_cast<std::size_t>(keep);
+            for (int s : group) {
+                if (s == keep) continue;
+                const std::size_t us = static_cast<std::size_t>(s);
+                // The clusters still standing after this level but this
+                // group: new clusters of earlier groups (their slot) and
+                // those untouched.
+                for (int y : active)
+                    if (keptOf[y] < 0 || (keptOf[y] == y && y != keep)) {
+                        const std::size_t uy = static_cast<std::size_t>(y);
+                        Cell& to = d.at(uk, uy);
+                        to = Link::merge(to, d.at(us, uy));
+                    }
+                size[keep] += size[s];
+            }
+        }
+        active.erase(
+            std::remove_if(active.begin(), active.end(), [&](int x) { return keptOf[x] >= 0 && keptOf[x] != x; }),
+            active.end());
+        for (int x : active)
+            if (keptOf[x] == x || (nearest[x] >= 0 && keptOf[nearest[x]] >= 0)) {
+                findNearest(x);
+            } else {
+                // A mean of rounded values may come out below the least of
+                // its parts by a last bit.
+                for (int k : kept)
+                    if (k < x && link(x, k) < nearestValue[x]) {
+                        nearest[x] = k;
+                        nearestValue[x] = link(x, k);
+                    }
+            }
+        for (int x : tied) {
+            keptOf[x] = -1;
+            atLevel[x] = 0;
+        }
+        levels.endLevel(static_cast<int>(active.size()));
+    }
+    return levels.finish(active);
+}
+
+Hierarchy diameterMethod(const std::vector<double>& cells, std::size_t n, bool proximity) {
+    return agglomerate<Farthest>(orientedData(n, cells, proximity), 1.0, "max", cells, n, proximity);
+}
+
+Hierarchy averageMethod(const std::vector<double>& cells, std::size_t n, bool proximity) {
+    // The most pairs of objects one sum of two clusters can hold.
+    const std::uint64_t terms = std::max<std::uint64_t>(1, static_cast<std::uint64_t>(n / 2) * ((n + 1) / 2));
+    SumRange range;
+    for (std::size_t r = 1; r < n; ++r)
+        for (std::size_t c = 0; c < r; ++c) range.add(cells[r * n + c]);
+    if (range.doublesExact(terms))
+        return agglomerate<DoubleMean>(orientedData(n, cells, proximity), 1.0, "average", cells, n, proximity);
+    const FixedPoint fixed(range.largest(), terms);
+    Triangle<FixedSum> d(n);
+    for (std::size_t r = 1; r < n; ++r) {
+        FixedSum* row = d.row(r);
+        const double* from = &cells[r * n];
+        for (std::size_t c = 0; c < r; ++c) row[c] = fixed.of(proximity ? -from[c] : from[c]);
+    }
+    return agglomerate<FixedMean>(std::move(d), fixed.unit(), "average", cells, n, proximity);
+}
+
+}  // namespace
+
+ClusteringResult cluster(const SquareTable& table) {
+    const int p = table.objects;
+    const std::vector<double>& cells = table.cells;
+    const bool proximity = table.proximity;
+    ClusteringResult result;
+    result.objects = p;
+    result.proximity = proximity;
+    result.names = table.names;
+    result.separation = findSeparation(table);
+    const std::size_t n = static_cast<std::size_t>(std::max(p, 0));
+    // The methods side by side on a large matrix, each of the two that
+    // change their data on its own half-matrix.
+    if (n >= parallelFrom_c) {
+        std::thread first([&]() { result.connectedness = connectedness(cells, n, proximity); });
+        std::thread second([&]() { result.average = averageMethod(cells, n, proximity); });
+        result.diameter = diameterMethod(cells, n, proximity);
+        first.join();
+        second.join();
+    } else {
+        result.connectedness = connectedness(cells, n, proximity);
+        result.average = averageMethod(cells, n, proximity);
+        result.diameter = diameterMethod(cells, n, proximity);
+    }
+    return result;
+}
+
+Hierarchy averageLinkage(const SquareTable& table) {
+    return averageMethod(table.cells, static_cast<std::size_t>(std::max(table.objects, 0)), table.proximity);
+}

@@ -1,0 +1,38 @@
+#include "analysis/consensus/consensus_partition.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "analysis/maths/generator.h"
+
+namespace {
+
+// A random partition of p objects into at most k groups.
+Partition randomPartition(Generator& random, int p, int k) {
+    std::vector<int> group(static_cast<std::size_t>(p));
+    for (int& g : group) g = static_cast<int>(random.next() % static_cast<std::uint64_t>(k));
+    return canonical(group);
+}
+
+// No move from the result raises the mean: it is a local optimum of the
+// transfer neighbourhood, whatever the start.
+TEST(ConsensusPartition, EndsWhereNoMoveHelps) {
+    Generator random(7);
+    std::vector<Partition> people;
+    while (people.size() < 12) {
+        Partition person = randomPartition(random, 12, 4);
+        if (person.groups > 1 && person.groups < 12) people.push_back(person);
+    }
+    const ConsensusPartition found = transferSearch(people, {randomPartition(random, 12, 6)});
+    const double mean = meanAdjustedRand(found.partition, people);
+    for (int o = 0; o < 12; ++o)
+        for (int target = 0; target <= found.partition.groups; ++target) {
+            std::vector<int> moved(found.partition.group);
+            if (moved[o] == target) continue;
+            moved[o] = target;
+            EXPECT_LE(meanAdjustedRand(canonical(moved), people), mean + 1e-12) << o << " to " << target;
+        }
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+#include "analysis/consensus/partition_agreement.h"
+
+#include <cmath>
+#include <limits>
+#include <map>
+
+Partition partitionOf(const std::vector<double>& values) {
+    Partition partition;
+    partition.group.resize(values.size());
+    std::map<double, int> groupOf;
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        auto found = groupOf.emplace(values[k], partition.groups);
+        if (found.second) ++partition.groups;
+        partition.group[k] = found.first->second;
+    }
+    return partition;
+}
+
+std::int64_t pairsTogether(const Partition& partition) {
+    std::vector<std::int64_t> size(static_cast<std::size_t>(partition.groups), 0);
+    std::int64_t together = 0;
+    for (int g : partition.group) together += size[static_cast<std::size_t>(g)]++;
+    return together;
+}
+
+double adjustedRandIndex(const PairCounts& c) {
+    // The pair confusion counts; long double keeps the products exact well
+    // past the sizes of real studies.
+    const long double bothTogether = c.both, onlyFirst = c.first - c.both, onlySecond = c.second - c.both;
+    const long double bothApart = c.pairs - c.first - c.second + c.both;
+    if (onlyFirst == 0 && onlySecond == 0) return 1.0;
+    const long double numerator = 2 * (bothTogether * bothApart - onlyFirst * onlySecond);
+    const long double denominator =
+        (bothTogether + onlyFirst) * (onlyFirst + bothApart) + (bothTogether + onlySecond) * (onlySecond + bothApart);
+    return static_cast<double>(numerator / denominator);
+}
+
+double indicatorCorrelation(const PairCounts& c) {
+    const long double m = c.pairs, a = c.first, b = c.second;
+    const long double spread = a * (m - a) * b * (m - b);
+    if (!(spread > 0)) return std::numeric_limits<double>::quiet_NaN();
+    return static_cast<double>((m * c.both - a * b) / std::sqrt(spread));
+}
+
+std::int64_t AgreementCounter::bothTogether(const Partition& a, const Partition& b) {
+    const std::size_t cells = static_cast<std::size_t>(a.groups) * static_cast<std::size_t>(b.groups);
+    if (table_m.size() < cells) table_m.assign(cells, 0);
+    const std::size_t p = a.group.size();
+    std::int64_t both = 0;
+    // Each object adds the objects already in its cell of the table, then
+    // the table is emptied the same way, so its size never costs time.
+    const std::size_t columns = static_cast<std::size_t>(b.groups);
+    for (std::size_t k = 0; k < p; ++k)
+        both += table_m[static_cast<std::size_t>(a.group[k]) * columns + static_cast<std::size_t>(b.group[k])]++;
+    for (std::size_t k = 0; k < p; ++k)
+        table_m[static_cast<std::size_t>(a.group[k]) * columns + static_cast<std::size_t>(b.group[k])] = 0;
+    return both;
+}
+
+PairCounts AgreementCounter::count(const Partition& a, const Partition& b) {
+    PairCounts counts;
+    const std::int64_t p = static_cast<std::int64_t>(a.group.size());
+    counts.pairs = p * (p > 0 ? p - 1 : 0) / 2;
+    counts.both = bothTogether(a, b);
+    counts.first = pairsTogether(a);
+    counts.second = pairsTogether(b);
+    return counts;
+}
+
+PairAgreement agreement(const PairCounts& counts) {
+    return PairAgreement{adjustedRandIndex(counts), indicatorCorrelation(counts)};
+}
+
+PairAgreement AgreementCounter::compare(const Partition& a, const Partition& b) { return agreement(count(a, b)); }
+
+double adjustedRandIndex(const Partition& a, const Partition& b) {
+    return AgreementCounter().compare(a, b).adjustedRand;
+}

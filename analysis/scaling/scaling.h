@@ -1,0 +1,113 @@
+#ifndef KORUVEX_ANALYSIS_SCALING_H
+#define KORUVEX_ANALYSIS_SCALING_H
+
+#include <string>
+#include <vector>
+
+#include "analysis/maths/separation.h"
+#include "matrix/square_table.h"
+
+// Nonmetric (ordinal) multidimensional scaling of a square matrix.
+//
+// A caller (the shell's "scale") refuses what cannot be scaled, then calls
+// scale() with the matrix's cells, the way they read and its names, prints a line with
+// readingText(), prints scaleReport(), and writes scaleCsv() and scaleSvg()
+// to <name>.scale.csv and <name>.scale.svg through its whole-or-nothing file
+// writer. Nothing here prints or touches a file.
+//
+// The data are the cells below the diagonal, cells[r * p + c] for r > c
+// (0-based), the cells a MINISSA deck holds; the diagonal and the upper
+// triangle are never read. With proximity false smaller numbers mean more
+// alike (dissimilarities); with proximity true larger numbers do. Only the
+// order of the cells matters, and every value is data: a dissimilarity of 0
+// is the strongest agreement, not a missing value. Every cell read must be
+// a finite number (the caller refuses anything else).
+//
+// The fit: SMACOF (Guttman transforms) alternating with Kruskal's monotone
+// regression, primary treatment of ties (tied data may get unequal fitted
+// distances). One classical (Torgerson) start on the ranks of the data and
+// 20 random starts from a fixed seed (4 and the classical one in one and in
+// three dimensions, where the best plane lifted by the classical third axis
+// is one more). In a study of up to 2000 pairs every start runs until a
+// step improves stress-1 by less than 1e-6 (a step that makes it worse goes
+// on, the best configuration seen is kept) or to 1000 iterations. In a
+// larger one every start first runs 15 iterations with the secondary
+// treatment of ties (tied data pooled whole: nothing to sort), and the 8
+// best (4 beyond 200,000 pairs; 2 in one and three dimensions) go on with
+// the primary one by relaxed steps, in two dimensions to the same end, in
+// one and three until a step gains less than 0.1% of stress-1. The best of them (on equal stress the
+// earlier start) is polished by limited-memory BFGS steps on stress-1 until
+// a step gains less than 1e-9 of it (in one and three dimensions only
+// beyond 2000 pairs). The starts are fitted side by side on up to eight
+// threads (no more than the cores the process may use and the workspaces
+// 640 MiB hold), the line beside the plane, each start alone, so two runs
+// on the same cells give the same bits whatever the machine.
+//
+// Beside the fit: the stress-1 of 10 one-start fits of the same cells with
+// their values shuffled among the pairs (a fixed seed), what chance alone
+// reaches: beyond 2000 pairs each stops once a step gains less than 0.1% of
+// stress-1, up to about 0.02 above where it would end, so the figure is an
+// upper estimate of chance; how tied the data are; and what makes a map
+// mean little.
+
+// One pair of objects in the Shepard diagram.
+struct ShepardPoint {
+    double data;      // the cell, in the matrix's own numbers
+    double distance;  // in the final configuration
+    double fitted;    // the monotone regression's value for this pair
+};
+
+struct ScalingResult {
+    int objects = 0;
+    bool proximity = false;
+    std::vector<std::string> names;  // of the objects; empty when they have none
+    // The configuration in two dimensions, objects in order: centred,
+    // rotated to principal axes (x the axis of the larger spread), each axis
+    // centred on the middle of its range and both scaled by one factor so
+    // that the larger range runs from -1 to 1.
+    std::vector<double> x, y;
+    // Kruskal's stress-1 and Guttman-Lingoes' coefficient of alienation,
+    // both computed afresh from the distances of x, y.
+    double stress = 0;
+    double alienation = 0;
+    int iterations = 0;       // of the start that won
+    int totalIterations = 0;  // of every start in two dimensions
+    int starts = 0;           // in two dimensions, the classical one included
+    int bestStart = 0;        // 0 for the classical start, k for random start k
+    // The best stress-1 found in one and in three dimensions.
+    double stress1d = 0;
+    double stress3d = 0;
+    bool capped = false;  // the best start stopped at the iteration cap
+    // Stress-1 of the permuted data: the mean and the lowest of the fits.
+    int permutedFits = 0;
+    double permutedMean = 0;
+    double permutedLowest = 0;
+    double largestTieShare = 0;  // the largest share of the pairs tied at one value
+    std::size_t distinctValues = 0;
+    Separation separation;
+    std::vector<std::vector<int>> coincident;  // objects (0-based) on one point of the map, by group
+    // Every pair, ordered by the data from most to least alike, ties by
+    // distance; the fitted values in this order are the step line of the
+    // monotone regression.
+    std::vector<ShepardPoint> shepard;
+};
+
+ScalingResult scale(const SquareTable& table);
+
+// The report printed after a scaling: stress-1, alienation, iterations and
+// starts, the stress-1 in 1 and 3 dimensions, of permuted data, the ties,
+// the warnings, the table of object, x and y,
+// and a character map of the objects by number within 80 columns.
+std::string scaleReport(const ScalingResult& result);
+
+// The contents of <name>.scale.csv: "object,x,y", then one line per object.
+std::string scaleCsv(const ScalingResult& result);
+
+// The contents of <name>.scale.svg: the map and the Shepard diagram.
+std::string scaleSvg(const ScalingResult& result);
+
+// How the cells were read, for the line the caller prints with either
+// operation.
+const char* readingText(bool proximity);
+
+#endif
