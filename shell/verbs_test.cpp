@@ -14,7 +14,8 @@ std::set<std::string> dictionaryEntries() {
     std::ifstream in(std::string(KORUVEX_SOURCE_DIR) + "/fuzz/dict/session_fuzz.dict");
     std::set<std::string> entries;
     for (std::string line; std::getline(in, line);)
-        if (line.size() >= 2 && line.front() == '"' && line.back() == '"') entries.insert(line.substr(1, line.size() - 2));
+        if (line.size() >= 2 && line.front() == '"' && line.back() == '"')
+            entries.insert(line.substr(1, line.size() - 2));
     return entries;
 }
 
