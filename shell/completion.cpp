@@ -21,9 +21,8 @@ void sortUnique(std::vector<std::string>& words) {
 
 }  // namespace
 
-PromptCandidates promptCandidates(const std::string& before, const std::string& word,
-                                  const std::vector<std::string>& names) {
-    PromptCandidates result;
+Candidates promptCandidates(const std::string& before, const std::string& word, const std::vector<std::string>& names) {
+    Candidates result;
     const PromptLine parsed = parsePromptLine(before);
     if (parsed.start == before.size()) {
         // The first word: a command or the name of a matrix.

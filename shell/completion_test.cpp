@@ -28,8 +28,8 @@ struct PromptCase {
 
 // What the table offers at a place: the verbs of that kind that start
 // with word; a lone verb closes the word.
-PromptCandidates fromTable(const PromptCase& c) {
-    PromptCandidates expected;
+Candidates fromTable(const PromptCase& c) {
+    Candidates expected;
     for (const Action& row : actions) {
         const bool wanted = c.verbs == (row.isCommand() ? Verbs::commands : Verbs::operations);
         if (wanted && startsWithIgnoringCase(row.actionName_p, c.word)) expected.words.push_back(row.actionName_p);
@@ -83,8 +83,8 @@ TEST(PromptCompletion, OffersWhatTheGrammarAcceptsAtThatPlace) {
     };
     for (const PromptCase& c : cases) {
         SCOPED_TRACE(std::string("before '") + c.before + "' word '" + c.word + "'");
-        const PromptCandidates expected = fromTable(c);
-        PromptCandidates found = promptCandidates(c.before, c.word, names_c);
+        const Candidates expected = fromTable(c);
+        Candidates found = promptCandidates(c.before, c.word, names_c);
         EXPECT_EQ(found.words, expected.words);
         EXPECT_EQ(found.closesWord, expected.closesWord);
         EXPECT_EQ(found.fileNames, expected.fileNames);
