@@ -1,13 +1,19 @@
 // One whole koruvex session: the input is what is typed, so the command
 // grammar, the dialogues, the operations and the files they write all meet
-// it. The session runs in a scratch folder holding a few files to read; an
+// it. The words of the prompt join the dictionary from the table of verbs
+// (see LLVMFuzzerInitialize). The session runs in a scratch folder holding a few files to read; an
 // input with a NUL byte types what comes before its last one, and what
 // comes after is the file t.csv, for open. The output is formatted and
 // dropped, and dos runs nothing.
 
+#include <unistd.h>
+
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -168,7 +174,51 @@ const std::vector<std::pair<std::string, std::string>> files_c = {
     {"folder/", ""},
 };
 
+// How a verb is typed: a command with what follows it, an operation after
+// its arrow.
+std::string dictionaryEntry(const Action& row) {
+    const std::string word = row.actionName_p;
+    if (!row.isCommand()) return "\"->" + word + "\\x0a\"";
+    return "\"" + word + (row.command()->argument == Argument::none ? "\\x0a\"" : " \"");
+}
+
+std::string dictionaryPath;
+
+void removeDictionary() { std::remove(dictionaryPath.c_str()); }
+
 }  // namespace
+
+// libFuzzer reads its flags after this: the dictionary it is given (or
+// none) is handed on as a temporary copy with every verb of the table
+// added, so that a new verb never waits for a line in fuzz/dict/.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    static std::vector<std::string> args((*argv), (*argv) + *argc);
+    std::string given;
+    for (auto it = args.begin(); it != args.end();) {
+        if (it->compare(0, 6, "-dict=") == 0) {
+            given = it->substr(6);
+            it = args.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    char pattern[] = "/tmp/session_fuzz_dict_XXXXXX";
+    const int fd = mkstemp(pattern);
+    if (fd < 0) return 0;
+    close(fd);
+    dictionaryPath = pattern;
+    std::atexit(removeDictionary);
+    std::ofstream dictionary(dictionaryPath);
+    if (!given.empty()) dictionary << std::ifstream(given).rdbuf() << "\n";
+    for (const Action& row : actions) dictionary << dictionaryEntry(row) << "\n";
+    args.push_back("-dict=" + dictionaryPath);
+    static std::vector<char*> pointers;
+    for (std::string& arg : args) pointers.push_back(&arg[0]);
+    pointers.push_back(nullptr);
+    *argc = static_cast<int>(args.size());
+    *argv = pointers.data();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
     const std::string whole(reinterpret_cast<const char*>(bytes), size);
