@@ -13,32 +13,27 @@
 
 namespace {
 
-// Every cell of m, row by row, into cells. False, with the 1-based place
-// of the first such cell, when a cell is not a finite number.
-bool finiteCells(const Matrix& m, std::vector<double>& cells, Dimentions& place) {
-    const Dimentions size = m.getDimentions();
-    cells.clear();
-    cells.reserve(static_cast<std::size_t>(size.rows) * static_cast<std::size_t>(size.columns));
-    for (int r = 1; r <= size.rows; ++r) {
-        int c = 1;
-        for (RowIterator it(*m.getRow(r)); it.more(); it.next(), ++c) {
-            const double value = it.current()->value_m;
-            if (!std::isfinite(value)) {
-                place = Dimentions(r, c);
-                return false;
-            }
-            cells.push_back(value);
+// False, with the 1-based place of the first such cell, when a cell of the
+// rectangular matrix m is not a finite number.
+bool finiteCells(const Matrix& m, Dimentions& place) {
+    const std::vector<double>& cells = m.cells();
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+        if (!std::isfinite(cells[k])) {
+            const std::size_t width = static_cast<std::size_t>(m.getDimentions().columns);
+            place = Dimentions(static_cast<int>(k / width) + 1, static_cast<int>(k % width) + 1);
+            return false;
         }
     }
     return true;
 }
 
-// The cells of the square matrix m into table. Every cell is checked, not
-// only those below the diagonal that the analyses read: a matrix holding
-// an infinity or a NaN anywhere has lost its meaning.
+// The square matrix m as table, a view of its cells and its names. Every
+// cell is checked, not only those below the diagonal that the analyses
+// read: a matrix holding an infinity or a NaN anywhere has lost its meaning.
 bool fillTable(const Matrix& m, SquareTable& table, Dimentions& place) {
-    if (!finiteCells(m, table.cells, place)) return false;
+    if (!finiteCells(m, place)) return false;
     table.objects = m.getDimentions().rows;
+    table.cells = TableCells::viewOf(m.cells());
     table.proximity = m.isProximity();
     table.names = m.names().objects;
     return true;
@@ -60,8 +55,9 @@ bool variedCells(const SquareTable& table) {
 // cell must be finite: a NaN, unequal even to itself, would be a pile of
 // its own.
 bool fillSortings(const Matrix& m, SortingTable& table, Dimentions& place) {
-    if (!finiteCells(m, table.cells, place)) return false;
+    if (!finiteCells(m, place)) return false;
     const Dimentions size = m.getDimentions();
+    table.cells = TableCells::viewOf(m.cells());
     table.people = size.rows;
     table.objects = size.columns;
     table.names = m.names();
@@ -75,7 +71,7 @@ bool meets(Need need, Matrix& m, ProductInput& input, Dimentions& place) {
         case Need::aggregate: return m.isAggregated();
         case Need::finiteCells: return fillTable(m, input.table, place);
         case Need::variedCells: return variedCells(input.table);
-        case Need::pdfData: return m.hasPDFMatrixSanity() == noError_c;
+        case Need::pdfData: return m.hasPDFMatrixSanity().ok();
         case Need::sortings: return !m.isAggregated();
         case Need::finiteSortings: return fillSortings(m, input.sortings, place);
         case Need::threeObjects: place.rows = input.sortings.objects; return place.rows >= 3;
