@@ -103,10 +103,6 @@ public:
     // Matrix text file: every cell with "%g ", one line per row.
     Status save(const char* name) const;
 
-    // Writes the rows as matrix text; shared by the single-matrix and the
-    // Burton set writers.
-    void writeRows(OutputFile& file) const;
-
 protected:
     // The matrix becomes rows x columns of these cells, row by row.
     void setCells(int rows, int columns, std::vector<double> cells);
@@ -125,6 +121,8 @@ protected:
 private:
     // Points every row at its cells, after cells_m moved.
     void pointRows();
+    // The rows as matrix text.
+    void writeRows(OutputFile& file) const;
 };
 
 // Writes the matrix text file called name through body: ok, or

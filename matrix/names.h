@@ -84,7 +84,13 @@ struct Names {
     std::string personLabel(int k) const { return nameOrNumber(people, k); }
     // What show adds for a matrix or set of p objects with object names:
     // "Objects:", then "  <number> <name>" per object. Nothing without.
-    std::string objectsText(int p) const;
+    std::string objectsText(int p) const {
+        std::string text;
+        if (objects.empty()) return text;
+        text += "Objects:\n";
+        for (int k = 1; k <= p; ++k) text += "  " + std::to_string(k) + " " + objectLabel(k) + "\n";
+        return text;
+    }
 };
 
 #endif

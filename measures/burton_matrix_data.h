@@ -52,8 +52,6 @@ public:
     // cell of the N matrices, rounded once, so no order of the individuals
     // changes it.
     void sumOfMatrices(const std::function<void(int row, const double* cells)>& takeRow) const;
-    // The sortings it keeps, and what they take.
-    const PileSortings& sortings() const { return sortings_m; }
 
     // The names of the objects and people of the sortings it was made from.
     const Names& names() const { return names_m; }
