@@ -46,15 +46,15 @@ void applyBurton(Session& shell, std::string& name_p, MatrixPointer& entry, int 
         return;
     }
     Matrix* m_p = mp_p->matrix();
-    if (m_p->hasPDFMatrixSanity() != noError_c) {
+    if (!m_p->hasPDFMatrixSanity().ok()) {
         std::fprintf(out_m, "Matrix '%s' is not in PDF format\n", name_p.c_str());
         return;
     }
-    Dimentions location;
-    if (findUnusableCategory(*m_p, methodId, location)) {
+    const Status usable = findUnusableCategory(*m_p, methodId);
+    if (!usable.ok()) {
         std::fprintf(out_m,
                      "Matrix '%s' has a category value at row %d, column %d that cannot be used by measure M%d\n",
-                     name_p.c_str(), location.rows, location.columns, methodId);
+                     name_p.c_str(), usable.location().row, usable.location().column, methodId);
         return;
     }
     std::string newName_p = name_p + ".m" + std::to_string(methodId);
@@ -120,9 +120,12 @@ void applyAdd(Session& shell, Matrix* mp_p, double value) {
 }
 
 bool applySave(Session& shell, std::string& name_p, MatrixPointer& entry) {
-    bool saved = entry.save(name_p.c_str(), shell.out());
-    if (saved) std::fprintf(shell.out(), "Saved '%s' to disk (Hint: to see listing, try 'dos dir')\n", name_p.c_str());
-    return saved;
+    const Status saved = entry.save(name_p.c_str());
+    if (saved.ok())
+        std::fprintf(shell.out(), "Saved '%s' to disk (Hint: to see listing, try 'dos dir')\n", name_p.c_str());
+    else
+        std::fputs(saved.message().c_str(), shell.out());
+    return saved.ok();
 }
 
 void applyDivide(Session& shell, Matrix* mp_p, double value) {

@@ -38,23 +38,16 @@ std::string sortingsWanted(const Product& product) {
 
 std::string threeWanted(const Product& product) { return " - " + withArticle(product.noun) + " needs at least 3\n"; }
 
-// Every cell of m, row by row, into cells. The refusal line naming the
-// first cell that is not a finite number, or "".
-std::string finiteCellsOf(const Product& product, const ProductInput& input, std::vector<double>& cells) {
+// The refusal line naming the first cell of the rectangular matrix that is
+// not a finite number, or "".
+std::string finiteCellsOf(const Product& product, const ProductInput& input) {
     const Matrix& m = input.matrix;
-    const Dimentions size = m.getDimentions();
-    cells.clear();
-    cells.reserve(static_cast<std::size_t>(size.rows) * static_cast<std::size_t>(size.columns));
-    for (int r = 1; r <= size.rows; ++r) {
-        int c = 1;
-        for (RowIterator it(*m.getRow(r)); it.more(); it.next(), ++c) {
-            const double value = it.current()->value_m;
-            if (!std::isfinite(value))
-                return matrixCalled(input) + " has a value at row " + std::to_string(r) + ", column " +
-                       std::to_string(c) + " that is not a finite number" + cannot(product);
-            cells.push_back(value);
-        }
-    }
+    const std::vector<double>& cells = m.cells();
+    const std::size_t width = static_cast<std::size_t>(m.getDimentions().columns);
+    for (std::size_t k = 0; k < cells.size(); ++k)
+        if (!std::isfinite(cells[k]))
+            return matrixCalled(input) + " has a value at row " + std::to_string(k / width + 1) + ", column " +
+                   std::to_string(k % width + 1) + " that is not a finite number" + cannot(product);
     return "";
 }
 
@@ -123,9 +116,10 @@ std::string aggregate(const Product& product, Matrix& m, ProductInput& input) {
 // analyses read: a matrix holding an infinity or a NaN anywhere has lost
 // its meaning.
 std::string finiteCells(const Product& product, Matrix& m, ProductInput& input) {
-    const std::string refusal = finiteCellsOf(product, input, input.table.cells);
+    const std::string refusal = finiteCellsOf(product, input);
     if (!refusal.empty()) return refusal;
     input.table.objects = m.getDimentions().rows;
+    input.table.cells = TableCells::viewOf(m.cells());
     input.table.proximity = m.isProximity();
     input.table.names = m.names().objects;
     input.readsTable = true;
@@ -146,7 +140,7 @@ std::string variedCells(const Product& product, Matrix&, ProductInput& input) {
 }
 
 std::string pdfData(const Product&, Matrix& m, ProductInput& input) {
-    return m.hasPDFMatrixSanity() == noError_c ? "" : matrixCalled(input) + " is not in PDF format\n";
+    return m.hasPDFMatrixSanity().ok() ? "" : matrixCalled(input) + " is not in PDF format\n";
 }
 
 std::string sortings(const Product& product, Matrix& m, ProductInput& input) {
@@ -156,9 +150,10 @@ std::string sortings(const Product& product, Matrix& m, ProductInput& input) {
 // A NaN, unequal even to itself, would be a pile of its own.
 std::string finiteSortings(const Product& product, Matrix& m, ProductInput& input) {
     SortingTable& table = input.sortings;
-    const std::string refusal = finiteCellsOf(product, input, table.cells);
+    const std::string refusal = finiteCellsOf(product, input);
     if (!refusal.empty()) return refusal;
     const Dimentions size = m.getDimentions();
+    table.cells = TableCells::viewOf(m.cells());
     table.people = size.rows;
     table.objects = size.columns;
     table.names = m.names();
