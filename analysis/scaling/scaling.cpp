@@ -8,6 +8,7 @@
 
 #include "analysis/scaling/best_fit.h"
 #include "analysis/scaling/fit_threads.h"
+#include "analysis/scaling/line_fit.h"
 #include "analysis/scaling/monotone_regression.h"
 #include "analysis/scaling/normalisation.h"
 #include "analysis/scaling/permuted_baseline.h"
@@ -54,9 +55,13 @@ Best fitEveryDimension(const Data& data, const std::vector<double>& classical, s
     sideBySide(
         threads, besideThreads,
         [&](std::size_t mine) {
-            result.stress1d = bestFit(data, 1, startsFor(data, 1, classical, otherRandomStarts_c), otherKeptStarts_c,
-                                      Aim::figure, mine, mine == threads)
-                                  .fit.stress;
+            const bool shown = mine == threads;
+            result.stress1d =
+                data.pairs <= lineSearchPairs_c
+                    ? bestLine(data, startsFor(data, 1, classical, randomStarts_c), mine, shown).fit.stress
+                    : bestFit(data, 1, startsFor(data, 1, classical, otherRandomStarts_c), otherKeptStarts_c,
+                              Aim::figure, mine, shown)
+                          .fit.stress;
         },
         [&](std::size_t mine) {
             two = bestFit(data, 2, startsFor(data, 2, classical, randomStarts_c),
