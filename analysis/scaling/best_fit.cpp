@@ -33,10 +33,15 @@ Best bestFit(const Data& data, int dims, const std::vector<std::vector<double>>&
     const bool small = data.pairs <= smallStudyPairs_c;
     std::vector<Run> runs(starts.size());
     for (std::size_t s = 0; s < starts.size(); ++s) runs[s].points = starts[s];
+    const std::string what = "Scaling in " + std::to_string(dims) + " dimensions: ";
+    std::optional<Progress> screening;
+    if (shown) screening.emplace(what + "screening start", runs.size());
     eachOnThreads(runs.size(), threads, [&](std::size_t s, Workspace& w) {
         advance(data, dims, runs[s], w, screenIterations_c, tolerance_c, false,
                 small ? Ties::primary : Ties::secondary);
+        if (screening) screening->step();
     });
+    screening.reset();
     std::vector<std::size_t> rank(runs.size());
     for (std::size_t s = 0; s < rank.size(); ++s) rank[s] = s;
     std::stable_sort(rank.begin(), rank.end(),
@@ -52,8 +57,7 @@ Best bestFit(const Data& data, int dims, const std::vector<std::vector<double>>&
     const bool quick = aim == Aim::figure && !small;
     // One line of progress at a time: a fit run beside another shows none.
     std::optional<Progress> progress;
-    if (shown)
-        progress.emplace("Scaling in " + std::to_string(dims) + " dimensions: start", rank.size(), "", "best stress-1");
+    if (shown) progress.emplace(what + "start", rank.size(), "", "best stress-1");
     eachOnThreads(rank.size(), threads, [&](std::size_t i, Workspace& w) {
         advance(data, dims, runs[rank[i]], w, maxIterations_c, quick ? figureTolerance_c : tolerance_c, quick,
                 Ties::primary, !small);
@@ -64,8 +68,11 @@ Best bestFit(const Data& data, int dims, const std::vector<std::vector<double>>&
         if (runs[s].fit.stress < runs[winner].fit.stress ||
             (runs[s].fit.stress == runs[winner].fit.stress && s < winner))
             winner = s;
+    progress.reset();
     Run& best = runs[winner];
     if (aim == Aim::map || quick) {
+        std::optional<Progress> polishing;
+        if (shown) polishing.emplace(what + "polishing the best start", 0);
         Workspace w;
         polishFit(data, dims, best.fit, w);
     }

@@ -218,8 +218,11 @@ Best bestLine(const Data& data, const std::vector<std::vector<double>>& starts, 
     std::size_t winner = 0;
     for (std::size_t s = 1; s < fits.size(); ++s)
         if (fits[s].stress < fits[winner].stress) winner = s;
+    progress.reset();
     Best result;
     for (const Fit& fit : fits) result.totalIterations += fit.iterations;
+    std::optional<Progress> polishing;
+    if (shown) polishing.emplace("Scaling in 1 dimensions: polishing the best start", 0);
     Workspace w;
     polishFit(data, 1, fits[winner], w);
     result.fit = std::move(fits[winner]);

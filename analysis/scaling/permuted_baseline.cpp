@@ -9,6 +9,7 @@
 #include "analysis/scaling/fit_settings.h"
 #include "analysis/scaling/fit_threads.h"
 #include "analysis/scaling/guttman_steps.h"
+#include "base/progress.h"
 
 namespace scaling {
 
@@ -26,6 +27,7 @@ const double permutedTolerance_c = 1e-3;
 
 void permutedBaseline(const Data& data, ScalingResult& result, std::size_t threads) {
     std::vector<double> stress(permutedFits_c, 0.0);
+    Progress progress("Scaling: fit of permuted data", stress.size());
     eachOnThreads(stress.size(), threads, [&](std::size_t f, Workspace& w) {
         // Dealt in the workspace itself: no copy of the data per fit.
         w.pairs = data.initial;
@@ -38,6 +40,7 @@ void permutedBaseline(const Data& data, ScalingResult& result, std::size_t threa
         advance(data, 2, run, w, maxIterations_c,
                 data.pairs > smallStudyPairs_c ? permutedTolerance_c : smallPermutedTolerance_c, true);
         stress[f] = run.fit.stress;
+        progress.step();
     });
     result.permutedFits = permutedFits_c;
     result.permutedMean = std::accumulate(stress.begin(), stress.end(), 0.0) / permutedFits_c;

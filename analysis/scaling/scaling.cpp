@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "analysis/scaling/permuted_baseline.h"
 #include "analysis/scaling/ranked_pairs.h"
 #include "analysis/scaling/starts.h"
+#include "base/progress.h"
 
 using namespace scaling;
 
@@ -134,9 +136,12 @@ ScalingResult scale(const SquareTable& table) {
     result.proximity = table.proximity;
     result.names = table.names;
     if (p < 3) return trivial(table, std::move(result));
+    std::optional<Progress> progress(std::in_place, "Scaling: putting the pairs in order", 0);
     const Data data = prepare(table);
     const std::size_t threads = threadsFor(data);
+    progress.emplace("Scaling: the classical start", 0);
     const std::vector<double> classical = classicalStart(data, threads);
+    progress.reset();
     Best two = fitEveryDimension(data, classical, threads, result);
     result.iterations = two.fit.iterations;
     result.totalIterations = two.totalIterations;
