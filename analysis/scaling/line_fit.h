@@ -12,7 +12,7 @@ namespace scaling {
 // Up to this many pairs the fit on a line takes the way of bestLine();
 // beyond it bestFit()'s, as the search of the order costs the cube of the
 // objects.
-const std::size_t lineSearchPairs_c = 20000;
+const std::size_t lineSearchPairs_c = 5000;
 
 // The best fit on a line of the given starts. A fit on a line is fixed by
 // the order of its objects, and SMACOF never passes one object over another

@@ -28,7 +28,7 @@
 // distances). One classical (Torgerson) start on the ranks of the data and
 // 20 random starts from a fixed seed (4 and the classical one in three
 // dimensions, where the best plane lifted by the classical third axis is one
-// more, and in one beyond 20,000 pairs). On a line of up to 20,000 pairs
+// more, and in one beyond 5000 pairs). On a line of up to 5000 pairs
 // each start is first smoothed so that objects may pass each other, and
 // after SMACOF the order of the objects is searched by exchanges and moves
 // (see line_fit.h), as SMACOF alone stops far above the best line. In a
