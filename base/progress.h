@@ -3,20 +3,25 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <thread>
 
 // A sign of life for long work, beside the check that stops it. A loop
 // tells its Progress how far along it is; that answers whether to go on
-// (false once interrupted(), see base/interruption.h) and, when work has
-// gone on for more than a second, redraws one line on the terminal named by
-// showProgressOn() at most a few times a second: "what k of n unit" with k
-// the step under way, or "what k unit" with k the steps done when the total
-// is not known, and the lowest value so far where steps gave one. The line is erased when the
-// Progress ends. Without showProgressOn() nothing is ever printed. Safe to
-// call from several threads at once.
+// (false once interrupted(), see base/interruption.h). Once a Progress has
+// lived for a second, whether or not a step was told, it redraws one line on
+// the terminal named by showProgressOn() a few times a second: "what k of n
+// unit" with k the step under way, or "what k unit" with k the steps done
+// when the total is not known (only "what" before the first), and the
+// lowest value so far where steps gave one; cut to the terminal's width. Of
+// several alive at once only the newest is drawn (a phase within a longer
+// one). The line is erased when the Progress ends. Without showProgressOn()
+// nothing is ever printed and no thread is started. Safe to call from
+// several threads at once.
 class Progress {
 public:
     // total 0: how far the work will go is not known ("what k unit").
@@ -33,18 +38,19 @@ public:
     bool step(double value);
 
 private:
-    bool report(std::size_t done);
-    void draw(std::size_t done);
+    void tick();
+    std::string line();
 
     const std::string what_m, unit_m, bestName_m;
     const std::size_t total_m;
-    const std::chrono::steady_clock::time_point start_m;
     std::atomic<std::size_t> done_m{0};
-    std::mutex drawing_m;  // guards what follows
+    std::atomic<bool> stepped_m{false};
+    std::mutex mutex_m;  // guards what follows
     double best_m;
     bool hasBest_m = false;
-    std::chrono::steady_clock::time_point lastDrawn_m;
-    std::size_t shownLength_m = 0;
+    bool ending_m = false;
+    std::condition_variable wake_m;
+    std::thread ticker_m;  // redraws the line; none without a terminal
 };
 
 // Where progress lines go: a terminal (the shell passes standard error when

@@ -26,9 +26,13 @@
 // The fit: SMACOF (Guttman transforms) alternating with Kruskal's monotone
 // regression, primary treatment of ties (tied data may get unequal fitted
 // distances). One classical (Torgerson) start on the ranks of the data and
-// 20 random starts from a fixed seed (4 and the classical one in one and in
-// three dimensions, where the best plane lifted by the classical third axis
-// is one more). In a study of up to 2000 pairs every start runs until a
+// 20 random starts from a fixed seed (4 and the classical one in three
+// dimensions, where the best plane lifted by the classical third axis is one
+// more, and in one beyond 5000 pairs). On a line of up to 5000 pairs
+// each start is first smoothed so that objects may pass each other, and
+// after SMACOF the order of the objects is searched by exchanges and moves
+// (see line_fit.h), as SMACOF alone stops far above the best line. In a
+// study of up to 2000 pairs every start runs until a
 // step improves stress-1 by less than 1e-6 (a step that makes it worse goes
 // on, the best configuration seen is kept) or to 1000 iterations. In a
 // larger one every start first runs 15 iterations with the secondary

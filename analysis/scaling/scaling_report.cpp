@@ -116,6 +116,148 @@ std::string warnings(const ScalingResult& r) {
     return out;
 }
 
+// The map in the square of side mapSize at (mapLeft, top).
+std::string mapPicture(const ScalingResult& r, const std::vector<std::string>& labels,
+                       const std::vector<double>& widths, double mapLeft, double top, double mapSize) {
+    std::string out;
+    // The map: -1 to 1 on both axes, one scale, a margin inside the frame
+    // so that points on the edge keep room for their labels.
+    out += svgText(mapLeft + mapSize / 2, 30, "Configuration (" + std::to_string(r.objects) + " objects)", "middle",
+                   "title");
+    const double inset = mapSize * 0.04, span = mapSize - 2 * inset;
+    auto mx = [&](double x) { return mapLeft + inset + (x + 1) / 2 * span; };
+    auto my = [&](double y) { return top + inset + (1 - y) / 2 * span; };
+    out += "<rect x=\"" + svgNumber(mapLeft) + "\" y=\"" + svgNumber(top) + "\" width=\"" + svgNumber(mapSize) +
+           "\" height=\"" + svgNumber(mapSize) + "\" class=\"axis\" fill=\"none\" stroke=\"#444444\"/>\n";
+    out += svgLine(mx(0), top, mx(0), top + mapSize, "grid");
+    out += svgLine(mapLeft, my(0), mapLeft + mapSize, my(0), "grid");
+    for (double t : {-1.0, -0.5, 0.0, 0.5, 1.0}) {
+        out += svgLine(mx(t), top + mapSize, mx(t), top + mapSize + 5, "axis");
+        out += svgText(mx(t), top + mapSize + 19, fixedText(t, 1), "middle");
+        out += svgLine(mapLeft - 5, my(t), mapLeft, my(t), "axis");
+        out += svgText(mapLeft - 8, my(t) + 4, fixedText(t, 1), "end");
+    }
+    std::vector<double> px, py;
+    for (int i = 0; i < r.objects; ++i) {
+        px.push_back(mx(r.x[i]));
+        py.push_back(my(r.y[i]));
+    }
+    const std::vector<LabelBox> boxes =
+        placeLabels(px, py, widths, labelFontSize_c, LabelBox{mapLeft + 1, top + 1, mapSize - 2, mapSize - 2});
+    // A label pushed away from its point is tied to it by a thin line.
+    for (int i = 0; i < r.objects; ++i) {
+        const LabelBox& b = boxes[i];
+        const double nx = std::min(std::max(px[i], b.left), b.right());
+        const double ny = std::min(std::max(py[i], b.top), b.bottom());
+        if (std::hypot(nx - px[i], ny - py[i]) > labelFontSize_c) out += svgLine(px[i], py[i], nx, ny, "leader");
+    }
+    for (int i = 0; i < r.objects; ++i)
+        out += "<circle cx=\"" + svgNumber(px[i]) + "\" cy=\"" + svgNumber(py[i]) + "\" r=\"3\" class=\"point\"/>\n";
+    // The baseline of a label sits a fifth of its height above the bottom of
+    // its box, below which only descenders reach.
+    for (int i = 0; i < r.objects; ++i)
+        out += svgLabel(boxes[i].left, boxes[i].bottom() - 0.2 * labelFontSize_c, labels[i], "start");
+    return out;
+}
+
+// Where the Shepard diagram puts a datum (across, in quarters of the data,
+// so that cells near the largest double still give finite positions) and a
+// distance (up), in the square of side size at (left, top).
+struct ShepardFrame {
+    double left, top, size;
+    double dataLo, dataHi;  // the data the ticks cover
+    double xLo, xHi, yHi;
+
+    double x(double v) const { return left + (v / 4 - xLo) / (xHi - xLo) * size; }
+    double y(double v) const { return top + size - v / yHi * size; }
+};
+
+ShepardFrame shepardFrame(const ScalingResult& r, double left, double top, double size) {
+    double dataLo = 0, dataHi = 1, distHi = 1;
+    if (!r.shepard.empty()) {
+        dataLo = dataHi = r.shepard[0].data;
+        distHi = 0;
+        for (const ShepardPoint& s : r.shepard) {
+            dataLo = std::min(dataLo, s.data);
+            dataHi = std::max(dataHi, s.data);
+            distHi = std::max({distHi, s.distance, s.fitted});
+        }
+    }
+    if (!(distHi > 0)) distHi = 1;
+    double quarterLo = dataLo / 4, quarterHi = dataHi / 4;
+    if (!(quarterHi > quarterLo)) {
+        const double widen = std::max(0.25, std::fabs(quarterLo) * 0.1);
+        quarterLo -= widen;
+        quarterHi += widen;
+        const double largest = std::numeric_limits<double>::max();
+        dataLo = std::max(-largest, 4 * quarterLo);
+        dataHi = std::min(largest, 4 * quarterHi);
+    }
+    const double pad = (quarterHi - quarterLo) * 0.03;
+    const double xLo = quarterLo - pad, xHi = quarterHi + pad, yHi = distHi * 1.05;
+    return {left, top, size, dataLo, dataHi, xLo, xHi, yHi};
+}
+
+// A dot for each pair and the monotone regression's step line.
+std::string shepardPairs(const ScalingResult& r, const ShepardFrame& f) {
+    auto sx = [&](double v) { return f.x(v); };
+    auto sy = [&](double v) { return f.y(v); };
+    std::string out;
+    // One dot per occupied half pixel: a large study has far more pairs
+    // than the picture has room for.
+    std::set<std::pair<long, long>> seen;
+    for (const ShepardPoint& s : r.shepard) {
+        const long px = std::lround(sx(s.data) * 2), py = std::lround(sy(s.distance) * 2);
+        if (!seen.insert({px, py}).second) continue;
+        out +=
+            "<circle cx=\"" + svgNumber(px / 2.0) + "\" cy=\"" + svgNumber(py / 2.0) + "\" r=\"2\" class=\"pair\"/>\n";
+    }
+    // The monotone regression as a step line through the fitted values in
+    // data order, without the points a straight run passes through.
+    std::string path;
+    double lastX = 0, lastY = 0;
+    bool first = true;
+    for (const ShepardPoint& s : r.shepard) {
+        const double x = std::round(sx(s.data) * 2) / 2, y = std::round(sy(s.fitted) * 2) / 2;
+        if (first) {
+            path = "M" + svgNumber(x) + " " + svgNumber(y);
+            first = false;
+        } else {
+            if (x != lastX) path += " H" + svgNumber(x);
+            if (y != lastY) path += " V" + svgNumber(y);
+        }
+        lastX = x;
+        lastY = y;
+    }
+    if (!path.empty()) out += "<path d=\"" + path + "\" class=\"step\"/>\n";
+    return out;
+}
+
+// The Shepard diagram in the square of side size at (shepLeft, top): data
+// across, distances up.
+std::string shepardDiagram(const ScalingResult& r, double shepLeft, double top, double size) {
+    std::string out = svgText(shepLeft + size / 2, 30, "Shepard diagram (stress-1 " + fixedText(r.stress, 4) + ")",
+                              "middle", "title");
+    const ShepardFrame f = shepardFrame(r, shepLeft, top, size);
+    auto sx = [&](double v) { return f.x(v); };
+    auto sy = [&](double v) { return f.y(v); };
+    out += "<path d=\"M" + svgNumber(shepLeft) + " " + svgNumber(top) + " V" + svgNumber(top + size) + " H" +
+           svgNumber(shepLeft + size) + "\" class=\"axis\"/>\n";
+    for (double t : roundTicks(f.dataLo, f.dataHi)) {
+        out += svgLine(sx(t), top + size, sx(t), top + size + 5, "axis");
+        out += svgText(sx(t), top + size + 19, shortText(t, 4), "middle");
+    }
+    for (double t : roundTicks(0, f.yHi)) {
+        out += svgLine(shepLeft - 5, sy(t), shepLeft, sy(t), "axis");
+        out += svgText(shepLeft - 8, sy(t) + 4, shortText(t, 4), "end");
+    }
+    out += svgText(shepLeft + size / 2, top + size + 42,
+                   std::string("data (") + (r.proximity ? "proximities" : "dissimilarities") + ")", "middle");
+    out += svgTurnedText(shepLeft - 45, top + size / 2, "distance", "middle");
+    out += shepardPairs(r, f);
+    return out;
+}
+
 }  // namespace
 
 std::string scaleReport(const ScalingResult& r) {
@@ -164,112 +306,8 @@ std::string scaleSvg(const ScalingResult& r) {
     const double shepLeft = mapLeft + mapSize + 120;
     std::string out =
         svgOpen(static_cast<int>(shepLeft + size + 40), static_cast<int>(top + std::max(mapSize, size) + 70));
-    // The map: -1 to 1 on both axes, one scale, a margin inside the frame
-    // so that points on the edge keep room for their labels.
-    out += svgText(mapLeft + mapSize / 2, 30, "Configuration (" + std::to_string(r.objects) + " objects)", "middle",
-                   "title");
-    const double inset = mapSize * 0.04, span = mapSize - 2 * inset;
-    auto mx = [&](double x) { return mapLeft + inset + (x + 1) / 2 * span; };
-    auto my = [&](double y) { return top + inset + (1 - y) / 2 * span; };
-    out += "<rect x=\"" + svgNumber(mapLeft) + "\" y=\"" + svgNumber(top) + "\" width=\"" + svgNumber(mapSize) +
-           "\" height=\"" + svgNumber(mapSize) + "\" class=\"axis\" fill=\"none\" stroke=\"#444444\"/>\n";
-    out += svgLine(mx(0), top, mx(0), top + mapSize, "grid");
-    out += svgLine(mapLeft, my(0), mapLeft + mapSize, my(0), "grid");
-    for (double t : {-1.0, -0.5, 0.0, 0.5, 1.0}) {
-        out += svgLine(mx(t), top + mapSize, mx(t), top + mapSize + 5, "axis");
-        out += svgText(mx(t), top + mapSize + 19, fixedText(t, 1), "middle");
-        out += svgLine(mapLeft - 5, my(t), mapLeft, my(t), "axis");
-        out += svgText(mapLeft - 8, my(t) + 4, fixedText(t, 1), "end");
-    }
-    std::vector<double> px, py;
-    for (int i = 0; i < r.objects; ++i) {
-        px.push_back(mx(r.x[i]));
-        py.push_back(my(r.y[i]));
-    }
-    const std::vector<LabelBox> boxes =
-        placeLabels(px, py, widths, labelFontSize_c, LabelBox{mapLeft + 1, top + 1, mapSize - 2, mapSize - 2});
-    // A label pushed away from its point is tied to it by a thin line.
-    for (int i = 0; i < r.objects; ++i) {
-        const LabelBox& b = boxes[i];
-        const double nx = std::min(std::max(px[i], b.left), b.right());
-        const double ny = std::min(std::max(py[i], b.top), b.bottom());
-        if (std::hypot(nx - px[i], ny - py[i]) > labelFontSize_c) out += svgLine(px[i], py[i], nx, ny, "leader");
-    }
-    for (int i = 0; i < r.objects; ++i)
-        out += "<circle cx=\"" + svgNumber(px[i]) + "\" cy=\"" + svgNumber(py[i]) + "\" r=\"3\" class=\"point\"/>\n";
-    // The baseline of a label sits a fifth of its height above the bottom of
-    // its box, below which only descenders reach.
-    for (int i = 0; i < r.objects; ++i)
-        out += svgLabel(boxes[i].left, boxes[i].bottom() - 0.2 * labelFontSize_c, labels[i], "start");
-    // The Shepard diagram: data across, distances up.
-    out += svgText(shepLeft + size / 2, 30, "Shepard diagram (stress-1 " + fixedText(r.stress, 4) + ")", "middle",
-                   "title");
-    double dataLo = 0, dataHi = 1, distHi = 1;
-    if (!r.shepard.empty()) {
-        dataLo = dataHi = r.shepard[0].data;
-        distHi = 0;
-        for (const ShepardPoint& s : r.shepard) {
-            dataLo = std::min(dataLo, s.data);
-            dataHi = std::max(dataHi, s.data);
-            distHi = std::max({distHi, s.distance, s.fitted});
-        }
-    }
-    if (!(distHi > 0)) distHi = 1;
-    // The data axis in quarters of the data, so that cells near the largest
-    // double still give finite positions.
-    double quarterLo = dataLo / 4, quarterHi = dataHi / 4;
-    if (!(quarterHi > quarterLo)) {
-        const double widen = std::max(0.25, std::fabs(quarterLo) * 0.1);
-        quarterLo -= widen;
-        quarterHi += widen;
-        const double largest = std::numeric_limits<double>::max();
-        dataLo = std::max(-largest, 4 * quarterLo);
-        dataHi = std::min(largest, 4 * quarterHi);
-    }
-    const double pad = (quarterHi - quarterLo) * 0.03;
-    const double xLo = quarterLo - pad, xHi = quarterHi + pad, yHi = distHi * 1.05;
-    auto sx = [&](double v) { return shepLeft + (v / 4 - xLo) / (xHi - xLo) * size; };
-    auto sy = [&](double v) { return top + size - v / yHi * size; };
-    out += "<path d=\"M" + svgNumber(shepLeft) + " " + svgNumber(top) + " V" + svgNumber(top + size) + " H" +
-           svgNumber(shepLeft + size) + "\" class=\"axis\"/>\n";
-    for (double t : roundTicks(dataLo, dataHi)) {
-        out += svgLine(sx(t), top + size, sx(t), top + size + 5, "axis");
-        out += svgText(sx(t), top + size + 19, shortText(t, 4), "middle");
-    }
-    for (double t : roundTicks(0, yHi)) {
-        out += svgLine(shepLeft - 5, sy(t), shepLeft, sy(t), "axis");
-        out += svgText(shepLeft - 8, sy(t) + 4, shortText(t, 4), "end");
-    }
-    out += svgText(shepLeft + size / 2, top + size + 42,
-                   std::string("data (") + (r.proximity ? "proximities" : "dissimilarities") + ")", "middle");
-    out += svgTurnedText(shepLeft - 45, top + size / 2, "distance", "middle");
-    // One dot per occupied half pixel: a large study has far more pairs
-    // than the picture has room for.
-    std::set<std::pair<long, long>> seen;
-    for (const ShepardPoint& s : r.shepard) {
-        const long px = std::lround(sx(s.data) * 2), py = std::lround(sy(s.distance) * 2);
-        if (!seen.insert({px, py}).second) continue;
-        out +=
-            "<circle cx=\"" + svgNumber(px / 2.0) + "\" cy=\"" + svgNumber(py / 2.0) + "\" r=\"2\" class=\"pair\"/>\n";
-    }
-    // The monotone regression as a step line through the fitted values in
-    // data order, without the points a straight run passes through.
-    std::string path;
-    double lastX = 0, lastY = 0;
-    bool first = true;
-    for (const ShepardPoint& s : r.shepard) {
-        const double x = std::round(sx(s.data) * 2) / 2, y = std::round(sy(s.fitted) * 2) / 2;
-        if (first) {
-            path = "M" + svgNumber(x) + " " + svgNumber(y);
-            first = false;
-        } else {
-            if (x != lastX) path += " H" + svgNumber(x);
-            if (y != lastY) path += " V" + svgNumber(y);
-        }
-        lastX = x;
-        lastY = y;
-    }
-    if (!path.empty()) out += "<path d=\"" + path + "\" class=\"step\"/>\n";
+    out += mapPicture(r, labels, widths, mapLeft, top, mapSize);
+    out += shepardDiagram(r, shepLeft, top, size);
     out += "</svg>\n";
     return out;
 }

@@ -56,29 +56,34 @@ struct Literature {
     bool flip;  // the file holds similarities: dissimilarity = offset - value
     double offset;
     bool proximity;
-    double vegan;  // vegan's best stress-1 (testdata/vegan_reference.R)
+    // vegan's best stress-1 (testdata/vegan_reference.R) in two dimensions
+    // and on a line
+    double vegan, vegan1d;
 };
 
 // Classic data sets and objects on a line that people cut into intervals
 // (line.txt: 24 people, 16 objects, 24 minus how many put a pair in one
-// interval), and two larger studies: at most as stressed as vegan's monoMDS at its best of 20
-// random starts run to convergence.
+// interval), and larger studies: at most as stressed as vegan's monoMDS at
+// its best of 20 random starts run to convergence (on a line, of those and
+// the classical start, where SMACOF alone stopped up to 0.02 above it).
 TEST(Scale, LiteratureDataReachVegansBestStress) {
     const Literature cases[] = {
-        {"ekman.txt", true, 1.0, false, 0.0231025},     // Ekman's colours, 1 - similarity
-        {"ekman.txt", false, 0.0, true, 0.0231025},     // the same similarities read as proximities
-        {"wish.txt", false, 0.0, false, 0.1850199},     // Wish's nations
-        {"kinship.txt", false, 0.0, false, 0.2217008},  // Rosenberg and Kim's kinship terms
-        {"line.txt", false, 0.0, false, 0.0010467},
+        {"ekman.txt", true, 1.0, false, 0.0231025, 0.2563948},     // Ekman's colours, 1 - similarity
+        {"ekman.txt", false, 0.0, true, 0.0231025, 0.2563948},     // the same similarities read as proximities
+        {"wish.txt", false, 0.0, false, 0.1850199, 0.3676891},     // Wish's nations
+        {"kinship.txt", false, 0.0, false, 0.2217008, 0.4240075},  // Rosenberg and Kim's kinship terms
+        {"line.txt", false, 0.0, false, 0.0010467, 0.0225017},
+        // Road distances between 21 European cities.
+        {"eurodist.txt", false, 0.0, false, 0.0580070, 0.2322979},
         // Beyond 2000 pairs only the best starts of a screen go on: a
         // planted pile-sort study (50 people, 70 objects) and 72 objects on
         // a line cut into intervals by 24 people.
-        {"piles70.txt", false, 0.0, false, 0.0821122},
-        {"line72.txt", false, 0.0, false, 0.0140956},
+        {"piles70.txt", false, 0.0, false, 0.0821122, 0.3057003},
+        {"line72.txt", false, 0.0, false, 0.0140956, 0.0400717},
         // 100 objects on a line, whose random starts crawl into valleys
         // 6% apart, and a sparse study (8 people, 90 objects).
-        {"line100.txt", false, 0.0, false, 0.0154736},
-        {"piles90.txt", false, 0.0, false, 0.1382187},
+        {"line100.txt", false, 0.0, false, 0.0154736, 0.0385942},
+        {"piles90.txt", false, 0.0, false, 0.1382187, 0.2684232},
     };
     for (const Literature& c : cases) {
         SCOPED_TRACE(c.file);
@@ -86,6 +91,7 @@ TEST(Scale, LiteratureDataReachVegansBestStress) {
         const std::vector<double> cells = lowerTriangle(c.file, p, c.flip, c.offset);
         const ScalingResult r = scale({p, cells, c.proximity, {}});
         EXPECT_LE(r.stress, c.vegan + 0.00001);
+        EXPECT_LE(r.stress1d, c.vegan1d + 0.0001);
         EXPECT_NEAR(r.stress, independentStress(p, cells, c.proximity, r.x, r.y), 1e-12);
         EXPECT_LE(r.stress3d, r.stress + 1e-9);
         EXPECT_GE(r.stress1d, r.stress - 1e-9);

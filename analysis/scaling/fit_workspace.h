@@ -1,0 +1,33 @@
+#ifndef KORUVEX_ANALYSIS_FIT_WORKSPACE_H
+#define KORUVEX_ANALYSIS_FIT_WORKSPACE_H
+
+#include <cstdint>
+#include <vector>
+
+#include "analysis/scaling/ranked_pairs.h"
+
+namespace scaling {
+
+// A run of pairs pooled by the monotone regression.
+struct Pool {
+    double sum;
+    double length;  // a count, kept as a double for the comparisons
+};
+
+// The working state of one fit, reused from start to start.
+struct Workspace {
+    std::vector<Pair> pairs;
+    std::vector<Pool> pools;  // of the last regression, from pools.data() to top
+    Pool* top = nullptr;
+    std::vector<double> next;
+    std::vector<Pair> spill;  // a bucket sort's copy of one block
+    std::vector<std::uint32_t> buckets;
+    double fittedSquares = 0;  // the sum of the squared fitted values
+    // Set when the caller has dealt the pairs itself (a fit of permuted
+    // data): the next fit starts from them instead of the data's order.
+    bool dealt = false;
+};
+
+}  // namespace scaling
+
+#endif

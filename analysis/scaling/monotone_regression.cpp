@@ -1,0 +1,113 @@
+#include "analysis/scaling/monotone_regression.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "analysis/scaling/tie_order.h"
+
+namespace scaling {
+
+namespace {
+
+// Puts pool on the stack [bottom, top), merging it first with every pool
+// before it whose mean is no smaller; returns the new top.
+Pool* pushPool(Pool* const bottom, Pool* top, Pool pool) {
+    while (top != bottom && (top - 1)->sum * pool.length >= pool.sum * (top - 1)->length) {
+        --top;
+        pool.sum += top->sum;
+        pool.length += top->length;
+    }
+    *top = pool;
+    return top + 1;
+}
+
+// Ends a regression whose pools stop at top and whose distances square to
+// total: stress-1. Within a pool the squared residuals sum to the squared
+// distances less length times the squared mean.
+double closePools(Workspace& w, Pool* top, double total) {
+    w.top = top;
+    double squares = 0;
+    for (const Pool* pool = w.pools.data(); pool != top; ++pool) squares += pool->sum * pool->sum / pool->length;
+    w.fittedSquares = squares;
+    return total > 0 ? std::sqrt(std::max(0.0, total - squares) / total) : 0.0;
+}
+
+template <int Dims>
+void distancesOf(std::vector<Pair>& pairs, const std::vector<double>& points) {
+    for (Pair& q : pairs) {
+        const double* u = &points[static_cast<std::size_t>(q.a) * Dims];
+        const double* v = &points[static_cast<std::size_t>(q.b) * Dims];
+        double s = 0;
+        for (int e = 0; e < Dims; ++e) s += (u[e] - v[e]) * (u[e] - v[e]);
+        q.d = std::sqrt(s);
+    }
+}
+
+void distances(int dims, std::vector<Pair>& pairs, const std::vector<double>& points) {
+    if (dims == 1)
+        distancesOf<1>(pairs, points);
+    else if (dims == 2)
+        distancesOf<2>(pairs, points);
+    else
+        distancesOf<3>(pairs, points);
+}
+
+}  // namespace
+
+double monotoneRegression(Workspace& w) {
+    w.pools.resize(w.pairs.size());
+    Pool* const bottom = w.pools.data();
+    Pool* top = bottom;  // one past the last pool
+    double total = 0;
+    for (const Pair& q : w.pairs) {
+        Pool pool{q.d, 1};
+        total += q.d * q.d;
+        top = pushPool(bottom, top, pool);
+    }
+    return closePools(w, top, total);
+}
+
+std::vector<double> fittedValues(const Workspace& w) {
+    std::vector<double> fitted;
+    fitted.reserve(w.pairs.size());
+    for (const Pool* pool = w.pools.data(); pool != w.top; ++pool)
+        fitted.insert(fitted.end(), static_cast<std::size_t>(pool->length), pool->sum / pool->length);
+    return fitted;
+}
+
+double blockRegression(const Data& data, Workspace& w) {
+    w.pools.resize(data.blockStart.size());
+    Pool* const bottom = w.pools.data();
+    Pool* top = bottom;
+    double total = 0;
+    for (std::size_t k = 0; k + 1 < data.blockStart.size(); ++k) {
+        Pool pool{0, static_cast<double>(data.blockStart[k + 1] - data.blockStart[k])};
+        for (std::size_t t = data.blockStart[k]; t < data.blockStart[k + 1]; ++t) {
+            pool.sum += w.pairs[t].d;
+            total += w.pairs[t].d * w.pairs[t].d;
+        }
+        top = pushPool(bottom, top, pool);
+    }
+    return closePools(w, top, total);
+}
+
+double exactStress(const std::vector<Pair>& pairs, const std::vector<double>& fitted) {
+    double residual = 0, total = 0;
+    for (std::size_t t = 0; t < pairs.size(); ++t) {
+        residual += (pairs[t].d - fitted[t]) * (pairs[t].d - fitted[t]);
+        total += pairs[t].d * pairs[t].d;
+    }
+    return total > 0 ? std::sqrt(residual / total) : 0.0;
+}
+
+// Stress-1 of points and w's pools the regression; with the primary
+// treatment the tie blocks of w.pairs are first sorted by distance.
+double evaluate(const Data& data, int dims, const std::vector<double>& points, Workspace& w, Ties ties) {
+    distances(dims, w.pairs, points);
+    if (ties == Ties::secondary) return blockRegression(data, w);
+    sortBlocks(data, w);
+    return monotoneRegression(w);
+}
+
+}  // namespace scaling
