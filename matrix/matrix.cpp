@@ -148,11 +148,13 @@ void Matrix::writeRows(OutputFile& file) const {
 }
 
 bool writeMatrixTextFile(const char* name, const std::function<void(OutputFile&)>& body, std::FILE* out) {
-    const bool written = OutputFile::write(name, body);
+    std::string reason;
+    const bool written = OutputFile::write(name, body, &reason);
     // After Ctrl-C the shell says so; the file is only not made.
     if (!written && !interrupted()) {
         std::fprintf(out, "Failed to create matrix file on disk called '%s'\n", name);
         std::fprintf(out, "It is possibe that you have run out of disk space\n");
+        std::fprintf(out, "Reason: %s\n", reason.c_str());
     }
     return written;
 }

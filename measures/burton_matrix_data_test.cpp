@@ -148,7 +148,8 @@ TEST(BurtonMatrixDataTest, ReportsFileThatCannotBeCreated) {
     testing::internal::CaptureStdout();
     EXPECT_FALSE(set->save(name.c_str(), stdout));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to create matrix file on disk called '" + name +
-                                                          "'\nIt is possibe that you have run out of disk space\n");
+                                                          "'\nIt is possibe that you have run out of disk space\n"
+                                                          "Reason: No such file or directory\n");
 }
 
 }  // namespace

@@ -114,7 +114,8 @@ void makeProduct(const Product& product, const std::string& name_p, MatrixPointe
     for (std::size_t k = 0; k < product.files.size() && k < made.files.size(); ++k) {
         const ProductFile& file = product.files[k];
         const std::string fileName = name_p + file.extension;
-        if (OutputFile::write(fileName.c_str(), made.files[k])) {
+        std::string reason;
+        if (OutputFile::write(fileName.c_str(), made.files[k], &reason)) {
             std::fprintf(out, file.success, name_p.c_str(), fileName.c_str());
             ++written;
         } else if (interrupted()) {
@@ -122,6 +123,7 @@ void makeProduct(const Product& product, const std::string& name_p, MatrixPointe
             break;
         } else {
             std::fprintf(out, file.failure, fileName.c_str());
+            std::fprintf(out, "Reason: %s\n", reason.c_str());
         }
     }
     if (written == 0) return;
