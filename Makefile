@@ -43,16 +43,17 @@ $(BENCH)/CMakeCache.txt: | tools
 
 # Micro-benchmarks, then the end-to-end job at four study sizes beside the
 # numpy peer, the analyses beside their peers, and the consensus operation.
-# Benchmarks report figures and never fail on them. As root the Debian
-# packages they need are installed when missing.
+# Benchmarks report figures and never fail on them, but the bench fails,
+# after every table, when the analyses disagree with their peers (SciPy,
+# vegan). As root the Debian packages they need are installed when missing.
 bench:
 	@bash bench/prepare.sh
 	$(MAKE) $(BENCH)/CMakeCache.txt
 	cmake --build $(BENCH) -j $(JOBS)
 	$(BENCH)/bin/koruvex_micro --benchmark_min_time=0.2
 	python3 bench/run_bench.py --bin $(BENCH)/bin $(BENCH_ARGS)
-	python3 bench/run_analysis_bench.py --bin $(BENCH)/bin
-	python3 bench/run_consensus_bench.py --bin $(BENCH)/bin
+	python3 bench/run_analysis_bench.py --bin $(BENCH)/bin; agree=$$?; \
+	  python3 bench/run_consensus_bench.py --bin $(BENCH)/bin && exit $$agree
 
 $(FUZZ)/CMakeCache.txt: | tools
 	$(if $(shell command -v clang++),,$(error clang++ is missing: install the Debian package clang))

@@ -6,9 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
-#include <ctime>
 #include <utility>
 
 #include "base/interruption.h"
@@ -26,85 +24,75 @@ const std::size_t room_c = numberTextSize_c + 1;
 const std::size_t bufferSize_c = flushAt_c + room_c;
 const std::size_t firstBufferSize_c = 1024;
 
-// Makes a new file named pattern with its last six characters replaced,
-// as mkstemp does, but with the given permissions (less the umask): 0666
-// gives a new file what fopen would give it, without asking for the umask
-// and changing the permissions afterwards. -1 with errno on failure.
-int makeTemporary(std::string& pattern, mode_t mode) {
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    static uint64_t state = 0;
-    if (state == 0) {
-        struct timespec now;
-        clock_gettime(CLOCK_REALTIME, &now);
-        state = (static_cast<uint64_t>(now.tv_nsec) << 20) ^ static_cast<uint64_t>(now.tv_sec) ^
-                (static_cast<uint64_t>(getpid()) << 40) ^ 0x9e3779b97f4a7c15ULL;
-    }
-    const std::size_t start = pattern.size() - 6;
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        // xorshift: names only need to differ; O_EXCL keeps it safe.
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        uint64_t bits = state;
-        for (std::size_t i = start; i < pattern.size(); ++i, bits /= 62) pattern[i] = letters[bits % 62];
-        const int fd = ::open(pattern.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    errno = EEXIST;
-    return -1;
-}
+// Causes of a failure that are no errno value.
+const int protectedFile_c = -1;
+const int interrupted_c = -2;
+// Written in place, a FIFO without a reader: ENXIO, which the system
+// words as if the FIFO did not exist.
+const int nobodyReads_c = -3;
 
 }  // namespace
 
 OutputFile::~OutputFile() { abandon(); }
 
-bool OutputFile::write(const char* name, const std::function<void(OutputFile&)>& body) {
+bool OutputFile::write(const char* name, const std::function<void(OutputFile&)>& body, std::string* reason) {
     OutputFile file;
-    if (!file.open(name)) return false;
-    body(file);
-    return file.close();
+    bool written = file.open(name);
+    if (written) {
+        body(file);
+        written = file.close();
+    }
+    if (!written && reason) *reason = file.failure();
+    return written;
 }
 
 bool OutputFile::open(const char* name) {
     abandon();
     target_m = name;
     failed_m = false;
+    error_m = 0;
     used_m = 0;
     written_m = 0;
     if (!buffer_m) {
         buffer_m.reset(new char[firstBufferSize_c]);
         capacity_m = firstBufferSize_c;
     }
-    if (*name == '\0') return false;  // as fopen refuses it
+    if (*name == '\0') {  // as fopen refuses it
+        fail(ENOENT);
+        return false;
+    }
     // A table read in this session is never written over, by any name.
     struct stat source;
-    if (stat(name, &source) == 0 && ProtectedFiles::covers(source)) return false;
+    if (stat(name, &source) == 0 && ProtectedFiles::covers(source)) {
+        fail(protectedFile_c);
+        return false;
+    }
     struct stat st;
     errno = 0;
     const bool exists = lstat(name, &st) == 0;
-    if (!exists && errno != ENOENT) return false;
+    if (!exists && errno != ENOENT) {
+        fail(errno);
+        return false;
+    }
     // A device, a pipe, a link or a file with further names: written in
     // place, so it stays what it is, as fopen leaves it.
     if (exists && (!S_ISREG(st.st_mode) || st.st_nlink > 1)) return openInPlace();
     // fopen refuses a file that may not be written; so does the rename.
-    if (exists && faccessat(AT_FDCWD, name, W_OK, AT_EACCESS) != 0) return false;
+    if (exists && faccessat(AT_FDCWD, name, W_OK, AT_EACCESS) != 0) {
+        fail(errno);
+        return false;
+    }
     // A file that replaces another is made private first and given the
     // other's permissions below; a new one gets fopen's at once.
-    const mode_t mode = exists ? 0600 : 0666;
-    std::string pattern = target_m + ".tmpXXXXXX";
-    int fd = makeTemporary(pattern, mode);
-    if (fd < 0 && errno == ENAMETOOLONG) {
-        // A name near the length limit: a shorter temporary name beside it.
-        std::string::size_type slash = target_m.rfind('/');
-        pattern = (slash == std::string::npos ? std::string() : target_m.substr(0, slash + 1)) + ".koruvexXXXXXX";
-        fd = makeTemporary(pattern, mode);
-    }
+    const int fd = temporary_m.create(target_m, exists ? 0600 : 0666);
     if (fd < 0) {
         // A directory that may not be written: an existing file is still
         // written in place, as fopen would. Any other failure (a disk or
         // quota without room for one more file) leaves the file untouched,
         // since writing it in place would cut it short first.
-        return exists && (errno == EACCES || errno == EPERM) && openInPlace();
+        if (exists && (errno == EACCES || errno == EPERM)) return openInPlace();
+        fail(errno);
+        return false;
     }
     if (exists) {
         // Same owner and permissions as the file it replaces, as far as allowed.
@@ -115,31 +103,39 @@ bool OutputFile::open(const char* name) {
     }
     file_m = fdopen(fd, "w");
     if (!file_m) {
+        fail(errno);
         ::close(fd);
-        unlink(pattern.c_str());
+        temporary_m.discard();
         return false;
     }
-    temporary_m = pattern;
+    pending_m = true;
     return true;
 }
 
 bool OutputFile::openInPlace() {
-    temporary_m.clear();
+    pending_m = false;
     // Without waiting: a FIFO nobody reads fails here (ENXIO) instead of
     // holding the session for good. Not truncated: that waits for the room.
     struct stat st;
     const int fd = openWithoutWaiting(target_m.c_str(), O_WRONLY | O_CREAT, st);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        fail(errno == ENXIO && stat(target_m.c_str(), &st) == 0 && S_ISFIFO(st.st_mode) ? nobodyReads_c : errno);
+        return false;
+    }
     if (!S_ISREG(st.st_mode)) {
         // A device or pipe has no earlier content to keep: written through.
         file_m = fdopen(fd, "w");
-        if (!file_m) ::close(fd);
+        if (!file_m) {
+            fail(errno);
+            ::close(fd);
+        }
         return file_m != nullptr;
     }
     // A regular file gets its new content only once it is whole and its
     // room is reserved; until then the content gathers in a file of its own.
     file_m = std::tmpfile();
     if (!file_m) {
+        fail(errno);
         ::close(fd);
         return false;
     }
@@ -149,13 +145,13 @@ bool OutputFile::openInPlace() {
 
 void OutputFile::flushBuffer() {
     if (!file_m || used_m == 0) return;
-    if (!failed_m && std::fwrite(buffer_m.get(), 1, used_m, file_m) != used_m) failed_m = true;
+    if (!failed_m && std::fwrite(buffer_m.get(), 1, used_m, file_m) != used_m) fail(errno);
     written_m += used_m;
     used_m = 0;
     // Every 64 KiB: Ctrl-C abandons the file, and a large one shows how far
     // it has got.
     if (!progress_m) progress_m.reset(new Progress("Writing " + target_m + ":", 0, "KiB"));
-    if (!progress_m->at(written_m >> 10)) failed_m = true;
+    if (!progress_m->at(written_m >> 10)) fail(interrupted_c);
 }
 
 namespace {
@@ -180,7 +176,13 @@ bool copyInPlace(std::FILE* gathered, int target) {
     struct stat st;
     if (fstat(from, &st) != 0) return false;
     const off_t size = st.st_size;
-    if (size > 0 && posix_fallocate(target, 0, size) != 0) return false;
+    if (size > 0) {
+        const int error = posix_fallocate(target, 0, size);
+        if (error != 0) {
+            errno = error;
+            return false;
+        }
+    }
     if (lseek(from, 0, SEEK_SET) != 0) return false;
     std::unique_ptr<char[]> chunk(new char[flushAt_c]);
     for (off_t at = 0; at < size;) {
@@ -217,7 +219,7 @@ void OutputFile::put(const char* text, std::size_t length) {
     if (used_m + length > bufferSize_c) {
         flushBuffer();
         if (length > bufferSize_c) {
-            if (std::fwrite(text, 1, length, file_m) != length) failed_m = true;
+            if (std::fwrite(text, 1, length, file_m) != length) fail(errno);
             return;
         }
     }
@@ -250,25 +252,43 @@ void OutputFile::putFixed2(double value) {
 }
 
 bool OutputFile::close() {
-    if (!file_m) return false;
+    if (!file_m) {
+        if (!failed_m) fail(EBADF);
+        return false;
+    }
     flushBuffer();
     // Ctrl-C while the file was made: it is left as it was.
-    if (interrupted()) failed_m = true;
-    if (std::fflush(file_m) != 0 || std::ferror(file_m)) failed_m = true;
+    if (interrupted()) fail(interrupted_c);
+    if (std::fflush(file_m) != 0 || std::ferror(file_m)) fail(errno);
     if (inPlace_m >= 0) {
-        if (!failed_m && !copyInPlace(file_m, inPlace_m)) failed_m = true;
-        if (::close(inPlace_m) != 0) failed_m = true;
+        if (!failed_m && !copyInPlace(file_m, inPlace_m)) fail(errno);
+        if (::close(inPlace_m) != 0) fail(errno);
         inPlace_m = -1;
     }
-    if (std::fclose(file_m) != 0) failed_m = true;
+    if (pending_m && !failed_m && !temporary_m.linkIn(fileno(file_m))) fail(errno);
+    if (std::fclose(file_m) != 0) fail(errno);
     file_m = nullptr;
     progress_m.reset();
-    if (!temporary_m.empty()) {
-        if (!failed_m && std::rename(temporary_m.c_str(), target_m.c_str()) != 0) failed_m = true;
-        if (failed_m) unlink(temporary_m.c_str());
-        temporary_m.clear();
+    if (pending_m) {
+        temporary_m.discard();
+        pending_m = false;
     }
     return !failed_m;
+}
+
+std::string OutputFile::failure() const {
+    switch (error_m) {
+        case 0: return failed_m ? "Unknown error" : "";
+        case protectedFile_c: return "It is a table read in this session";
+        case interrupted_c: return "Interrupted";
+        case nobodyReads_c: return "Nothing reads from the FIFO";
+        default: return std::strerror(error_m);
+    }
+}
+
+void OutputFile::fail(int error) {
+    if (!failed_m || error_m == 0) error_m = error;
+    failed_m = true;
 }
 
 void OutputFile::abandon() {
@@ -281,8 +301,6 @@ void OutputFile::abandon() {
         inPlace_m = -1;
     }
     progress_m.reset();
-    if (!temporary_m.empty()) {
-        unlink(temporary_m.c_str());
-        temporary_m.clear();
-    }
+    temporary_m.discard();
+    pending_m = false;
 }

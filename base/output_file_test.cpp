@@ -9,17 +9,26 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <string>
 
 #include "base/interruption.h"
+#include "base/output_file_temporary.h"
+#include "base/protected_files.h"
 #include "tests/scratch_dir.h"
 
 namespace {
 
-class OutputFileTest : public ::testing::Test {
+// Each case runs twice: with the unnamed temporary files of this system,
+// and with the named ones that stand in where there are none.
+class OutputFileTest : public ::testing::TestWithParam<bool> {
 protected:
-    void SetUp() override { ASSERT_TRUE(dir.ok()); }
+    void SetUp() override {
+        ASSERT_TRUE(dir.ok());
+        OutputFileTemporary::useNamedTemporaries(GetParam());
+    }
+    void TearDown() override { OutputFileTemporary::useNamedTemporaries(false); }
 
     bool written(const std::string& name, const std::string& content) {
         OutputFile file;
@@ -36,7 +45,7 @@ protected:
     ScratchDir dir;
 };
 
-TEST_F(OutputFileTest, WritesWhatWasPutAndNothingElse) {
+TEST_P(OutputFileTest, WritesWhatWasPutAndNothingElse) {
     OutputFile file;
     ASSERT_TRUE(file.open(dir.file("out").c_str()));
     file.put("ab", 1);
@@ -53,21 +62,21 @@ TEST_F(OutputFileTest, WritesWhatWasPutAndNothingElse) {
     EXPECT_FALSE(file.close());  // nothing open any more
 }
 
-TEST_F(OutputFileTest, LargeContentIsWrittenWhole) {
+TEST_P(OutputFileTest, LargeContentIsWrittenWhole) {
     std::string content;
     for (int i = 0; i < 100000; ++i) content += std::to_string(i) + ' ';
     EXPECT_TRUE(written("big", content));
     EXPECT_EQ(dir.read("big"), content);
 }
 
-TEST_F(OutputFileTest, ReplacesAnEarlierFile) {
+TEST_P(OutputFileTest, ReplacesAnEarlierFile) {
     dir.write("data", "a much longer earlier content\nover two lines\n");
     EXPECT_TRUE(written("data", "new\n"));
     EXPECT_EQ(dir.read("data"), "new\n");
     EXPECT_EQ(dir.names(), std::set<std::string>{"data"});
 }
 
-TEST_F(OutputFileTest, MissingDirectoryFailsToOpen) {
+TEST_P(OutputFileTest, MissingDirectoryFailsToOpen) {
     OutputFile file;
     EXPECT_FALSE(file.open(dir.file("missing/data").c_str()));
     EXPECT_FALSE(file.close());
@@ -79,7 +88,7 @@ TEST_F(OutputFileTest, MissingDirectoryFailsToOpen) {
     EXPECT_EQ(dir.read("plain"), "x");
 }
 
-TEST_F(OutputFileTest, FullDeviceIsReportedByCloseAndStaysADevice) {
+TEST_P(OutputFileTest, FullDeviceIsReportedByCloseAndStaysADevice) {
     struct stat before;
     if (stat("/dev/full", &before) != 0 || !S_ISCHR(before.st_mode)) GTEST_SKIP() << "no /dev/full";
     OutputFile file;
@@ -113,7 +122,7 @@ private:
     void (*oldHandler_m)(int);
 };
 
-TEST_F(OutputFileTest, FailedWriteLeavesTheEarlierFileAndNoTemporary) {
+TEST_P(OutputFileTest, FailedWriteLeavesTheEarlierFileAndNoTemporary) {
     dir.write("data", "earlier\n");
     const std::string longText(200000, '7');
     {
@@ -126,7 +135,7 @@ TEST_F(OutputFileTest, FailedWriteLeavesTheEarlierFileAndNoTemporary) {
     EXPECT_EQ(dir.names(), std::set<std::string>{"data"});
 }
 
-TEST_F(OutputFileTest, AbandonedFileLeavesNothing) {
+TEST_P(OutputFileTest, AbandonedFileLeavesNothing) {
     dir.write("data", "earlier\n");
     {
         OutputFile file;
@@ -139,7 +148,7 @@ TEST_F(OutputFileTest, AbandonedFileLeavesNothing) {
     EXPECT_EQ(dir.names(), std::set<std::string>{"data"});
 }
 
-TEST_F(OutputFileTest, PermissionsAreThoseFopenGives) {
+TEST_P(OutputFileTest, PermissionsAreThoseFopenGives) {
     const mode_t savedMask = umask(027);
     EXPECT_TRUE(written("new", "x"));
     EXPECT_EQ(modeOf("new"), 0640u);
@@ -164,7 +173,7 @@ TEST_F(OutputFileTest, PermissionsAreThoseFopenGives) {
     EXPECT_EQ(dir.read("readonly"), fopenCan ? "new" : "old");
 }
 
-TEST_F(OutputFileTest, LinksAreWrittenThroughAndKept) {
+TEST_P(OutputFileTest, LinksAreWrittenThroughAndKept) {
     dir.write("real", "old");
     ASSERT_EQ(symlink(dir.file("real").c_str(), dir.file("link").c_str()), 0);
     EXPECT_TRUE(written("link", "via link"));
@@ -178,7 +187,7 @@ TEST_F(OutputFileTest, LinksAreWrittenThroughAndKept) {
     EXPECT_EQ(dir.read("real"), "both names");
 }
 
-TEST_F(OutputFileTest, NameNearTheLengthLimitCanBeWritten) {
+TEST_P(OutputFileTest, NameNearTheLengthLimitCanBeWritten) {
     const std::string name(250, 'n');
     EXPECT_TRUE(written(name, "long name\n"));
     EXPECT_EQ(dir.read(name), "long name\n");
@@ -188,7 +197,7 @@ TEST_F(OutputFileTest, NameNearTheLengthLimitCanBeWritten) {
 // A file written in place (a second name, or a folder that may not be
 // written) must not be cut short by a failed write: its earlier content
 // stays byte for byte.
-TEST_F(OutputFileTest, AFailedWriteInPlaceLeavesTheEarlierFileWhole) {
+TEST_P(OutputFileTest, AFailedWriteInPlaceLeavesTheEarlierFileWhole) {
     std::string earlier;
     for (int i = 0; earlier.size() < 20000; ++i) earlier += std::to_string(i) + ' ';
     const std::string longer(30000, '8');
@@ -205,7 +214,7 @@ TEST_F(OutputFileTest, AFailedWriteInPlaceLeavesTheEarlierFileWhole) {
     EXPECT_EQ(dir.names(), (std::set<std::string>{"linked", "other name"}));
 }
 
-TEST_F(OutputFileTest, AFailedWriteInAFolderThatMayNotBeWrittenKeepsTheFile) {
+TEST_P(OutputFileTest, AFailedWriteInAFolderThatMayNotBeWrittenKeepsTheFile) {
     std::string earlier;
     for (int i = 0; earlier.size() < 20000; ++i) earlier += std::to_string(i) + ' ';
     dir.write("picture.svg", earlier);
@@ -237,7 +246,7 @@ TEST_F(OutputFileTest, AFailedWriteInAFolderThatMayNotBeWrittenKeepsTheFile) {
     EXPECT_EQ(dir.names(), std::set<std::string>{"picture.svg"});
 }
 
-TEST_F(OutputFileTest, AFifoThatNobodyReadsFailsAtOnce) {
+TEST_P(OutputFileTest, AFifoThatNobodyReadsFailsAtOnce) {
     ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0644), 0);
     EXPECT_FALSE(written("fifo", "1 2 3 \n"));
     // With a reader it is written through and stays a FIFO.
@@ -254,7 +263,7 @@ TEST_F(OutputFileTest, AFifoThatNobodyReadsFailsAtOnce) {
 }
 
 // Ctrl-C while a file is made: the file is left as it was, in place or not.
-TEST_F(OutputFileTest, AnInterruptedWriteLeavesTheEarlierFile) {
+TEST_P(OutputFileTest, AnInterruptedWriteLeavesTheEarlierFile) {
     dir.write("data", "earlier\n");
     dir.write("linked", "earlier\n");
     ASSERT_EQ(link(dir.file("linked").c_str(), dir.file("second").c_str()), 0);
@@ -270,5 +279,72 @@ TEST_F(OutputFileTest, AnInterruptedWriteLeavesTheEarlierFile) {
     EXPECT_EQ(dir.read("linked"), "earlier\n");
     EXPECT_EQ(dir.names(), (std::set<std::string>{"data", "linked", "second"}));
 }
+
+// The system's reason for each failure, for the line the shell adds.
+TEST_P(OutputFileTest, AFailureSaysWhy) {
+    dir.write("table", "a,b\n");
+    struct stat st;
+    ASSERT_EQ(stat(dir.file("table").c_str(), &st), 0);
+    ProtectedFiles read;
+    read.add(st.st_dev, st.st_ino);
+    ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0644), 0);
+    struct Case {
+        std::string name;
+        std::size_t size;
+        std::string reason;
+    } cases[] = {
+        {dir.file("table"), 1, "It is a table read in this session"},
+        {dir.file("missing/data"), 1, std::strerror(ENOENT)},
+        {dir.file("big"), 20000, std::strerror(EFBIG)},
+        {dir.file("fifo"), 1, "Nothing reads from the FIFO"},
+        {"/dev/full", 1, std::strerror(ENOSPC)},
+    };
+    FileSizeLimit limit(8192);
+    for (const Case& c : cases) {
+        std::string reason;
+        EXPECT_FALSE(OutputFile::write(
+            c.name.c_str(), [&c](OutputFile& file) { file.put(std::string(c.size, 'x')); }, &reason));
+        EXPECT_EQ(reason, c.reason) << c.name;
+    }
+    EXPECT_EQ(dir.read("table"), "a,b\n");
+    EXPECT_EQ(dir.names(), (std::set<std::string>{"fifo", "table"}));
+}
+
+// A signal that ends the program while files are made leaves no trace of
+// them: the earlier file as it was and nothing beside it.
+TEST_P(OutputFileTest, ASignalLeavesNoTemporaryBehind) {
+    for (int signal : {SIGTERM, SIGHUP, SIGQUIT}) {
+        dir.write("data", "earlier\n");
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            struct rlimit noCore = {0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
+            OutputFile replacing, fresh;
+            if (!replacing.open(dir.file("data").c_str()) || !fresh.open(dir.file("new").c_str())) _exit(1);
+            // Past the buffer, so that the content is in files.
+            replacing.put(std::string(300000, '1'));
+            fresh.put(std::string(300000, '2'));
+            if (write(ready[1], "", 1) != 1) _exit(1);
+            for (;;) pause();
+        }
+        close(ready[1]);
+        char byte;
+        const bool wasReady = read(ready[0], &byte, 1) == 1;
+        close(ready[0]);
+        kill(child, signal);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(wasReady);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << strsignal(signal);
+        EXPECT_EQ(dir.read("data"), "earlier\n") << strsignal(signal);
+        EXPECT_EQ(dir.names(), std::set<std::string>{"data"}) << strsignal(signal);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Temporaries, OutputFileTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "named" : "unnamed"; });
 
 }  // namespace

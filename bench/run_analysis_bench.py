@@ -28,13 +28,14 @@ import subprocess
 import sys
 import time
 
+from check_peers import STRESS_MARGIN, stress_agrees
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 VEGAN_SIZES = [100, 200, 400, 1000]
 ALL_CORE_SIZES = [1000, 3000]
 CLUSTER_SIZES = [100, 300, 1000, 3000]
 SESSION_PEOPLE, SESSION_OBJECTS = 100, 3000
 SEED = 2026
-STRESS_MARGIN = 0.00001
 
 
 def fields(text):
@@ -92,11 +93,14 @@ def main():
             subprocess.run([tool, "study", str(p), str(SEED), path], check=True)
         return path
 
+    agree = True
     if args.only != "cluster":
-        bench_scale(args, tool, study)
+        agree = bench_scale(args, tool, study) and agree
     if args.only != "scale":
-        bench_cluster(args, tool, study)
-    return 0
+        agree = bench_cluster(args, tool, study) and agree
+    if not agree:
+        print("koruvex and a peer disagree (above): the bench fails")
+    return 0 if agree else 1
 
 
 def child_usage(argv, pin=None):
@@ -134,8 +138,9 @@ def bench_scale(args, tool, study):
     """The whole scaling as a process (reading the study, the fits in 1, 2
     and 3 dimensions, the permuted-data baseline, the report and the files)
     beside vegan's 20 fits alone, both pinned to one core; then koruvex on
-    all cores."""
+    all cores. False when a stress-1 is worse than vegan's."""
     vegan = have_vegan()
+    agree = True
     pin = os.sched_getaffinity(0).pop() if hasattr(os, "sched_getaffinity") else None
     print("scale, one core (CPU seconds; vegan: monoMDS, best of 20 random starts, the fits alone)")
     print("| objects | koruvex | peak memory | stress-1 | vegan | stress-1 | CPU ratio | stress within +%.5f |"
@@ -151,7 +156,8 @@ def bench_scale(args, tool, study):
             continue
         row = "| %d | %.3f s | %.0f MiB | %s |" % (p, ours["process_cpu"], ours["mib"], ours["stress"])
         if theirs:
-            ok = float(ours["stress"]) <= float(theirs["stress"]) + STRESS_MARGIN
+            ok = stress_agrees(float(ours["stress"]), float(theirs["stress"]))
+            agree = agree and ok
             row += " %.3f s | %s | %.2f | %s |" % (float(theirs["cpu"]), theirs["stress"],
                                                   ours["process_cpu"] / float(theirs["cpu"]), "yes" if ok else "NO")
         else:
@@ -168,13 +174,17 @@ def bench_scale(args, tool, study):
             continue
         print("| %d | %.2f s | %.2f s | %.0f MiB | %s |" % (p, ours["wall"], ours["process_cpu"], ours["mib"], ours["stress"]),
               flush=True)
+    return agree
 
 
 def bench_cluster(args, tool, study):
+    """The clustering beside SciPy's; False when the average trees differ."""
     scipy = have_scipy()
     print()
+    agree = True
     if scipy:
-        subprocess.run(["/usr/bin/python3", os.path.join(HERE, "peer_scipy.py"), "--check", tool])
+        # Run by the system's python3, where Debian's SciPy is.
+        agree = subprocess.run(["/usr/bin/python3", os.path.join(HERE, "check_peers.py"), "scipy", tool]).returncode == 0
     print("cluster (three methods; SciPy: linkage single + complete + average)")
     print("| objects | koruvex | SciPy | time ratio |")
     print("|---|---|---|---|")
@@ -190,6 +200,7 @@ def bench_cluster(args, tool, study):
         else:
             print("| %d | %.4f s | skipped | |" % (p, ours["seconds"]), flush=True)
     bench_cluster_session(args)
+    return agree
 
 
 def bench_cluster_session(args):

@@ -3,10 +3,9 @@
 
 koruvex is built in floors, each using only the floors below it:
 base, then matrix, then measures / export / input / analysis side by side,
-then terminal, then shell (and the program's main). partcmp stands alone
-and uses nothing of koruvex. Tests, fuzz targets and benchmarks sit on
-top and may use any floor, except that what tests partcmp uses nothing of
-koruvex either.
+then terminal, then shell (and the program's main). partcmp stands beside
+them and uses only base. Tests, fuzz targets and benchmarks sit on top and
+may use any floor, except that what tests partcmp uses only base too.
 """
 import pathlib
 import re
@@ -14,7 +13,7 @@ import sys
 
 FLOORS = {"base": 0, "matrix": 1, "measures": 2, "export": 2, "input": 2, "analysis": 2,
           "terminal": 3, "shell": 4}
-KORUVEX = set(FLOORS) | {"tests"}
+KORUVEX = set(FLOORS) - {"base"} | {"tests"}  # what partcmp may not use
 LIBRARIES = {"koruvex_" + folder: folder for folder in FLOORS}
 LIBRARIES["partcmp_lib"] = "partcmp"
 
@@ -39,7 +38,7 @@ for path in sorted(root.rglob("*")):
         else:
             ok = used in FLOORS and FLOORS[used] < FLOORS[folder]
         if not ok and partcmp_side:
-            problems.append(f"{rel}: includes {used}/, but partcmp uses nothing of koruvex")
+            problems.append(f"{rel}: includes {used}/, but partcmp uses only base/ of koruvex")
         elif not ok:
             problems.append(f"{rel}: includes {used}/, which is not below {folder}/")
 
@@ -53,7 +52,7 @@ for cmake in sorted(root.glob("*/CMakeLists.txt")):
             used_folder = LIBRARIES.get(used)
             if used_folder is None or used_folder == folder:
                 continue
-            if folder == "partcmp" or used_folder == "partcmp" or FLOORS[used_folder] >= FLOORS[folder]:
+            if used_folder == "partcmp" or FLOORS[used_folder] >= FLOORS.get(folder, 1):
                 problems.append(f"{cmake.relative_to(root)}: {target} links {used}, which is not below it")
 
 for problem in problems:

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/asan_options.h"
 #include "partcmp/partcmp.h"
 
 namespace {

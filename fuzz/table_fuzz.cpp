@@ -205,6 +205,12 @@ bool longModel(const std::vector<std::vector<std::string>>& rows, std::size_t wi
     return true;
 }
 
+// An object without a name goes by its number.
+void numberUnnamed(std::vector<std::string>& names) {
+    for (std::size_t k = 0; k < names.size(); ++k)
+        if (names[k].empty()) names[k] = std::to_string(k + 1);
+}
+
 bool plainModel(const std::string& text, Expected& out) {
     for (char c : text)
         if (c != '\n' && (c < 0x20 || c > 0x7e || c == '"' || c == ';')) return false;
@@ -272,6 +278,7 @@ bool plainModel(const std::string& text, Expected& out) {
         if (p < 2) return true;
         out.ok = out.square = true;
         out.objects.assign(header.begin() + 1, header.end());
+        numberUnnamed(out.objects);
         out.cells = cells;
         return true;
     }
@@ -313,11 +320,13 @@ bool plainModel(const std::string& text, Expected& out) {
             ++out.leftOut;
             continue;
         }
-        out.people.push_back(people[who]);
+        // An unnamed person goes by the number of its row.
+        out.people.push_back(people[who].empty() ? std::to_string(out.people.size() + 1) : people[who]);
         out.rows.push_back(row);
     }
     out.ok = !out.rows.empty();
     out.objects = objects;
+    numberUnnamed(out.objects);
     return true;
 }
 

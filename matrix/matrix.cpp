@@ -149,11 +149,13 @@ void Matrix::writeRows(OutputFile& file) const {
 }
 
 Status writeMatrixTextFile(const char* name, const std::function<void(OutputFile&)>& body) {
-    if (OutputFile::write(name, body)) return Status();
+    std::string reason;
+    if (OutputFile::write(name, body, &reason)) return Status();
     // After Ctrl-C the shell says so; the file is only not made.
     if (interrupted()) return Status::error(writingInterrupted_c);
-    return Status::error(matrixFileNotWritten_c, std::string("Failed to create matrix file on disk called '") + name +
-                                                     "'\nIt is possibe that you have run out of disk space\n");
+    return Status::error(matrixFileNotWritten_c,
+                         std::string("Failed to create matrix file on disk called '") + name +
+                             "'\nIt is possibe that you have run out of disk space\nReason: " + reason + "\n");
 }
 
 Status Matrix::save(const char* name) const {

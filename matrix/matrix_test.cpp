@@ -279,12 +279,13 @@ TEST_F(MatrixSaveTest, SavingAgainReplacesTheFile) {
     EXPECT_EQ(dir.read("data.m1.agg"), "5 \n");
 }
 
-TEST_F(MatrixSaveTest, FileThatCannotBeCreatedGivesTheTwoLines) {
+TEST_F(MatrixSaveTest, FileThatCannotBeCreatedIsReportedWithItsReason) {
     std::unique_ptr<Matrix> m = made({"1 2", "2 1"});
     const std::string name = dir.file("no-such-dir/data");
     bool result = true;
     EXPECT_EQ(saved(*m, "no-such-dir/data", result), "Failed to create matrix file on disk called '" + name +
-                                                         "'\nIt is possibe that you have run out of disk space\n");
+                                                         "'\nIt is possibe that you have run out of disk space\n"
+                                                         "Reason: No such file or directory\n");
     EXPECT_FALSE(result);
     EXPECT_TRUE(dir.names().empty());
     EXPECT_EQ(cells(*m), (std::vector<std::vector<double>>{{1, 2}, {2, 1}}));
@@ -297,7 +298,8 @@ TEST_F(MatrixSaveTest, FailedWriteIsReportedLikeAFailedCreate) {
     const Status result = m->save("/dev/full");
     EXPECT_EQ(result.message(),
               "Failed to create matrix file on disk called '/dev/full'\n"
-              "It is possibe that you have run out of disk space\n");
+              "It is possibe that you have run out of disk space\n"
+              "Reason: No space left on device\n");
     EXPECT_EQ(result.code(), matrixFileNotWritten_c);
 }
 

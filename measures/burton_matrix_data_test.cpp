@@ -148,7 +148,8 @@ TEST(BurtonMatrixDataTest, ReportsFileThatCannotBeCreated) {
     const Status saved = set->save(name.c_str());
     EXPECT_EQ(saved.code(), matrixFileNotWritten_c);
     EXPECT_EQ(saved.message(), "Failed to create matrix file on disk called '" + name +
-                                   "'\nIt is possibe that you have run out of disk space\n");
+                                   "'\nIt is possibe that you have run out of disk space\n"
+                                   "Reason: No such file or directory\n");
 }
 
 }  // namespace

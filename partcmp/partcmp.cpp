@@ -1,13 +1,20 @@
 #include "partcmp/partcmp.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/open_without_waiting.h"
+#include "base/output_file.h"
 #include "partcmp/decimal.h"
 
 namespace partcmp {
@@ -63,7 +70,7 @@ ReadResult readCells(Data& data, const char* path, int which, NextLine nextLine)
         LineStatus status = nextLine(line);
         if (status == end_c) break;
         if (status == error_c) {  // a directory, for one
-            std::fprintf(stderr, "Cannot open source file %s", path);
+            std::fprintf(stderr, "Cannot open source file %s\n", path);
             return cannotOpen_c;
         }
         // A byte-order mark (a file saved by a Windows editor) is no text.
@@ -150,15 +157,20 @@ void out_measures(std::FILE* output, const Comparison& m) {
 void print_usage() { std::fputs("USAGE : partcmp [matrix file A] [matrix file B] [output file]\n", stderr); }
 
 ReadResult read_matrix(Data& data, const char* path, int which) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "r"), &std::fclose);
+    struct stat st;
+    const int fd = openWithoutWaiting(path, O_RDONLY, st);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(fd < 0 ? nullptr : fdopen(fd, "r"), &std::fclose);
     if (!file) {
-        std::fprintf(stderr, "Cannot open source file %s", path);
+        if (fd >= 0) close(fd);
+        std::fprintf(stderr, "Cannot open source file %s\n", path);
         return cannotOpen_c;
     }
+    data.source[which] = {true, st.st_dev, st.st_ino};
     return readCells(data, path, which, [&file](std::string& line) { return readLine(file.get(), line); });
 }
 
 ReadResult read_matrix_text(Data& data, const std::string& text, const char* path, int which) {
+    data.source[which] = Data::Source();
     std::size_t pos = 0;
     return readCells(data, path, which, [&text, &pos](std::string& line) { return readLine(text, pos, line); });
 }
@@ -274,24 +286,49 @@ void out_report(std::FILE* output, const Data& data, const Comparison& compariso
     output_partcmp(output, comparison);
 }
 
+namespace {
+
+bool isAnInput(const Data& data, const char* path) {
+    struct stat st;
+    if (stat(path, &st) != 0) return false;
+    for (const Data::Source& source : data.source)
+        if (source.known && source.device == st.st_dev && source.inode == st.st_ino) return true;
+    return false;
+}
+
+// The report's bytes, as out_report writes them.
+bool reportText(const Data& data, const Comparison& comparison, std::string& text) {
+    char* bytes = nullptr;
+    std::size_t size = 0;
+    std::FILE* memory = open_memstream(&bytes, &size);
+    if (!memory) return false;
+    out_report(memory, data, comparison);
+    const bool written = !std::ferror(memory);
+    if (std::fclose(memory) == 0 && written) text.assign(bytes, size);
+    std::free(bytes);
+    return written;
+}
+
+}  // namespace
+
 bool write_report(const Data& data, const Comparison& comparison, const char* path) {
-    std::FILE* output = std::fopen(path, "w");
-    if (!output) {
-        std::fprintf(stderr, "Cannot open output file %s", path);
+    if (isAnInput(data, path)) {
+        std::fprintf(stderr, "Output file %s is one of the matrix files\n", path);
         return false;
     }
-    // Only a regular file is ours to remove after a failure; a device such
-    // as /dev/full must stay.
-    struct stat info;
-    const bool regular = fstat(fileno(output), &info) == 0 && S_ISREG(info.st_mode);
-
-    out_report(output, data, comparison);
-    bool failed = std::ferror(output) != 0;
-    if (std::fclose(output) != 0) failed = true;
-    if (!failed) return true;
-
-    std::fprintf(stderr, "Cannot open output file %s", path);
-    if (regular) std::remove(path);
+    OutputFile output;
+    if (!output.open(path)) {
+        std::fprintf(stderr, "Cannot open output file %s\n", path);
+        return false;
+    }
+    std::string text;
+    if (!reportText(data, comparison, text)) {
+        std::fprintf(stderr, "Cannot write output file %s: %s\n", path, std::strerror(errno));
+        return false;
+    }
+    output.put(text);
+    if (output.close()) return true;
+    std::fprintf(stderr, "Cannot write output file %s: %s\n", path, output.failure().c_str());
     return false;
 }
 

@@ -1,6 +1,8 @@
 #ifndef PARTCMP_PARTCMP_H
 #define PARTCMP_PARTCMP_H
 
+#include <sys/types.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -13,8 +15,9 @@
 //
 // A run reads both inputs (read_matrix, check_matrices_sizes), computes
 // (crt_pdf, compare_partitions) and only then writes (write_report). Every
-// function prints its own messages and returns its outcome; none ends the
-// process.
+// function prints its own messages, each a whole line, and returns its
+// outcome; none ends the process. Of koruvex it uses only the ground floor
+// (base/): its files are opened and written as koruvex's are.
 namespace partcmp {
 
 const int maxSize_c = 99;  // largest matrix, in lines and in cells per line
@@ -27,6 +30,13 @@ struct Data {
     int matrix_size[2] = {};
     int pdf_array[2][maxSize_c + 1] = {};  // category of each object; 0 = none
     int no_sets[2] = {};                   // categories handed out
+    // Which file each matrix came from, so that the report never replaces
+    // one; not known for matrix text read from memory.
+    struct Source {
+        bool known = false;
+        dev_t device = 0;
+        ino_t inode = 0;
+    } source[2];
 };
 
 enum ReadResult {
@@ -42,7 +52,8 @@ void print_usage();
 
 // Reads matrix file `which` (0 or 1) from `path` into `data` and sets its
 // size. Cells are separated by blanks or tabs, carriage returns are ignored
-// and each cell must be a decimal number (read_decimal).
+// and each cell must be a decimal number (read_decimal). The file is opened
+// without waiting: a FIFO nobody writes to reads as an empty file.
 ReadResult read_matrix(Data& data, const char* path, int which);
 
 // The same for matrix text already in memory; `path` only names it in the
@@ -92,9 +103,10 @@ void output_partcmp(std::FILE* output, const Comparison& comparison);
 // The whole report, to an open stream.
 void out_report(std::FILE* output, const Data& data, const Comparison& comparison);
 
-// Creates the report file at `path` and writes the whole report. On any
-// failure to create, write or close it, says so on standard error, removes
-// what was written and returns false.
+// Writes the whole report to the file at `path`, as a whole or not at all
+// (base/output_file.h): on any failure an earlier file of that name is left
+// as it was, and standard error says so. A path that names one of the
+// matrix files, by any name, is refused.
 bool write_report(const Data& data, const Comparison& comparison, const char* path);
 
 }  // namespace partcmp

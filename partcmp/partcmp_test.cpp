@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <set>
@@ -27,7 +31,10 @@ void writeText(const std::string& path, const std::string& text) {
     out << text;
 }
 
-bool exists(const std::string& path) { return std::ifstream(path).good(); }
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 // The matrix text of a partition as koruvex writes it: each cell with "%g ".
 // Objects labelled -1 are in no class: their row and column hold no 1.
@@ -144,7 +151,7 @@ TEST(PartcmpReadMatrix, MissingFileCannotBeOpened) {
     const std::string path = tempPath("no_such_file");
     testing::internal::CaptureStderr();
     EXPECT_EQ(partcmp::read_matrix(*data, path.c_str(), 0), partcmp::cannotOpen_c);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot open source file " + path);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot open source file " + path + "\n");
 }
 
 TEST(PartcmpReadMatrix, FilesReadAsTheirText) {
@@ -177,7 +184,7 @@ TEST(PartcmpReadMatrix, FolderCannotBeRead) {
     const std::string path = testing::TempDir();
     testing::internal::CaptureStderr();
     EXPECT_EQ(partcmp::read_matrix(*data, path.c_str(), 0), partcmp::cannotOpen_c);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot open source file " + path);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot open source file " + path + "\n");
 }
 
 struct PdfCase {
@@ -365,14 +372,23 @@ int writeWithSmallLimit(const Data& data, const partcmp::Comparison& comparison,
     return partcmp::write_report(data, comparison, path.c_str()) ? 0 : 1;
 }
 
-TEST(PartcmpWriteReport, WriteErrorRemovesThePartialFile) {
+// Past the limit an earlier report stays whole, named directly or through a
+// link, and no other file is left beside it.
+TEST(PartcmpWriteReport, WriteErrorLeavesTheEarlierReport) {
     auto data = std::make_unique<Data>();
     const partcmp::Comparison comparison = compareTexts(*data, matrixText({0, 0, 1, 1}), matrixText({0, 0, 0, 1}));
-    const std::string path = tempPath("report_cut_short");
-    std::remove(path.c_str());
-    EXPECT_EXIT(std::_Exit(writeWithSmallLimit(*data, comparison, path)), testing::ExitedWithCode(1),
-                "^Cannot open output file .*report_cut_short$");
-    EXPECT_FALSE(exists(path));
+    const std::string earlier = tempPath("earlier_report");
+    const std::string link = tempPath("report_link");
+    for (const std::string& path : {earlier, link}) {
+        writeText(earlier, "an earlier report\n");
+        std::remove(link.c_str());
+        ASSERT_EQ(symlink(earlier.c_str(), link.c_str()), 0);
+        EXPECT_EXIT(std::_Exit(writeWithSmallLimit(*data, comparison, path)), testing::ExitedWithCode(1),
+                    "^Cannot write output file .*: " + std::string(std::strerror(EFBIG)) + "\n$");
+        EXPECT_EQ(readFile(earlier), "an earlier report\n") << path;
+    }
+    std::remove(link.c_str());
+    std::remove(earlier.c_str());
 }
 
 }  // namespace

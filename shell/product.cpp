@@ -84,7 +84,8 @@ int writeFiles(const Product& product, const std::string& name_p, const ProductO
     for (std::size_t k = 0; k < product.files.size() && k < made.files.size(); ++k) {
         const std::string& extension = product.files[k];
         const std::string fileName = name_p + extension;
-        if (OutputFile::write(fileName.c_str(), made.files[k])) {
+        std::string reason;
+        if (OutputFile::write(fileName.c_str(), made.files[k], &reason)) {
             std::fputs(savedLine(product, extension, name_p, fileName).c_str(), out);
             ++written;
         } else if (interrupted()) {
@@ -92,6 +93,7 @@ int writeFiles(const Product& product, const std::string& name_p, const ProductO
             break;
         } else {
             std::fputs(failedLine(product, extension, fileName).c_str(), out);
+            std::fprintf(out, "Reason: %s\n", reason.c_str());
         }
     }
     return written;

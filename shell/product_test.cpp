@@ -108,11 +108,13 @@ TEST_F(ProductTest, AFileThatCannotBeMadeIsNamed) {
     std::filesystem::create_directory("study.m1.agg.heatmap.svg");
     EXPECT_EQ(type("study.m1.agg->heatmap"),
               "Drawing the heat map of matrix 'study.m1.agg', read as proximities (larger means more alike)\n"
-              "Failed to create heat map picture 'study.m1.agg.heatmap.svg' - is your disk full?\n");
+              "Failed to create heat map picture 'study.m1.agg.heatmap.svg' - is your disk full?\n"
+              "Reason: Is a directory\n");
     std::filesystem::create_directory("study.consensus.csv");
     const std::string printed = type("study->consensus");
     EXPECT_NE(printed.find("Matrix 'study' has been saved to consensus file: study.people.csv\n"
                            "Failed to create consensus file 'study.consensus.csv' - is your disk full?\n"
+                           "Reason: Is a directory\n"
                            "Matrix 'study' has been saved to consensus picture: study.consensus.svg\n"
                            "You will find them in this directory: "),
               std::string::npos)
