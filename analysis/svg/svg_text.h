@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8.h"
+
 // Small pieces of the SVG pictures of the analyses; coordinates in pixels
 // with two decimals.
 
@@ -26,9 +28,6 @@ constexpr std::size_t labelLength_c = 30;
 // value. Bytes that are not UTF-8 become U+FFFD and control characters a
 // blank: XML has no way to write either.
 std::string svgEscaped(const std::string& text);
-
-// The number of characters (code points) of UTF-8 text.
-std::size_t characterCount(const std::string& text);
 
 // A name as a picture shows it: whole up to labelLength_c characters, else
 // its first labelLength_c - 1 characters and "…".
