@@ -1,19 +1,16 @@
 #include "analysis/scaling/scaling.h"
 
-#include <sched.h>
-
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <numeric>
 #include <optional>
-#include <thread>
 #include <utility>
 
 #include "analysis/maths/generator.h"
 #include "base/interruption.h"
 #include "base/progress.h"
+#include "base/thread_pool.h"
 
 namespace {
 
@@ -519,16 +516,6 @@ void polishFit(const Data& data, int dims, Fit& fit, Workspace& w) {
         polishOf<3>(data, fit, w);
 }
 
-// How many threads may work at once: no more than the cores this process
-// may run on, so that one core is never shared by several.
-std::size_t usableCores() {
-#ifdef __linux__
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
-#endif
-    return std::max(1u, std::thread::hardware_concurrency());
-}
-
 // How many threads a scaling may use at once: up to maxThreads_c, never
 // more than the cores, and as many workspaces as the memory budget holds.
 std::size_t threadsFor(const Data& data) {
@@ -536,50 +523,7 @@ std::size_t threadsFor(const Data& data) {
     // A workspace holds a pair and a pool for every pair, and a bucket
     // sort's copy of the largest tie block.
     const std::size_t bytes = data.pairs * (sizeof(Pair) + sizeof(Pool)) + data.largestBlock * (sizeof(Pair) + 4);
-    const std::size_t byMemory = std::max<std::size_t>(1, workspaceBudget_c / bytes);
-    return std::min<std::size_t>({static_cast<std::size_t>(maxThreads_c), byMemory, usableCores()});
-}
-
-// Calls task(i, workspace) for every i below count on up to threads
-// threads, each with a workspace of its own. Each task stands alone, so
-// the outcome never depends on the number of threads.
-template <typename Task>
-void eachOnThreads(std::size_t count, std::size_t threads, Task task) {
-    threads = std::min(threads, count);
-    std::atomic<std::size_t> nextTask(0);
-    auto worker = [&]() {
-        Workspace w;
-        for (std::size_t i; (i = nextTask.fetch_add(1)) < count;) task(i, w);
-    };
-    std::vector<std::thread> pool;
-    for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(worker);
-    worker();
-    for (std::thread& t : pool) t.join();
-}
-
-// Calls work(begin, end) on parts of the range [0, count) on up to threads
-// threads; each index is handled alike whatever the part it falls in.
-template <typename Work>
-void rangeOnThreads(std::size_t count, std::size_t threads, Work work) {
-    threads = std::max<std::size_t>(1, std::min(threads, count));
-    std::vector<std::thread> pool;
-    for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work, count * t / threads, count * (t + 1) / threads);
-    work(std::size_t(0), count / threads);
-    for (std::thread& t : pool) t.join();
-}
-
-// Runs first and second side by side when threads allow, first on
-// firstThreads of them and second on the rest; else one after the other.
-template <typename First, typename Second>
-void sideBySide(std::size_t threads, std::size_t firstThreads, First first, Second second) {
-    if (threads <= firstThreads + 1) {
-        first(threads);
-        second(threads);
-        return;
-    }
-    std::thread beside(first, firstThreads);
-    second(threads - firstThreads);
-    beside.join();
+    return threadsAllowed(maxThreads_c, bytes, workspaceBudget_c);
 }
 
 struct Best {
@@ -606,7 +550,7 @@ Best bestFit(const Data& data, int dims, const std::vector<std::vector<double>>&
     const bool small = data.pairs <= smallStudyPairs_c;
     std::vector<Run> runs(starts.size());
     for (std::size_t s = 0; s < starts.size(); ++s) runs[s].points = starts[s];
-    eachOnThreads(runs.size(), threads, [&](std::size_t s, Workspace& w) {
+    eachWithWorkspace<Workspace>(runs.size(), threads, [&](std::size_t s, Workspace& w) {
         advance(data, dims, runs[s], w, screenIterations_c, tolerance_c, false,
                 small ? Ties::primary : Ties::secondary);
     });
@@ -627,7 +571,7 @@ Best bestFit(const Data& data, int dims, const std::vector<std::vector<double>>&
     std::optional<Progress> progress;
     if (shown)
         progress.emplace("Scaling in " + std::to_string(dims) + " dimensions: start", rank.size(), "", "best stress-1");
-    eachOnThreads(rank.size(), threads, [&](std::size_t i, Workspace& w) {
+    eachWithWorkspace<Workspace>(rank.size(), threads, [&](std::size_t i, Workspace& w) {
         advance(data, dims, runs[rank[i]], w, maxIterations_c, quick ? figureTolerance_c : tolerance_c, quick,
                 Ties::primary, !small);
         if (progress) progress->step(runs[rank[i]].fit.stress);
@@ -821,7 +765,7 @@ double exactStress(const std::vector<Pair>& pairs, const std::vector<double>& fi
 // dealing the pairs to the places of the sorted values is the same.
 void permutedBaseline(const Data& data, ScalingResult& result, std::size_t threads) {
     std::vector<double> stress(permutedFits_c, 0.0);
-    eachOnThreads(stress.size(), threads, [&](std::size_t f, Workspace& w) {
+    eachWithWorkspace<Workspace>(stress.size(), threads, [&](std::size_t f, Workspace& w) {
         // Dealt in the workspace itself: no copy of the data per fit.
         w.pairs = data.initial;
         Generator generator(seed_c ^ (0x9e3779b9ull * (f + 1)));
