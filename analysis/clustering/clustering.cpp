@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <tuple>
 
-#include "analysis/maths/fixed_point_sum.h"
+#include "base/exact_sum.h"
 #include "base/interruption.h"
 #include "base/progress.h"
 #include "base/thread_pool.h"
