@@ -10,6 +10,8 @@
 #include <random>
 #include <vector>
 
+#include "base/random_generator.h"
+
 namespace {
 
 uint64_t bits(double v) {
@@ -133,8 +135,8 @@ FixedSum shifted(std::uint64_t m, int k) { return static_cast<FixedSum>(m) << k;
 // Where the sum is a double the hardware divides it correctly: the quotient
 // must be the same double, at every scale of the sum.
 TEST(FixedPoint, QuotientIsTheCorrectlyRoundedDivision) {
-    std::uint64_t state = 12345;
-    auto next = [&]() { return state = state * 6364136223846793005ull + 1442695040888963407ull; };
+    Generator random(12345);
+    auto next = [&]() { return random.next(); };
     for (int trial = 0; trial < 20000; ++trial) {
         const std::uint64_t m = next() >> 11;  // below 2^53
         const int k = static_cast<int>(next() % 72);

@@ -15,6 +15,7 @@
 #include "base/number_format.h"
 #include "base/open_without_waiting.h"
 #include "base/protected_files.h"
+#include "base/random_generator.h"
 
 namespace {
 
@@ -32,20 +33,16 @@ const std::size_t firstBufferSize_c = 1024;
 // and changing the permissions afterwards. -1 with errno on failure.
 int makeTemporary(std::string& pattern, mode_t mode) {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    static uint64_t state = 0;
-    if (state == 0) {
+    // Names only need to differ; O_EXCL keeps it safe.
+    static Generator random = [] {
         struct timespec now;
         clock_gettime(CLOCK_REALTIME, &now);
-        state = (static_cast<uint64_t>(now.tv_nsec) << 20) ^ static_cast<uint64_t>(now.tv_sec) ^
-                (static_cast<uint64_t>(getpid()) << 40) ^ 0x9e3779b97f4a7c15ULL;
-    }
+        return Generator((static_cast<uint64_t>(now.tv_nsec) << 20) ^ static_cast<uint64_t>(now.tv_sec) ^
+                         (static_cast<uint64_t>(getpid()) << 40));
+    }();
     const std::size_t start = pattern.size() - 6;
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        // xorshift: names only need to differ; O_EXCL keeps it safe.
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        uint64_t bits = state;
+        uint64_t bits = random.next();
         for (std::size_t i = start; i < pattern.size(); ++i, bits /= 62) pattern[i] = letters[bits % 62];
         const int fd = ::open(pattern.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) return fd;

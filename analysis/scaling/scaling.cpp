@@ -7,9 +7,9 @@
 #include <optional>
 #include <utility>
 
-#include "analysis/maths/generator.h"
 #include "base/interruption.h"
 #include "base/progress.h"
+#include "base/random_generator.h"
 #include "base/thread_pool.h"
 
 namespace {
