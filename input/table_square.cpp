@@ -3,32 +3,15 @@
 #include <cmath>
 #include <limits>
 
-#include "base/characters.h"
 #include "base/decimal.h"
 #include "base/number_format.h"
 
 bool readTableNumber(std::string_view field, char delimiter, double& value) {
+    if (delimiter == ',' || field.find(',') == std::string_view::npos) return readWholeDecimal(field, value);
+    // A decimal comma, where commas do not part the fields.
     std::string text(field);
-    std::size_t i = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    std::size_t digits = 0;
-    while (i < text.size() && isDecimalDigit(text[i])) ++i, ++digits;
-    if (i < text.size() && (text[i] == '.' || (text[i] == ',' && delimiter != ','))) {
-        text[i++] = '.';
-        while (i < text.size() && isDecimalDigit(text[i])) ++i, ++digits;
-    }
-    if (digits == 0) return false;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        std::size_t j = i + 1;
-        if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
-        std::size_t exponentDigits = 0;
-        while (j < text.size() && isDecimalDigit(text[j])) ++j, ++exponentDigits;
-        if (exponentDigits == 0) return false;
-        i = j;
-    }
-    if (i != text.size()) return false;
-    value = readDecimal(text.c_str());
-    return true;
+    text[text.find(',')] = '.';
+    return readWholeDecimal(text, value);
 }
 
 TableSquare::TableSquare(const std::vector<std::string_view>& names, char delimiter)

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "partcmp/decimal.h"
+#include "base/decimal.h"
 
 namespace partcmp {
 
@@ -86,7 +86,7 @@ ReadResult readCells(Data& data, const char* path, int which, NextLine nextLine)
                 return tooLarge_c;
             }
             double value = 0;
-            if (!read_decimal(cell, value)) {
+            if (!readWholeDecimal(cell, value)) {
                 std::printf("%s: line %d, cell %d is not a number\n", path, lines, cells);
                 return notANumber_c;
             }
