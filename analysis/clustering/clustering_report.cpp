@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "analysis/clustering/clustering.h"
-#include "analysis/svg/number_text.h"
 #include "analysis/svg/svg_text.h"
 #include "base/csv_field.h"
+#include "base/number_format.h"
 #include "matrix/names.h"
 
 namespace {

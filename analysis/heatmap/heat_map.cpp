@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "analysis/clustering/clustering.h"
-#include "analysis/svg/number_text.h"
 #include "analysis/svg/svg_text.h"
+#include "base/number_format.h"
 
 namespace {
 

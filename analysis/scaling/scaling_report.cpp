@@ -8,9 +8,9 @@
 
 #include "analysis/scaling/scaling.h"
 #include "analysis/svg/label_placement.h"
-#include "analysis/svg/number_text.h"
 #include "analysis/svg/svg_text.h"
 #include "base/csv_field.h"
+#include "base/number_format.h"
 #include "matrix/names.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "analysis/svg/number_text.h"
+#include "base/number_format.h"
 #include "base/utf8.h"
 
 std::string svgNumber(double value) { return fixedText(value, 2); }
