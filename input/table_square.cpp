@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "base/decimal.h"
+#include "base/name_or_number.h"
 #include "base/number_format.h"
 
 bool readTableNumber(std::string_view field, char delimiter, double& value) {
@@ -93,9 +94,7 @@ bool TableSquare::finish(const std::string& file, SquareTable& table, std::strin
     table.cells = std::move(cells);
     table.proximity = !zeroDiagonal;
     table.names = names_m;
-    // An empty name would print as nothing: the object goes by its number.
     for (int k = 0; k < p; ++k)
-        if (table.names[static_cast<std::size_t>(k)].empty())
-            table.names[static_cast<std::size_t>(k)] = std::to_string(k + 1);
+        table.names[static_cast<std::size_t>(k)] = nameOrNumber(table.names[static_cast<std::size_t>(k)], k + 1);
     return true;
 }

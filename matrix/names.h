@@ -5,12 +5,7 @@
 #include <string>
 #include <vector>
 
-// Object or person k (1-based) of a list of names: its name, or its number
-// when the list has none for it.
-inline std::string nameOrNumber(const std::vector<std::string>& names, int k) {
-    return k >= 1 && static_cast<std::size_t>(k) <= names.size() ? names[static_cast<std::size_t>(k) - 1]
-                                                                 : std::to_string(k);
-}
+#include "base/name_or_number.h"
 
 // The names a study brings: of its objects (the columns of a PDF matrix,
 // the rows and columns of a square one) and of its people (the rows of a

@@ -6,8 +6,8 @@
 #include "analysis/clustering/clustering.h"
 #include "analysis/svg/svg_text.h"
 #include "base/csv_field.h"
+#include "base/name_or_number.h"
 #include "base/number_format.h"
-#include "matrix/names.h"
 
 namespace {
 
