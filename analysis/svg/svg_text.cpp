@@ -82,8 +82,8 @@ std::string shownName(const std::string& name) {
     return name.substr(0, end) + "\xe2\x80\xa6";
 }
 
-double labelWidthOf(const std::string& name) {
-    return static_cast<double>(characterCount(shownName(name))) * labelCharWidth_c;
+double labelWidthOf(const std::string& name, double charWidth) {
+    return static_cast<double>(characterCount(shownName(name))) * charWidth;
 }
 
 std::string svgText(double x, double y, const std::string& text, const char* anchor, const char* cssClass) {

@@ -32,8 +32,10 @@ std::string svgEscaped(const std::string& text);
 // A name as a picture shows it: whole up to labelLength_c characters, else
 // its first labelLength_c - 1 characters and "…".
 std::string shownName(const std::string& name);
-// The width in pixels that svgLabel() of name is judged to take.
-double labelWidthOf(const std::string& name);
+// The width in pixels that svgLabel() of name is judged to take: its
+// characters once shortened, each charWidth wide (that of the "label"
+// class unless the label has a font of its own).
+double labelWidthOf(const std::string& name, double charWidth = labelCharWidth_c);
 
 // text at (x, y); anchor is "start", "middle" or "end". The text is written
 // as it is, XML-escaped.
