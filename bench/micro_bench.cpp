@@ -145,7 +145,7 @@ void BM_SetFile(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0)), p = static_cast<int>(state.range(1));
     std::unique_ptr<Matrix> pdf = pdfMatrix(n, p);
     std::unique_ptr<BurtonMatrixData> set = state.range(2) == 1 ? generateM1Matrices(*pdf) : generateM4Matrices(*pdf);
-    for (auto _ : state) benchmark::DoNotOptimize(set->save("/dev/null", stdout));
+    for (auto _ : state) benchmark::DoNotOptimize(set->save("/dev/null"));
     perCell(state, static_cast<double>(n) * p * p);
 }
 BENCHMARK(BM_SetFile)
@@ -159,7 +159,7 @@ void BM_MatrixFile(benchmark::State& state) {
     std::unique_ptr<Matrix> pdf = pdfMatrix(20, p);
     std::unique_ptr<BurtonMatrixData> set = generateM4Matrices(*pdf);
     AggregateMatrix sum(set.get());
-    for (auto _ : state) benchmark::DoNotOptimize(sum.save("/dev/null", stdout));
+    for (auto _ : state) benchmark::DoNotOptimize(sum.save("/dev/null"));
     perCell(state, static_cast<double>(p) * p);
 }
 BENCHMARK(BM_MatrixFile)->Arg(300)->Unit(benchmark::kMillisecond);

@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
             pdf.addRow(std::move(row));
         }
     });
-    if (pdf.hasPDFMatrixSanity() != noError_c) {
+    if (!pdf.hasPDFMatrixSanity().ok()) {
         std::fprintf(stderr, "koruvex_stages: %s is not PDF data\n", argv[1]);
         return 1;
     }
@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
 
     bool saved = true;
     double saveTime = seconds([&] {
-        saved = m1->save("stages.m1", quiet);
+        saved = m1->save("stages.m1").ok();
         ;
     });
     put("m1_set_file_ns_per_value", saveTime * 1e9 / cells);
@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
     double agg4Time = seconds([&] { m4agg.reset(new AggregateMatrix(m4.get())); });
     put("m4_sum_ns_per_cell", agg4Time * 1e9 / cells);
     double save4Time = seconds([&] {
-        m4->save("stages.m4", quiet);
+        m4->save("stages.m4");
         ;
     });
     put("m4_set_file_ns_per_value", save4Time * 1e9 / cells);
@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
         OutputFile::write("stages.m4.agg.mini", [&](OutputFile& file) { writeMinissa(file, *m4agg); });
         OutputFile::write("stages.m4.agg.hcs", [&](OutputFile& file) { writeHcs(file, *m4agg); });
         OutputFile::write("stages.m4.agg.spss", [&](OutputFile& file) { writeSpss(file, *m4agg); });
-        m4agg->save("stages.m4.agg", quiet);
+        m4agg->save("stages.m4.agg");
     });
     put("export_ms", exportTime * 1e3);
 

@@ -124,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
                              rows.addRow(std::move(row));
                              return true;
                          });
-    const bool registered = allUsed && rows.hasPDFMatrixSanity() == noError_c;
+    const bool registered = allUsed && rows.hasPDFMatrixSanity().ok();
     const Dimentions d = rows.getDimentions();
 
     // The input as a file of sortings, read as such and as PDF rows; the

@@ -141,9 +141,10 @@ void analyse(const Matrix& data, int methodId, bool files, std::FILE* out) {
     const Dimentions d = data.getDimentions();
     typedef std::unique_ptr<BurtonMatrixData> (*Measure)(const Matrix& pdf);
     const Measure measures[] = {generateM1Matrices, generateM2Matrices, generateM3Matrices, generateM4Matrices};
-    Dimentions location;
-    if (findUnusableCategory(data, methodId, location)) {
-        check(location.rows >= 1 && location.rows <= d.rows && location.columns >= 1 && location.columns <= d.columns);
+    const Status usable = findUnusableCategory(data, methodId);
+    if (!usable.ok()) {
+        const Location at = usable.location();
+        check(at.row >= 1 && at.row <= d.rows && at.column >= 1 && at.column <= d.columns);
         return;
     }
     std::unique_ptr<BurtonMatrixData> set = measures[methodId - 1](data);
@@ -155,7 +156,7 @@ void analyse(const Matrix& data, int methodId, bool files, std::FILE* out) {
         check(symmetric(m, d.columns));
     }
     if (files) {
-        set->save(scratch.path("data.set").c_str(), out);
+        std::fputs(set->save(scratch.path("data.set").c_str()).message().c_str(), out);
         set->show(out);
     }
     if (d.rows == 0) return;
@@ -165,7 +166,7 @@ void analyse(const Matrix& data, int methodId, bool files, std::FILE* out) {
         convertToDissimilarityMatrix(aggregate);
         return;
     }
-    aggregate.save(scratch.path("data.agg").c_str(), out);
+    std::fputs(aggregate.save(scratch.path("data.agg").c_str()).message().c_str(), out);
     writeExport(writeMinissa, aggregate, scratch.path("data.agg.mini"));
     convertToDissimilarityMatrix(aggregate);
     writeExport(writeHcs, aggregate, scratch.path("data.agg.hcs"));
@@ -215,15 +216,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
     const Dimentions d = matrix.getDimentions();
     check(d.columns == longest);
 
-    const ErrorCode sanity = matrix.hasPDFMatrixSanity();
-    const Dimentions error = matrix.getErrorLocation();
-    if (sanity == pdfMatrixNotRectangular_c) {
-        check(error.rows >= 1 && error.rows <= d.rows && error.columns == matrix.getRow(error.rows)->rowLength());
-    } else if (sanity == pdfCategoryExceedsHighestValue_c) {
-        check(error.rows >= 1 && error.rows <= d.rows && error.columns >= 1 && error.columns <= d.columns);
-        check(matrix.getElement(error) > d.columns);
+    const Status sanity = matrix.hasPDFMatrixSanity();
+    const Location error = sanity.location();
+    const Dimentions kept = matrix.getErrorLocation();
+    check(sanity.ok() || (kept.rows == error.row && kept.columns == error.column));
+    if (sanity.code() == pdfMatrixNotRectangular_c) {
+        check(error.row >= 1 && error.row <= d.rows && error.column == matrix.getRow(error.row)->rowLength());
+    } else if (sanity.code() == pdfCategoryExceedsHighestValue_c) {
+        check(error.row >= 1 && error.row <= d.rows && error.column >= 1 && error.column <= d.columns);
+        check(RowIterator(*matrix.getRow(error.row)).getElement(error.column) > d.columns);
     } else {
-        check(sanity == noError_c);
+        check(sanity.ok());
         // Each individual's set is p x p, and each set and aggregate costs
         // about as much again as a dozen cells: keep the work of one input
         // small, and the files (a number formatted costs more than computed)
@@ -234,12 +237,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
     }
 
     matrix.show(3, out);
-    matrix.save(scratch.path("data").c_str(), out);
+    std::fputs(matrix.save(scratch.path("data").c_str()).message().c_str(), out);
     Matrix copy(matrix);
     copy += 0.5;
     copy /= -3;
-    copy.scale(1e300);
-    copy -= 1;
+    copy /= 1e-300;
+    copy += -1;
     copy.findMax();
     convertToDissimilarityMatrix(copy);
     if (copy.isSquare() && copy.isAggregated()) writeExport(writeSpss, copy, scratch.path("copy.spss"));

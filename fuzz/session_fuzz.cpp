@@ -1,13 +1,19 @@
 // One whole koruvex session: the input is what is typed, so the command
 // grammar, the dialogues, the operations and the files they write all meet
-// it. The session runs in a scratch folder holding a few files to read; an
+// it. The words of the prompt join the dictionary from the table of verbs
+// (see LLVMFuzzerInitialize). The session runs in a scratch folder holding a few files to read; an
 // input with a NUL byte types what comes before its last one, and what
 // comes after is the file t.csv, for open. The output is formatted and
 // dropped, and dos runs nothing.
 
+#include <unistd.h>
+
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +23,7 @@
 #include "fuzz/fuzz_console.h"
 #include "fuzz/fuzz_scratch.h"
 #include "shell/koruvex.h"
+#include "shell/verbs.h"
 
 namespace {
 
@@ -24,12 +31,23 @@ void check(bool ok) {
     if (!ok) __builtin_trap();
 }
 
+// True when word (lower case) runs a command of the given cost or argument,
+// as the prompt reads it: a non-empty prefix of its keyword.
+template <typename Wanted>
+bool runsCommand(const std::string& word, Wanted wanted) {
+    if (word.empty()) return false;
+    for (const Action& row : actions)
+        if (row.isCommand() && wanted(row) && std::string(row.actionName_p).compare(0, word.size(), word) == 0)
+            return true;
+    return false;
+}
+
 // Names are whole lines, and saves write the file a name names: a name that
 // starts at the root or climbs out with ".." could reach files outside the
 // scratch folder, so such inputs are left alone.
-// open takes the rest of its line as the name, so a line whose first word
-// is a prefix of it, in any case, is left alone when that rest starts with
-// "/" (reading a device could also wait forever).
+// A command that reads a file (open) takes the rest of its line as the
+// name, so a line whose first word runs one is left alone when that rest
+// starts with "/" (reading a device could also wait forever).
 bool staysInside(const std::string& input) {
     if (input.find("..") != std::string::npos) return false;
     for (std::size_t at = 0; at <= input.size();) {
@@ -43,8 +61,8 @@ bool staysInside(const std::string& input) {
         while (i < end && (isalnum(static_cast<unsigned char>(input[i])) || input[i] == '.'))
             word += lowerAscii(input[i++]);
         while (i < end && isWhiteSpace(input[i])) ++i;
-        if (!word.empty() && std::string("open").compare(0, word.size(), word) == 0 && i < end && input[i] == '/')
-            return false;
+        const auto readsFile = [](const Action& row) { return row.command()->argument == Argument::fileName; };
+        if (i < end && input[i] == '/' && runsCommand(word, readsFile)) return false;
         at = end + 1;
     }
     return true;
@@ -109,20 +127,21 @@ bool staysSmall(const std::string& input, const std::string& table) {
     }
     widest = widest < 5 ? 5 : widest;  // the files hold up to 5 objects
     if (lines * widest * widest > 4000) return false;
-    // scale and cluster fit many starts of a map to an aggregate of p
-    // objects, and heatmap builds a tree and a picture of p x p cells:
-    // kept to a few calls on small matrices.
+    // The heavy verbs (an analysis fitted from many starts, a picture of
+    // p x p cells) are kept to a few calls on small matrices.
     std::string lower(input);
     for (char& c : lower) c = lowerAscii(c);
-    const std::size_t analyses = count(lower, "scale") + count(lower, "cluster") + count(lower, "heatmap");
-    return analyses == 0 || (analyses <= 2 && widest <= 5);
+    std::size_t heavy = 0;
+    for (const Action& row : actions)
+        if (row.cost == Cost::heavy) heavy += count(lower, row.actionName_p);
+    return heavy == 0 || (heavy <= 2 && widest <= 5);
 }
 
 // Saving every matrix ("saveall", or "exit" answered with anything but "n")
 // writes a file for each matrix the session made, which costs more than all
 // the rest: at most one line per input may ask for it. A line asks when its
-// first word (letters, digits and dots after blanks) is a prefix of either
-// command, in any case: "s" runs show and saveall.
+// first word (letters, digits and dots after blanks) runs such a command,
+// in any case: "s" runs show and saveall.
 bool savesAllAtMostOnce(const std::string& input) {
     std::size_t requests = 0;
     for (std::size_t at = 0; at < input.size();) {
@@ -130,9 +149,7 @@ bool savesAllAtMostOnce(const std::string& input) {
         std::string word;
         while (at < input.size() && (isalnum(static_cast<unsigned char>(input[at])) || input[at] == '.'))
             word += lowerAscii(input[at++]);
-        if (!word.empty() && (std::string("saveall").compare(0, word.size(), word) == 0 ||
-                              std::string("exit").compare(0, word.size(), word) == 0))
-            ++requests;
+        if (runsCommand(word, [](const Action& row) { return row.cost == Cost::savesAll; })) ++requests;
         at = input.find('\n', at);
         if (at == std::string::npos) break;
         ++at;
@@ -157,7 +174,51 @@ const std::vector<std::pair<std::string, std::string>> files_c = {
     {"folder/", ""},
 };
 
+// How a verb is typed: a command with what follows it, an operation after
+// its arrow.
+std::string dictionaryEntry(const Action& row) {
+    const std::string word = row.actionName_p;
+    if (!row.isCommand()) return "\"->" + word + "\\x0a\"";
+    return "\"" + word + (row.command()->argument == Argument::none ? "\\x0a\"" : " \"");
+}
+
+std::string dictionaryPath;
+
+void removeDictionary() { std::remove(dictionaryPath.c_str()); }
+
 }  // namespace
+
+// libFuzzer reads its flags after this: the dictionary it is given (or
+// none) is handed on as a temporary copy with every verb of the table
+// added, so that a new verb never waits for a line in fuzz/dict/.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    static std::vector<std::string> args((*argv), (*argv) + *argc);
+    std::string given;
+    for (auto it = args.begin(); it != args.end();) {
+        if (it->compare(0, 6, "-dict=") == 0) {
+            given = it->substr(6);
+            it = args.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    char pattern[] = "/tmp/session_fuzz_dict_XXXXXX";
+    const int fd = mkstemp(pattern);
+    if (fd < 0) return 0;
+    close(fd);
+    dictionaryPath = pattern;
+    std::atexit(removeDictionary);
+    std::ofstream dictionary(dictionaryPath);
+    if (!given.empty()) dictionary << std::ifstream(given).rdbuf() << "\n";
+    for (const Action& row : actions) dictionary << dictionaryEntry(row) << "\n";
+    args.push_back("-dict=" + dictionaryPath);
+    static std::vector<char*> pointers;
+    for (std::string& arg : args) pointers.push_back(&arg[0]);
+    pointers.push_back(nullptr);
+    *argc = static_cast<int>(args.size());
+    *argv = pointers.data();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
     const std::string whole(reinterpret_cast<const char*>(bytes), size);

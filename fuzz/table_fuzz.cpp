@@ -78,7 +78,7 @@ void checkSortings(TableRead& read) {
         }
         for (int pile = 1; pile <= highest; ++pile) check(used[static_cast<std::size_t>(pile)]);
     }
-    check(pdf.hasPDFMatrixSanity() == noError_c);
+    check(pdf.hasPDFMatrixSanity().ok());
     if (!read.leftOut.empty()) {
         long k = 0, m = 0;
         check(leftOutCounts(read.leftOut, k, m) && k >= 1 && k + d.rows == m);

@@ -85,16 +85,16 @@ DialogueEnd dispatchAnswer(Console& console, InputRegistry& registry, const char
 
 // Prints the check's message when matrix is no PDF matrix; true when it is.
 bool passesPdfCheck(std::FILE* out, Matrix& matrix, const char* rectangle, const char* value) {
-    ErrorCode result = matrix.hasPDFMatrixSanity();
+    const Status result = matrix.hasPDFMatrixSanity();
     Dimentions d = matrix.getDimentions();
-    Dimentions error = matrix.getErrorLocation();
-    switch (result) {
+    const Location error = result.location();
+    switch (result.code()) {
         case noError_c: return true;
         case pdfMatrixNotRectangular_c:
-            std::fprintf(out, rectangle, d.rows, d.columns, error.rows, error.columns, d.columns);
+            std::fprintf(out, rectangle, d.rows, d.columns, error.row, error.column, d.columns);
             return false;
         case pdfCategoryExceedsHighestValue_c:
-            std::fprintf(out, value, error.rows, error.columns, d.columns);
+            std::fprintf(out, value, error.row, error.column, d.columns);
             return false;
         default: return false;
     }
@@ -133,7 +133,7 @@ DialogueEnd readFromFile(Console& console, InputRegistry& registry, const InputF
     }
     file.reset();
     if (interrupted()) return DialogueEnd::done;
-    if (converted && matrix->hasPDFMatrixSanity() == noError_c) {
+    if (converted && matrix->hasPDFMatrixSanity().ok()) {
         std::fprintf(out, "Matrix file '%s' sucessfully read into memory\nThe version in memory is called '%s'\n",
                      name.c_str(), newname.c_str());
         registry.insert(newname, std::move(matrix));

@@ -133,7 +133,7 @@ TEST_F(TableTest, EveryLayoutOfOneStudyGivesTheM1SumOfItsPdfRows) {
         EXPECT_EQ(table.layout, c.layout);
         EXPECT_EQ(table.leftOut, "");
         ASSERT_TRUE(table.pdf);
-        EXPECT_EQ(table.pdf->hasPDFMatrixSanity(), noError_c);
+        EXPECT_TRUE(table.pdf->hasPDFMatrixSanity().ok());
         EXPECT_EQ(m1Sum(*table.pdf), expected);
         EXPECT_EQ(table.pdf->names().people, studyPeople_c);
         std::vector<std::string> objects = studyObjects_c;

@@ -12,42 +12,73 @@ Matrix::Matrix()
       proximity_m(false),
       numberOfAggregations_m(0),
       matrixDescription_m(generic_c),
-      myName_pm(nullptr),
       rowInError_m(0),
       columnInError_m(0) {}
 
+Matrix::Matrix(int rows, int columns, std::vector<double> cells) : Matrix() {
+    setCells(rows, columns, std::move(cells));
+}
+
 Matrix::Matrix(const Matrix& copyFrom)
-    : dim_m(copyFrom.dim_m),
+    : cells_m(copyFrom.cells_m),
+      rows_m(),
+      dim_m(copyFrom.dim_m),
       aggregated_m(copyFrom.aggregated_m),
       proximity_m(copyFrom.proximity_m),
       numberOfAggregations_m(copyFrom.numberOfAggregations_m),
       matrixDescription_m(copyFrom.matrixDescription_m),
-      myName_pm(nullptr),
       rowInError_m(copyFrom.rowInError_m),
       columnInError_m(copyFrom.columnInError_m),
       names_m(copyFrom.names_m) {
-    rows_ppm.reserve(copyFrom.rows_ppm.size());
-    for (const auto& row : copyFrom.rows_ppm) rows_ppm.emplace_back(row ? new Row(*row) : nullptr);
+    rows_m.reserve(copyFrom.rows_m.size());
+    for (const Row& row : copyFrom.rows_m) rows_m.push_back(Row(nullptr, row.size()));
+    pointRows();
 }
 
 Matrix::~Matrix() = default;
 
-bool Matrix::addRow(const Row& r) {
-    addRow(std::make_unique<Row>(r));
-    return true;
+void Matrix::setCells(int rows, int columns, std::vector<double> cells) {
+    cells_m = std::move(cells);
+    rows_m.clear();
+    rows_m.reserve(static_cast<std::size_t>(rows));
+    for (int r = 0; r < rows; ++r) rows_m.push_back(Row(nullptr, static_cast<std::size_t>(columns)));
+    pointRows();
+    dim_m = Dimentions(rows, columns);
 }
 
-void Matrix::addRow(std::unique_ptr<Row> r) {
-    const int length = r->rowLength();
-    rows_ppm.push_back(std::move(r));
-    if (dim_m.rows == 0 || length > dim_m.columns) dim_m.columns = length;
+void Matrix::pointRows() {
+    std::size_t start = 0;
+    for (Row& row : rows_m) {
+        // A row without cells stays a view of no cells.
+        row.view_m = row.length_m == 0 ? nullptr : cells_m.data() + start;
+        start += row.length_m;
+    }
+}
+
+bool Matrix::addRow(const Row& r) {
+    const std::size_t length = r.size();
+    // The row may be one of this matrix's own, which growing would move.
+    const std::vector<double> own = r.view_m && r.view_m >= cells_m.data() && r.view_m < cells_m.data() + cells_m.size()
+                                        ? std::vector<double>(r.cells(), r.cells() + length)
+                                        : std::vector<double>();
+    const double* from = own.empty() ? r.cells() : own.data();
+    const double* before = cells_m.data();
+    cells_m.insert(cells_m.end(), from, from + length);
+    rows_m.push_back(Row(nullptr, length));
+    if (cells_m.data() != before)
+        pointRows();
+    else if (length > 0)
+        rows_m.back().view_m = cells_m.data() + cells_m.size() - length;
+    const int columns = static_cast<int>(length);
+    if (dim_m.rows == 0 || columns > dim_m.columns) dim_m.columns = columns;
     ++dim_m.rows;
     // A person added to a matrix with people's names (a replication typed
     // on) is named by number, so that the list stays one name per row.
-    std::vector<std::string>& people = names_m.people;
+    NameList& people = names_m.people;
     if (!people.empty())
         while (people.size() < static_cast<std::size_t>(dim_m.rows))
             people.push_back(std::to_string(people.size() + 1));
+    return true;
 }
 
 void Matrix::show(int precision, std::FILE* out) const {
@@ -56,8 +87,8 @@ void Matrix::show(int precision, std::FILE* out) const {
     // cell dominates showing a large matrix.
     const std::size_t flushAt = 1 << 16;
     std::string text;
-    for (const auto& row : rows_ppm) {
-        row->appendShow(text, precision);
+    for (const Row& row : rows_m) {
+        row.appendShow(text, precision);
         if (text.size() >= flushAt) {
             std::fwrite(text.data(), 1, text.size(), out);
             text.clear();
@@ -67,97 +98,64 @@ void Matrix::show(int precision, std::FILE* out) const {
     std::fwrite(text.data(), 1, text.size(), out);
 }
 
-namespace {
-
-template <typename Change>
-void changeEveryCell(const std::vector<std::unique_ptr<Row>>& rows, Change change) {
-    for (const auto& row : rows)
-        for (RowIterator it(*row); it.more(); it.next()) it.current()->value_m = change(it.current()->value_m);
-}
-
-}  // namespace
-
 void Matrix::operator+=(double value) {
-    changeEveryCell(rows_ppm, [value](double v) { return v + value; });
-}
-
-void Matrix::operator-=(double value) {
-    changeEveryCell(rows_ppm, [value](double v) { return v - value; });
+    for (double& v : cells_m) v = v + value;
 }
 
 void Matrix::operator/=(double value) {
-    changeEveryCell(rows_ppm, [value](double v) { return v / value; });
+    for (double& v : cells_m) v = v / value;
     // A negative divisor turns the order of the cells around.
     if (value < 0) reverseReading();
 }
 
-void Matrix::scale(double value) {
-    changeEveryCell(rows_ppm, [value](double v) { return v * value; });
-}
-
-bool Matrix::isSquare() const {
-    if (dim_m.rows != dim_m.columns) return false;
-    for (const auto& row : rows_ppm)
-        if (row->rowLength() != dim_m.columns) return false;
-    return true;
-}
+bool Matrix::isSquare() const { return dim_m.rows == dim_m.columns && isRectangular(); }
 
 double Matrix::findMax() const {
     double max = -1e308;
-    for (const auto& row : rows_ppm)
-        for (RowIterator it(*row); it.more(); it.next())
-            if (it.current()->value_m > max) max = it.current()->value_m;
+    for (double v : cells_m)
+        if (v > max) max = v;
     return max;
 }
 
-double Matrix::getElement(Dimentions d) const {
-    const Row* row = getRow(d.rows);
-    if (!row) return DBL_MAX;
-    RowIterator it(*row);
-    return it.getElement(d.columns);
-}
-
-ErrorCode Matrix::hasPDFMatrixSanity() {
+Status Matrix::hasPDFMatrixSanity() {
     for (int r = 1; r <= dim_m.rows; ++r) {
-        int length = getRow(r)->rowLength();
+        const int length = getRow(r)->rowLength();
         if (length != dim_m.columns) {
             rowInError_m = r;
             columnInError_m = length;
-            return pdfMatrixNotRectangular_c;
+            return Status::error(pdfMatrixNotRectangular_c, std::string(), Location{r, length});
         }
     }
+    // Rectangular: the cells lie row by row, dim_m.columns each.
     const double highest = static_cast<double>(dim_m.columns);
-    for (int r = 1; r <= dim_m.rows; ++r) {
-        int c = 1;
-        for (RowIterator it(*getRow(r)); it.more(); it.next(), ++c) {
-            if (it.current()->value_m > highest) {
-                rowInError_m = r;
-                columnInError_m = c;
-                return pdfCategoryExceedsHighestValue_c;
-            }
+    for (std::size_t k = 0; k < cells_m.size(); ++k) {
+        if (cells_m[k] > highest) {
+            const std::size_t width = static_cast<std::size_t>(dim_m.columns);
+            rowInError_m = static_cast<int32_t>(k / width) + 1;
+            columnInError_m = static_cast<int32_t>(k % width) + 1;
+            return Status::error(pdfCategoryExceedsHighestValue_c, std::string(),
+                                 Location{rowInError_m, columnInError_m});
         }
     }
-    return noError_c;
+    return Status();
 }
 
 void Matrix::writeRows(OutputFile& file) const {
-    for (const auto& row : rows_ppm) {
-        for (RowIterator it(*row); it.more(); it.next()) file.putGeneral(it.current()->value_m);
+    for (const Row& row : rows_m) {
+        const double* cells = row.cells();
+        for (std::size_t k = 0; k < row.size(); ++k) file.putGeneral(cells[k]);
         file.put('\n');
     }
 }
 
-bool writeMatrixTextFile(const char* name, const std::function<void(OutputFile&)>& body, std::FILE* out) {
-    const bool written = OutputFile::write(name, body);
+Status writeMatrixTextFile(const char* name, const std::function<void(OutputFile&)>& body) {
+    if (OutputFile::write(name, body)) return Status();
     // After Ctrl-C the shell says so; the file is only not made.
-    if (!written && !interrupted()) {
-        std::fprintf(out, "Failed to create matrix file on disk called '%s'\n", name);
-        std::fprintf(out, "It is possibe that you have run out of disk space\n");
-    }
-    return written;
+    if (interrupted()) return Status::error(writingInterrupted_c);
+    return Status::error(matrixFileNotWritten_c, std::string("Failed to create matrix file on disk called '") + name +
+                                                     "'\nIt is possibe that you have run out of disk space\n");
 }
 
-bool Matrix::save(const char* name, std::FILE* out) const {
-    return writeMatrixTextFile(
-        name, [this](OutputFile& file) { writeRows(file); }, out);
+Status Matrix::save(const char* name) const {
+    return writeMatrixTextFile(name, [this](OutputFile& file) { writeRows(file); });
 }

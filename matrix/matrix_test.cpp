@@ -53,7 +53,7 @@ TEST(MatrixTest, NewMatrixIsEmpty) {
     EXPECT_TRUE(at(m.getDimentions(), 0, 0));
     EXPECT_EQ(shown(m), "0 X 0\n\n");
     EXPECT_EQ(m.findMax(), -1e308);
-    EXPECT_EQ(m.hasPDFMatrixSanity(), noError_c);
+    EXPECT_TRUE(m.hasPDFMatrixSanity().ok());
     EXPECT_TRUE(at(m.getErrorLocation(), 0, 0));
     EXPECT_EQ(m.getDescription(), generic_c);
     EXPECT_FALSE(m.isAggregated());
@@ -126,7 +126,10 @@ TEST(MatrixTest, PdfCheckReportsTheFirstFailureAndWhere) {
     for (const Case& c : cases) {
         Matrix m;
         for (const char* text : c.rows) m.addRow(Row(text));
-        EXPECT_EQ(m.hasPDFMatrixSanity(), c.expected) << described(c.rows);
+        const Status check = m.hasPDFMatrixSanity();
+        EXPECT_EQ(check.code(), c.expected) << described(c.rows);
+        EXPECT_EQ(check.location().row, c.row) << described(c.rows);
+        EXPECT_EQ(check.location().column, c.column) << described(c.rows);
         EXPECT_TRUE(at(m.getErrorLocation(), c.row, c.column)) << described(c.rows);
     }
 }
@@ -135,9 +138,9 @@ TEST(MatrixTest, PassingCheckLeavesTheLastErrorLocation) {
     Matrix m;
     m.addRow(Row("1 2 3"));
     m.addRow(Row("1 1 4"));
-    ASSERT_EQ(m.hasPDFMatrixSanity(), pdfCategoryExceedsHighestValue_c);
+    ASSERT_EQ(m.hasPDFMatrixSanity().code(), pdfCategoryExceedsHighestValue_c);
     m /= 2;
-    EXPECT_EQ(m.hasPDFMatrixSanity(), noError_c);
+    EXPECT_TRUE(m.hasPDFMatrixSanity().ok());
     EXPECT_TRUE(at(m.getErrorLocation(), 2, 3));
 }
 
@@ -154,8 +157,8 @@ TEST(MatrixTest, ArithmeticChangesEveryCell) {
     EXPECT_EQ(cells(*m), (std::vector<std::vector<double>>{{1, 1}, {1, 1}}));
     *m /= 4;
     EXPECT_EQ(cells(*m), (std::vector<std::vector<double>>{{0.25, 0.25}, {0.25, 0.25}}));
-    *m -= 0.5;
-    m->scale(-8);
+    *m += -0.5;
+    *m /= -0.125;
     EXPECT_EQ(cells(*m), (std::vector<std::vector<double>>{{2, 2}, {2, 2}}));
     *m /= 0;  // the shell refuses it; the matrix stores what IEEE gives
     EXPECT_TRUE(std::isinf(m->findMax()));
@@ -181,16 +184,23 @@ TEST(MatrixTest, FindMaxIsTheLargestCell) {
     }
 }
 
-TEST(MatrixTest, CellLookupGivesDblMaxOutsideTheMatrix) {
+TEST(MatrixTest, RowsAreViewsOfCellsSideBySide) {
     std::unique_ptr<Matrix> m = made({"1 2 3", "4 5 6"});
-    EXPECT_EQ(m->getElement(Dimentions(2, 3)), 6);
-    EXPECT_EQ(m->getElement(Dimentions(1, 1)), 1);
-    EXPECT_EQ(m->getElement(Dimentions(1, 4)), DBL_MAX);
-    EXPECT_EQ(m->getElement(Dimentions(1, 0)), DBL_MAX);
-    EXPECT_EQ(m->getElement(Dimentions(3, 1)), DBL_MAX);
-    EXPECT_EQ(m->getElement(Dimentions(0, 1)), DBL_MAX);
+    EXPECT_EQ(m->cells(), (std::vector<double>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(m->getRow(2)->cells(), m->cells().data() + 3);
+    EXPECT_EQ(RowIterator(*m->getRow(2)).getElement(3), 6);
+    EXPECT_EQ(RowIterator(*m->getRow(1)).getElement(4), DBL_MAX);
     EXPECT_EQ(m->getRow(0), nullptr);
     EXPECT_EQ(m->getRow(3), nullptr);
+    // A row of the matrix itself appended, while the cells move as they grow.
+    for (int k = 0; k < 100; ++k) m->addRow(*m->getRow(2));
+    EXPECT_EQ(cells(*m).back(), (std::vector<double>{4, 5, 6}));
+    EXPECT_EQ(m->getRow(102)->cells(), m->cells().data() + 303);
+    // Ragged rows lie side by side too.
+    m->addRow(Row(""));
+    m->addRow(Row("7"));
+    EXPECT_FALSE(m->isRectangular());
+    EXPECT_EQ(RowIterator(*m->getRow(104)).getElement(1), 7);
 }
 
 TEST(MatrixTest, CopyIsIndependent) {
@@ -226,7 +236,9 @@ protected:
     // Saves m under name in the scratch directory; returns what it printed.
     std::string saved(const Matrix& m, const std::string& name, bool& result) {
         testing::internal::CaptureStdout();
-        result = m.save(dir.file(name).c_str(), stdout);
+        const Status status = m.save(dir.file(name).c_str());
+        result = status.ok();
+        std::fputs(status.message().c_str(), stdout);
         return testing::internal::GetCapturedStdout();
     }
 
@@ -267,7 +279,7 @@ TEST_F(MatrixSaveTest, SavingAgainReplacesTheFile) {
     EXPECT_EQ(dir.read("data.m1.agg"), "5 \n");
 }
 
-TEST_F(MatrixSaveTest, FileThatCannotBeCreatedPrintsTwoLinesAndReturnsFalse) {
+TEST_F(MatrixSaveTest, FileThatCannotBeCreatedGivesTheTwoLines) {
     std::unique_ptr<Matrix> m = made({"1 2", "2 1"});
     const std::string name = dir.file("no-such-dir/data");
     bool result = true;
@@ -282,12 +294,11 @@ TEST_F(MatrixSaveTest, FailedWriteIsReportedLikeAFailedCreate) {
     struct stat st;
     if (stat("/dev/full", &st) != 0) GTEST_SKIP() << "no /dev/full";
     std::unique_ptr<Matrix> m = made({"1 2", "2 1"});
-    testing::internal::CaptureStdout();
-    bool result = m->save("/dev/full", stdout);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    const Status result = m->save("/dev/full");
+    EXPECT_EQ(result.message(),
               "Failed to create matrix file on disk called '/dev/full'\n"
               "It is possibe that you have run out of disk space\n");
-    EXPECT_FALSE(result);
+    EXPECT_EQ(result.code(), matrixFileNotWritten_c);
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ Row::Row(const char* items) {
 }
 
 void Row::reserve(int count) {
-    if (count > 0) cells_m.reserve(static_cast<std::size_t>(count));
+    if (count > 0) own_m.reserve(static_cast<std::size_t>(count));
 }
 
 void Row::show(int precision, std::FILE* out) const {
@@ -42,6 +42,7 @@ void Row::show(int precision, std::FILE* out) const {
 
 void Row::appendShow(std::string& out, int precision) const {
     char cell[numberTextSize_c];
-    for (const RowElement& e : cells_m) out.append(cell, formatShowCell(cell, e.value_m, precision));
+    const double* cells = this->cells();
+    for (std::size_t k = 0; k < size(); ++k) out.append(cell, formatShowCell(cell, cells[k], precision));
     out.push_back('\n');
 }

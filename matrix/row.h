@@ -5,11 +5,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <type_traits>
 #include <vector>
 
-// One cell of a row: its value, nothing else. A row keeps its cells side by
-// side, so a cell's position is its place in the row and its neighbours are
-// the cells beside it.
+// One cell of a row: its value, nothing else. Cells lie side by side, so a
+// cell's position is its place in the row and its neighbours are the cells
+// beside it.
 struct RowElement {
     RowElement() : value_m(0.0) {}
     explicit RowElement(double value) : value_m(value) {}
@@ -18,9 +19,13 @@ struct RowElement {
 
     double value_m;
 };
+static_assert(std::is_standard_layout<RowElement>::value && sizeof(RowElement) == sizeof(double),
+              "a cell is laid out as its value alone");
 
 // A row of double cells, every cell stored (zeros included) at positions
-// 1 ... n, 8 bytes each. Rows only grow by appending.
+// 1 ... n, 8 bytes each, side by side. A row is either its own (made from
+// text or built up cell by cell, growing only by appending) or a view of a
+// row of a matrix, whose cells lie in the matrix's storage.
 class Row {
 public:
     Row() = default;
@@ -29,12 +34,17 @@ public:
     // nan); any other punctuation belongs to its token, and a token that
     // starts with no number gives 0.
     explicit Row(const char* items);
-    Row(const Row& copyfrom) = default;
+    // A row of its own holding copyfrom's cells.
+    Row(const Row& copyfrom) : own_m(copyfrom.cells(), copyfrom.cells() + copyfrom.size()) {}
+    Row(Row&& other) noexcept = default;
     Row& operator=(const Row&) = delete;
     ~Row() = default;
 
-    void addItem(double value) { cells_m.emplace_back(value); }
-    int rowLength() const { return static_cast<int>(cells_m.size()); }
+    // Appends to a row of its own; a matrix's rows do not grow.
+    void addItem(double value) { own_m.push_back(value); }
+    int rowLength() const { return static_cast<int>(size()); }
+    // The cells, side by side.
+    const double* cells() const { return view_m ? view_m : own_m.data(); }
     // Prints every cell with "%-5.<precision>g " and then a line end.
     void show(int precision, std::FILE* out) const;
     // Appends what show() prints to out.
@@ -46,8 +56,16 @@ public:
 
 private:
     friend class RowIterator;
+    friend class Matrix;
 
-    std::vector<RowElement> cells_m;
+    // A view of length cells of a matrix's storage.
+    Row(double* cells, std::size_t length) : view_m(cells), length_m(length) {}
+    double* data() const { return view_m ? view_m : const_cast<double*>(own_m.data()); }
+    std::size_t size() const { return view_m ? length_m : own_m.size(); }
+
+    std::vector<double> own_m;
+    double* view_m = nullptr;  // null for a row of its own
+    std::size_t length_m = 0;  // of a view
 };
 
 // A cursor over one row with positional look-ups. The cursor is a position,
@@ -55,8 +73,6 @@ private:
 // stays valid until the row next grows.
 class RowIterator {
 public:
-    static const int createFastIndexLimit_c = 1;
-
     explicit RowIterator(const Row& r) : row_rm(r), current_m(0) {}
     RowIterator(const RowIterator&) = delete;
     RowIterator& operator=(const RowIterator&) = delete;
@@ -65,12 +81,10 @@ public:
     void next() {
         if (more()) ++current_m;
     }
-    bool more() const { return current_m < row_rm.cells_m.size(); }
+    bool more() const { return current_m < row_rm.size(); }
     // Callers may overwrite the value of the element they are handed, as
     // they could in a row of linked cells.
-    RowElement* current() const {
-        return more() ? const_cast<RowElement*>(row_rm.cells_m.data() + current_m) : nullptr;
-    }
+    RowElement* current() const { return more() ? element(row_rm.data() + current_m) : nullptr; }
 
     // Value at 1-based position i, or DBL_MAX when there is none.
     double getElement(int i) const {
@@ -87,9 +101,11 @@ public:
     }
 
 private:
+    // A cell is handed out as the element it is laid out as.
+    static RowElement* element(double* cell) { return reinterpret_cast<RowElement*>(cell); }
     RowElement* at(int i) const {
         const std::size_t k = static_cast<std::size_t>(static_cast<uint32_t>(i - 1));
-        return k < row_rm.cells_m.size() ? const_cast<RowElement*>(row_rm.cells_m.data() + k) : nullptr;
+        return k < row_rm.size() ? element(row_rm.data() + k) : nullptr;
     }
 
     const Row& row_rm;

@@ -1,20 +1,86 @@
 #ifndef KORUVEX_MATRIX_SQUARE_TABLE_H
 #define KORUVEX_MATRIX_SQUARE_TABLE_H
 
+#include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "matrix/names.h"
 
+// The cells of a table: its own, or a view of cells held elsewhere (a
+// matrix's, which lie row by row as a table's do), read in place and never
+// copied. It reads as the std::vector it holds or views; a change makes
+// the cells its own first. A view must not outlive the cells it views.
+class TableCells {
+public:
+    typedef std::vector<double>::const_iterator const_iterator;
+    typedef const_iterator iterator;
+    typedef double value_type;
+
+    TableCells() = default;
+    TableCells(std::vector<double> cells) : own_m(std::move(cells)) {}  // NOLINT: cells read as a vector
+    TableCells(std::initializer_list<double> cells) : own_m(cells) {}
+    static TableCells viewOf(const std::vector<double>& cells) {
+        TableCells view;
+        view.view_m = &cells;
+        return view;
+    }
+
+    operator const std::vector<double>&() const { return values(); }  // NOLINT
+    const std::vector<double>& values() const { return view_m ? *view_m : own_m; }
+    bool isView() const { return view_m != nullptr; }
+    // The cells as a vector: its own taken over, a view's copied.
+    std::vector<double> release() && {
+        if (view_m) return *view_m;
+        return std::move(own_m);
+    }
+
+    std::size_t size() const { return values().size(); }
+    bool empty() const { return values().empty(); }
+    const double* data() const { return values().data(); }
+    double operator[](std::size_t k) const { return values()[k]; }
+    const_iterator begin() const { return values().begin(); }
+    const_iterator end() const { return values().end(); }
+
+    double& operator[](std::size_t k) { return own()[k]; }
+    void assign(std::size_t count, double value) { own().assign(count, value); }
+    void push_back(double value) { own().push_back(value); }
+    void reserve(std::size_t count) { own().reserve(count); }
+    void resize(std::size_t count) { own().resize(count); }
+    void clear() {
+        view_m = nullptr;
+        own_m.clear();
+    }
+
+    friend bool operator==(const TableCells& a, const TableCells& b) { return a.values() == b.values(); }
+    friend bool operator==(const TableCells& a, const std::vector<double>& b) { return a.values() == b; }
+    friend bool operator==(const std::vector<double>& a, const TableCells& b) { return a == b.values(); }
+    friend bool operator!=(const TableCells& a, const TableCells& b) { return !(a == b); }
+
+private:
+    std::vector<double>& own() {
+        if (view_m) {
+            own_m = *view_m;
+            view_m = nullptr;
+        }
+        return own_m;
+    }
+
+    std::vector<double> own_m;
+    const std::vector<double>* view_m = nullptr;
+};
+
 // What an analysis of a square matrix reads, as one value: its p x p cells
 // row by row (cells[r * p + c], 0-based), which way they read (proximity:
 // larger means more alike) and the names of its objects (empty, or one per
-// object).
+// object). Made from a matrix, it views the matrix's cells and shares its
+// names.
 struct SquareTable {
     int objects = 0;
-    std::vector<double> cells;
+    TableCells cells;
     bool proximity = false;
-    std::vector<std::string> names;
+    NameList names;
 
     double at(int r, int c) const {
         return cells[static_cast<std::size_t>(r) * static_cast<std::size_t>(objects) + static_cast<std::size_t>(c)];

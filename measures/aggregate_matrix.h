@@ -12,12 +12,11 @@ public:
     // bmd_p must hold at least one matrix.
     explicit AggregateMatrix(const BurtonMatrixData* bmd_p);
     // An aggregate made elsewhere, read from a square table: its cells, its
-    // reading and its names. It sums no set here, so its measure is generic
-    // and turning it into dissimilarities uses its largest cell.
-    explicit AggregateMatrix(const SquareTable& table);
+    // reading and its names (taken over when the table holds its own cells).
+    // It sums no set here, so its measure is generic and turning it into
+    // dissimilarities uses its largest cell.
+    explicit AggregateMatrix(SquareTable table);
     ~AggregateMatrix() override;
-
-    void addMatrix(const Matrix& m);
 };
 
 #endif

@@ -62,7 +62,7 @@ TEST(AggregateMatrixTest, WorkedExampleAndItsDissimilarities) {
         EXPECT_EQ(aggregate.getDescription(), w.description);
         EXPECT_EQ(aggregate.getDimentions().rows, 5);
         EXPECT_EQ(aggregate.getDimentions().columns, 5);
-        EXPECT_EQ(convertToDissimilarityMatrix(aggregate), noError_c);
+        EXPECT_TRUE(convertToDissimilarityMatrix(aggregate).ok());
         EXPECT_EQ(generalText(aggregate), w.dissimilarities) << "M" << w.description;
         EXPECT_TRUE(aggregate.isAggregated());
         EXPECT_EQ(aggregate.getNumberOfAggregations(), 2);
@@ -164,15 +164,6 @@ TEST(AggregateMatrixTest, EmptySetSumsToEmptyMatrix) {
     EXPECT_TRUE(aggregate.isAggregated());
 }
 
-TEST(AggregateMatrixTest, AddMatrixIgnoresCellsBeyondTheShape) {
-    std::unique_ptr<BurtonMatrixData> set = generateM1Matrices(pdf({"1 1"}));
-    AggregateMatrix aggregate(set.get());
-    aggregate.addMatrix(pdf({"5 6 7", "1 2 3", "9 9 9"}));
-    EXPECT_EQ(cells(aggregate), (Cells{{6, 7}, {2, 3}}));
-    aggregate.addMatrix(pdf({"1"}));
-    EXPECT_EQ(cells(aggregate), (Cells{{7, 7}, {2, 3}}));
-}
-
 TEST(DissimilarityTest, SecondConversionOfM1M2M3RestoresTheCells) {
     const Matrix data = pdf({"1 1 2 3 3", "1 1 1 2 2"});
     for (Measure measure : {&generateM1Matrices, &generateM2Matrices, &generateM3Matrices}) {
@@ -218,7 +209,7 @@ TEST(DissimilarityTest, M4AndPlainMatricesUseTheirLargestCell) {
     convertToDissimilarityMatrix(square);
     EXPECT_EQ(cells(square), (Cells{{2, 1}, {0, 4}}));
     Matrix empty;
-    EXPECT_EQ(convertToDissimilarityMatrix(empty), noError_c);
+    EXPECT_TRUE(convertToDissimilarityMatrix(empty).ok());
     EXPECT_EQ(empty.getDimentions().rows, 0);
 }
 

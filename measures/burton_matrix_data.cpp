@@ -217,14 +217,7 @@ Matrix* BurtonMatrixData::getMatrix(int i) const {
     const int p = objects_m;
     if (!made_pm) {
         // Made once, p rows of p cells; later matrices overwrite the cells.
-        made_pm.reset(new Matrix);
-        made_pm->reserveRows(p);
-        for (int r = 0; r < p; ++r) {
-            std::unique_ptr<Row> row(new Row);
-            row->reserve(p);
-            for (int c = 0; c < p; ++c) row->addItem(0.0);
-            made_pm->addRow(std::move(row));
-        }
+        made_pm.reset(new Matrix(p, p, std::vector<double>(static_cast<std::size_t>(p) * static_cast<std::size_t>(p))));
         made_pm->setDescription(measure_m);
     }
     sortings_m.withIndex([&](auto index) {
@@ -280,14 +273,11 @@ void BurtonMatrixData::show(std::FILE* out) const {
     writeMatrices(writer);
 }
 
-bool BurtonMatrixData::save(const char* name, std::FILE* out) const {
-    return writeMatrixTextFile(
-        name,
-        [this](OutputFile& file) {
-            FileWriter writer(file, numberOfMatrices_m);
-            writeMatrices(writer);
-        },
-        out);
+Status BurtonMatrixData::save(const char* name) const {
+    return writeMatrixTextFile(name, [this](OutputFile& file) {
+        FileWriter writer(file, numberOfMatrices_m);
+        writeMatrices(writer);
+    });
 }
 
 void BurtonMatrixData::sumOfMatrices(const std::function<void(int row, const double* cells)>& takeRow) const {

@@ -43,18 +43,15 @@ public:
     // Each matrix as Matrix::show(3) shows it, followed by one more empty
     // line, written one matrix after another.
     void show(std::FILE* out) const;
-    // The set as one matrix text file, one empty line between matrices.
-    // True when the whole file was written; otherwise prints the two
-    // failure lines of Matrix::save on out.
-    bool save(const char* name, std::FILE* out) const;
+    // The set as one matrix text file, one empty line between matrices; its
+    // status as Matrix::save's.
+    Status save(const char* name) const;
 
     // The cell-by-cell sum of the N matrices, handed row by row (0-based, in
     // order, p cells each) to takeRow: each cell is the exact sum of that
     // cell of the N matrices, rounded once, so no order of the individuals
     // changes it.
     void sumOfMatrices(const std::function<void(int row, const double* cells)>& takeRow) const;
-    // The sortings it keeps, and what they take.
-    const PileSortings& sortings() const { return sortings_m; }
 
     // The names of the objects and people of the sortings it was made from.
     const Names& names() const { return names_m; }

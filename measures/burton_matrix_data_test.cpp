@@ -25,8 +25,8 @@ TEST(BurtonMatrixDataTest, HandsOutMatricesOneToN) {
     EXPECT_EQ(set->getMatrix(-1), nullptr);
     ASSERT_NE(set->getMatrix(1), nullptr);
     ASSERT_NE(set->getMatrix(3), nullptr);
-    EXPECT_EQ(set->getMatrix(1)->getElement(Dimentions(1, 2)), 0);
-    EXPECT_EQ(set->getMatrix(3)->getElement(Dimentions(1, 2)), 1);
+    EXPECT_EQ(RowIterator(*set->getMatrix(1)->getRow(1)).getElement(2), 0);
+    EXPECT_EQ(RowIterator(*set->getMatrix(3)->getRow(1)).getElement(2), 1);
 }
 
 // What write prints on the stream it is given.
@@ -59,16 +59,16 @@ TEST(BurtonMatrixDataTest, SavesMatricesOneEmptyLineApart) {
     ScratchDir folder;
     ASSERT_TRUE(folder.ok());
     std::unique_ptr<BurtonMatrixData> three = generateM2Matrices(pdf({"1 2", "1 1", "2 1"}));
-    ASSERT_TRUE(three->save(folder.file("data.m2").c_str(), stdout));
+    ASSERT_TRUE(three->save(folder.file("data.m2").c_str()).ok());
     EXPECT_EQ(folder.read("data.m2"), "1 0 \n0 1 \n\n2 2 \n2 2 \n\n1 0 \n0 1 \n");
 
     std::unique_ptr<BurtonMatrixData> one = generateM4Matrices(pdf({"1 1 2"}));
-    ASSERT_TRUE(one->save(folder.file("one.m4").c_str(), stdout));
-    ASSERT_TRUE(one->getMatrix(1)->save(folder.file("one").c_str(), stdout));
+    ASSERT_TRUE(one->save(folder.file("one.m4").c_str()).ok());
+    ASSERT_TRUE(one->getMatrix(1)->save(folder.file("one").c_str()).ok());
     EXPECT_EQ(folder.read("one.m4"), folder.read("one"));
 
     std::unique_ptr<BurtonMatrixData> none = generateM1Matrices(Matrix());
-    ASSERT_TRUE(none->save(folder.file("none.m1").c_str(), stdout));
+    ASSERT_TRUE(none->save(folder.file("none.m1").c_str()).ok());
     EXPECT_EQ(folder.read("none.m1"), "");
 }
 
@@ -89,7 +89,7 @@ std::string savedMatrixByMatrix(const BurtonMatrixData& set, const ScratchDir& f
     std::string text;
     for (int i = 1; i <= set.getNumberOfMatrices(); ++i) {
         if (i > 1) text += '\n';
-        EXPECT_TRUE(set.getMatrix(i)->save(folder.file("one").c_str(), stdout));
+        EXPECT_TRUE(set.getMatrix(i)->save(folder.file("one").c_str()).ok());
         text += folder.read("one");
     }
     return text;
@@ -103,7 +103,7 @@ TEST(BurtonMatrixDataTest, ShowAndFileWriteEveryCellAsItsMatrixDoes) {
     for (Measure measure : measures) {
         std::unique_ptr<BurtonMatrixData> set = measure(data);
         EXPECT_EQ(shown(*set), shownMatrixByMatrix(*set)) << "M" << set->getDescription();
-        ASSERT_TRUE(set->save(folder.file("set").c_str(), stdout));
+        ASSERT_TRUE(set->save(folder.file("set").c_str()).ok());
         EXPECT_EQ(folder.read("set"), savedMatrixByMatrix(*set, folder)) << "M" << set->getDescription();
     }
 }
@@ -127,14 +127,14 @@ TEST(BurtonMatrixDataTest, LaterChangesOfThePdfMatrixDoNotReachTheSet) {
         std::unique_ptr<Matrix> data(new Matrix(pdf({"1 1 2 3", "1 2 2 2", "0 1 0 4"})));
         std::unique_ptr<BurtonMatrixData> set = measure(*data);
         const std::unique_ptr<BurtonMatrixData> untouched = measure(Matrix(*data));
-        ASSERT_TRUE(untouched->save(folder.file("before").c_str(), stdout));
+        ASSERT_TRUE(untouched->save(folder.file("before").c_str()).ok());
         // What "+", adding rows and removing the matrix do to it.
         *data += 1;
         data->addRow(Row("4 4 4 4"));
         data.reset();
         EXPECT_EQ(set->getNumberOfMatrices(), 3);
         EXPECT_EQ(shown(*set), shown(*untouched));
-        ASSERT_TRUE(set->save(folder.file("after").c_str(), stdout));
+        ASSERT_TRUE(set->save(folder.file("after").c_str()).ok());
         EXPECT_EQ(folder.read("after"), folder.read("before"));
         EXPECT_EQ(testmatrices::cells(AggregateMatrix(set.get())),
                   testmatrices::cells(AggregateMatrix(untouched.get())));
@@ -145,10 +145,10 @@ TEST(BurtonMatrixDataTest, ReportsFileThatCannotBeCreated) {
     ScratchDir folder;
     const std::string name = folder.file("missing/data.m1");
     std::unique_ptr<BurtonMatrixData> set = generateM1Matrices(pdf({"1 2"}));
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(set->save(name.c_str(), stdout));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to create matrix file on disk called '" + name +
-                                                          "'\nIt is possibe that you have run out of disk space\n");
+    const Status saved = set->save(name.c_str());
+    EXPECT_EQ(saved.code(), matrixFileNotWritten_c);
+    EXPECT_EQ(saved.message(), "Failed to create matrix file on disk called '" + name +
+                                   "'\nIt is possibe that you have run out of disk space\n");
 }
 
 }  // namespace

@@ -2,8 +2,7 @@
 
 #include <cstdint>
 
-ErrorCode convertToDissimilarityMatrix(Matrix& matrix) {
-    ErrorCode result = noError_c;
+Status convertToDissimilarityMatrix(Matrix& matrix) {
     // The largest value a cell of an M1, M2 or M3 aggregate can take; any
     // other matrix uses its own largest cell.
     double maxval;
@@ -24,5 +23,5 @@ ErrorCode convertToDissimilarityMatrix(Matrix& matrix) {
         for (RowIterator it(*matrix.getRow(r)); it.more(); it.next())
             it.current()->value_m = maxval - it.current()->value_m;
     matrix.reverseReading();
-    return result;
+    return Status();
 }

@@ -109,16 +109,14 @@ std::unique_ptr<BurtonMatrixData> generateM4Matrices(const Matrix& pdf) {
     return generateBurtonMatrices(pdf, burtonM4_c);
 }
 
-bool findUnusableCategory(const Matrix& pdf, int methodId, Dimentions& location) {
+Status findUnusableCategory(const Matrix& pdf, int methodId) {
     for (int r = 1; r <= pdf.getDimentions().rows; ++r) {
         int c = 1;
         for (RowIterator it(*pdf.getRow(r)); it.more(); it.next(), ++c) {
             double value = it.current()->value_m;
-            if (std::isnan(value) || (methodId != 1 && value <= -1.0)) {
-                location = Dimentions(r, c);
-                return true;
-            }
+            if (std::isnan(value) || (methodId != 1 && value <= -1.0))
+                return Status::error(categoryWithoutPile_c, std::string(), Location{r, c});
         }
     }
-    return false;
+    return Status();
 }

@@ -17,8 +17,8 @@ std::unique_ptr<BurtonMatrixData> generateM4Matrices(const Matrix& pdf);
 
 // Finds the first cell (rows, then columns) of pdf whose category value has
 // no pile slot under measure methodId: NaN for every measure, and -1 or less
-// for M2 to M4. Returns true and its location when there is one.
-bool findUnusableCategory(const Matrix& pdf, int methodId, Dimentions& location);
+// for M2 to M4. Ok when there is none, else categoryWithoutPile_c at it.
+Status findUnusableCategory(const Matrix& pdf, int methodId);
 
 // The tally slot of a category value among p objects: the value truncated
 // toward zero, or -1 when it has none (NaN, -1 or less, above p).

@@ -180,10 +180,11 @@ TEST(MeasuresTest, FindsFirstCategoryWithoutPileSlot) {
         {{}, 2, false, 0, 0},
     };
     for (const UnusableCase& c : cases) {
-        Dimentions at;
-        EXPECT_EQ(findUnusableCategory(pdf(c.rows), c.methodId, at), c.found) << "M" << c.methodId;
-        EXPECT_EQ(at.rows, c.row);
-        EXPECT_EQ(at.columns, c.column);
+        const Status usable = findUnusableCategory(pdf(c.rows), c.methodId);
+        EXPECT_EQ(!usable.ok(), c.found) << "M" << c.methodId;
+        EXPECT_EQ(usable.code(), c.found ? categoryWithoutPile_c : noError_c);
+        EXPECT_EQ(usable.location().row, c.row);
+        EXPECT_EQ(usable.location().column, c.column);
     }
 }
 

@@ -3,30 +3,30 @@
 
 #include <string>
 
-class Koruvex;
+class Session;
 
-// The handlers of the prompt's commands, one row each of actions
-// (grammar.h). A handler finds the rest of its line in shell.argument().
+// The handlers of the prompt's commands, each a row of the table of verbs
+// (verbs.cpp). A handler finds the rest of its line in shell.argument().
 
 // input (input_command.cpp): the input dialogues.
-void inputCommand(Koruvex& shell);
+void inputCommand(Session& shell);
 // open (open_command.cpp): a card-sort table from the file the rest of the
 // line names, registered under matrixNameForFile of it.
-void openCommand(Koruvex& shell);
+void openCommand(Session& shell);
 // The file's name without its folder and last extension, in lower case,
 // each run of characters the prompt cannot name turned into one ".".
 std::string matrixNameForFile(const std::string& file);
 // The housekeeping commands (housekeeping.cpp).
-void exitCommand(Koruvex& shell);
-void helpCommand(Koruvex& shell);
-void listCommand(Koruvex& shell);
-void showCommand(Koruvex& shell);
-void removeCommand(Koruvex& shell);
-void saveallCommand(Koruvex& shell);
-void dosCommand(Koruvex& shell);
+void exitCommand(Session& shell);
+void helpCommand(Session& shell);
+void listCommand(Session& shell);
+void showCommand(Session& shell);
+void removeCommand(Session& shell);
+void saveallCommand(Session& shell);
+void dosCommand(Session& shell);
 
 // Saves every entry under its own name; false when any save failed. For
 // saveall and exit.
-bool saveAll(Koruvex& shell);
+bool saveAll(Session& shell);
 
 #endif

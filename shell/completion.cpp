@@ -4,6 +4,7 @@
 
 #include "base/characters.h"
 #include "shell/grammar.h"
+#include "shell/verbs.h"
 
 namespace {
 
@@ -20,15 +21,14 @@ void sortUnique(std::vector<std::string>& words) {
 
 }  // namespace
 
-PromptCandidates promptCandidates(const std::string& before, const std::string& word,
-                                  const std::vector<std::string>& names) {
-    PromptCandidates result;
+Candidates promptCandidates(const std::string& before, const std::string& word, const std::vector<std::string>& names) {
+    Candidates result;
     const PromptLine parsed = parsePromptLine(before);
     if (parsed.start == before.size()) {
         // The first word: a command or the name of a matrix.
         bool keywordOffered = false;
         for (const Action& row : actions) {
-            if (startsWithIgnoringCase(row.actionName_p, word)) {
+            if (row.isCommand() && startsWithIgnoringCase(row.actionName_p, word)) {
                 result.words.push_back(row.actionName_p);
                 keywordOffered = true;
             }
@@ -47,8 +47,9 @@ PromptCandidates promptCandidates(const std::string& before, const std::string& 
         const std::string argument = before.substr(parsed.rest) + word;
         const std::size_t typedBefore = before.size() - parsed.rest;
         for (const Action* row : parsed.commands) {
-            if (row->argument == Argument::commandLine || row->argument == Argument::fileName) result.fileNames = true;
-            if (row->argument != Argument::name) continue;
+            const Argument kind = row->command()->argument;
+            if (kind == Argument::commandLine || kind == Argument::fileName) result.fileNames = true;
+            if (kind != Argument::name) continue;
             for (const std::string& name : names)
                 if (startsWithIgnoringCase(name, argument)) result.words.push_back(name.substr(typedBefore));
         }
@@ -61,8 +62,9 @@ PromptCandidates promptCandidates(const std::string& before, const std::string& 
     const bool known = std::any_of(names.begin(), names.end(),
                                    [&](const std::string& name) { return equalIgnoringCase(name, parsed.word); });
     if (!known) return result;
-    for (const std::string& operation : operationWords())
-        if (startsWithIgnoringCase(operation, word)) result.words.push_back(operation);
+    for (const Action& row : actions)
+        if (!row.isCommand() && startsWithIgnoringCase(row.actionName_p, word))
+            result.words.push_back(row.actionName_p);
     sortUnique(result.words);
     result.closesWord = result.words.size() == 1;
     return result;

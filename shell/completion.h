@@ -15,16 +15,12 @@
 // so that the word after "->" is completed on its own.
 constexpr char promptWordBreaks_c[] = " \t\n>";
 
-// closesWord is set only for a whole keyword or operation word. Names never
-// get one: "show data " names another matrix. fileNames is set for the
-// command line of dos.
-using PromptCandidates = Candidates;
-
 // At the koruvex prompt: the command keywords and the names that can be
 // operated on as the first word; the names in memory after show and remove;
-// the operation words after "name->".
-PromptCandidates promptCandidates(const std::string& before, const std::string& word,
-                                  const std::vector<std::string>& names);
+// the operation words after "name->"; file names after dos and open.
+// closesWord is set only for a whole keyword or operation word. Names never
+// get one: "show data " names another matrix.
+Candidates promptCandidates(const std::string& before, const std::string& word, const std::vector<std::string>& names);
 
 // The completer of the shell's lines over the names in memory, which names
 // gives at each Tab.

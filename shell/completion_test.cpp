@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
+
+#include "base/characters.h"
+#include "shell/verbs.h"
 
 namespace {
 
@@ -11,74 +15,84 @@ using Words = std::vector<std::string>;
 
 const Words names_c = {"sorts.txt", "sorts.txt.m1", "sorts.txt.m1.agg", "data", "s", "my data", "d:/piles.txt"};
 
+// Which words of the table of verbs a place offers.
+enum class Verbs { none, commands, operations };
+
 struct PromptCase {
     const char* before;
     const char* word;
-    Words words;
-    bool closesWord;
+    Verbs verbs;  // those that start with word, ignoring case
+    Words names;  // the names offered besides
     bool fileNames;
 };
 
+// What the table offers at a place: the verbs of that kind that start
+// with word; a lone verb closes the word.
+Candidates fromTable(const PromptCase& c) {
+    Candidates expected;
+    for (const Action& row : actions) {
+        const bool wanted = c.verbs == (row.isCommand() ? Verbs::commands : Verbs::operations);
+        if (wanted && startsWithIgnoringCase(row.actionName_p, c.word)) expected.words.push_back(row.actionName_p);
+    }
+    expected.closesWord = expected.words.size() == 1 && c.names.empty();
+    expected.words.insert(expected.words.end(), c.names.begin(), c.names.end());
+    std::sort(expected.words.begin(), expected.words.end());
+    expected.fileNames = c.fileNames;
+    return expected;
+}
+
 TEST(PromptCompletion, OffersWhatTheGrammarAcceptsAtThatPlace) {
+    const Words sorts = {"sorts.txt", "sorts.txt.m1", "sorts.txt.m1.agg"};
     const PromptCase cases[] = {
         // The first word: keywords, and names that are one word and no keyword prefix.
-        {"", "he", {"help"}, true, false},
-        {"  ", "HE", {"help"}, true, false},
-        {"", "s", {"saveall", "show", "sorts.txt", "sorts.txt.m1", "sorts.txt.m1.agg"}, false, false},
-        {"", "sor", {"sorts.txt", "sorts.txt.m1", "sorts.txt.m1.agg"}, false, false},
-        {"", "SORTS.TXT.M1.", {"sorts.txt.m1.agg"}, false, false},
-        {"", "da", {"data"}, false, false},
-        {"", "d", {"data", "dos"}, false, false},
-        {"",
-         "",
-         {"data", "dos", "exit", "help", "input", "list", "open", "remove", "saveall", "show", "sorts.txt",
-          "sorts.txt.m1", "sorts.txt.m1.agg"},
-         false,
-         false},
-        {"", "x", {}, false, false},
+        {"", "he", Verbs::commands, {}, false},
+        {"  ", "HE", Verbs::commands, {}, false},
+        {"", "s", Verbs::commands, sorts, false},
+        {"", "sor", Verbs::commands, sorts, false},
+        {"", "SORTS.TXT.M1.", Verbs::commands, {"sorts.txt.m1.agg"}, false},
+        {"", "da", Verbs::commands, {"data"}, false},
+        {"", "d", Verbs::commands, {"data"}, false},
+        {"", "", Verbs::commands, {"data", "sorts.txt", "sorts.txt.m1", "sorts.txt.m1.agg"}, false},
+        {"", "x", Verbs::commands, {}, false},
+        {"", "o", Verbs::commands, {}, false},
         // Operation words after "name->", with or without blanks.
-        {"sorts.txt.m1->",
-         "",
-         {"cluster", "consensus", "dissim", "hcs", "heatmap", "m1", "m2", "m3", "m4", "mini", "save", "scale", "spss",
-          "sum"},
-         false,
-         false},
-        {"data->", "S", {"save", "scale", "spss", "sum"}, false, false},
-        {"data->", "sc", {"scale"}, true, false},
-        {"data->", "CL", {"cluster"}, true, false},
-        {"data->", "co", {"consensus"}, true, false},
-        {"sorts.txt.m1->", "m", {"m1", "m2", "m3", "m4", "mini"}, false, false},
-        {"Data -> ", "DI", {"dissim"}, true, false},
-        {"data->", "su", {"sum"}, true, false},
+        {"sorts.txt.m1->", "", Verbs::operations, {}, false},
+        {"data->", "S", Verbs::operations, {}, false},
+        {"data->", "sc", Verbs::operations, {}, false},
+        {"data->", "CL", Verbs::operations, {}, false},
+        {"data->", "co", Verbs::operations, {}, false},
+        {"sorts.txt.m1->", "m", Verbs::operations, {}, false},
+        {"Data -> ", "DI", Verbs::operations, {}, false},
+        {"data->", "su", Verbs::operations, {}, false},
         // Not after an unknown name, a keyword, a finished operation or a sign.
-        {"xyz->", "m", {}, false, false},
-        {"e->", "m", {}, false, false},
-        {"data->sum ", "", {}, false, false},
-        {"data + ", "", {}, false, false},
+        {"xyz->", "m", Verbs::none, {}, false},
+        {"e->", "m", Verbs::none, {}, false},
+        {"data->sum ", "", Verbs::none, {}, false},
+        {"data + ", "", Verbs::none, {}, false},
         // show and remove take any name as the rest of the line, blanks included.
-        {"show ", "sor", {"sorts.txt", "sorts.txt.m1", "sorts.txt.m1.agg"}, false, false},
-        {"s ", "DA", {"data"}, false, false},
-        {"remove ", "d", {"d:/piles.txt", "data"}, false, false},
-        {"sh my ", "d", {"data"}, false, false},
-        {"help ", "d", {}, false, false},
+        {"show ", "sor", Verbs::none, sorts, false},
+        {"s ", "DA", Verbs::none, {"data"}, false},
+        {"remove ", "d", Verbs::none, {"d:/piles.txt", "data"}, false},
+        {"sh my ", "d", Verbs::none, {"data"}, false},
+        {"help ", "d", Verbs::none, {}, false},
         // dos and open complete file names.
-        {"dos ", "so", {}, false, true},
-        {"", "o", {"open"}, true, false},
-        {"open ", "da", {}, false, true},
-        {"o My ", "Ca", {}, false, true},
-        {"do ls ", "", {}, false, true},
+        {"dos ", "so", Verbs::none, {}, true},
+        {"open ", "da", Verbs::none, {}, true},
+        {"o My ", "Ca", Verbs::none, {}, true},
+        {"do ls ", "", Verbs::none, {}, true},
     };
     for (const PromptCase& c : cases) {
         SCOPED_TRACE(std::string("before '") + c.before + "' word '" + c.word + "'");
-        PromptCandidates found = promptCandidates(c.before, c.word, names_c);
-        EXPECT_EQ(found.words, c.words);
-        EXPECT_EQ(found.closesWord, c.closesWord);
-        EXPECT_EQ(found.fileNames, c.fileNames);
+        const Candidates expected = fromTable(c);
+        Candidates found = promptCandidates(c.before, c.word, names_c);
+        EXPECT_EQ(found.words, expected.words);
+        EXPECT_EQ(found.closesWord, expected.closesWord);
+        EXPECT_EQ(found.fileNames, expected.fileNames);
     }
 }
 
 TEST(PromptCompletion, NoNamesInMemoryLeavesTheKeywords) {
-    EXPECT_EQ(promptCandidates("", "s", {}).words, (Words{"saveall", "show"}));
+    EXPECT_EQ(promptCandidates("", "s", {}).words, fromTable({"", "s", Verbs::commands, {}, false}).words);
     EXPECT_TRUE(promptCandidates("data->", "", {}).words.empty());
 }
 

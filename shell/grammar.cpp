@@ -1,9 +1,16 @@
 #include "shell/grammar.h"
 
 #include "base/characters.h"
+#include "shell/verbs.h"
 
 bool isIdentifier(char ch) {
     return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '.';
+}
+
+const Action* findOperation(std::string_view word) {
+    for (const Action& row : actions)
+        if (!row.isCommand() && equalIgnoringCase(word, row.actionName_p)) return &row;
+    return nullptr;
 }
 
 namespace {
@@ -27,7 +34,7 @@ PromptLine parsePromptLine(const std::string& line) {
 
     // A longer word than the keyword fails: the word is a prefix of it.
     for (const Action& row : actions)
-        if (startsWithIgnoringCase(row.actionName_p, parsed.word)) parsed.commands.push_back(&row);
+        if (row.isCommand() && startsWithIgnoringCase(row.actionName_p, parsed.word)) parsed.commands.push_back(&row);
     if (!parsed.commands.empty()) return parsed;
 
     const std::string_view rest = text.substr(parsed.rest);

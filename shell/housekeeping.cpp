@@ -6,9 +6,9 @@
 #include "base/characters.h"
 #include "base/interruption.h"
 #include "shell/commands.h"
-#include "shell/grammar.h"
-#include "shell/koruvex.h"
 #include "shell/operations.h"
+#include "shell/session.h"
+#include "shell/verbs.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ char firstNonBlank(const std::string& text) {
 
 }  // namespace
 
-void exitCommand(Koruvex& shell) {
+void exitCommand(Session& shell) {
     std::FILE* out = shell.out();
     if (shell.registry().getTotal() == 0) {
         shell.finish(0);
@@ -56,14 +56,15 @@ void exitCommand(Koruvex& shell) {
     }
 }
 
-void helpCommand(Koruvex& shell) {
+void helpCommand(Session& shell) {
     std::fputs(helpOpening_c, shell.out());
-    for (const Action& row : actions) std::fputs(row.help, shell.out());
+    for (const Action& row : actions)
+        if (const Command* command = row.command()) std::fputs(command->help, shell.out());
 }
 
-void listCommand(Koruvex& shell) { shell.registry().show(shell.out()); }
+void listCommand(Session& shell) { shell.registry().show(shell.out()); }
 
-void showCommand(Koruvex& shell) {
+void showCommand(Session& shell) {
     if (*shell.argument() == '\0') {
         std::fprintf(shell.out(), "Error: You did not enter the name of a matrix to show\n");
         return;
@@ -77,7 +78,7 @@ void showCommand(Koruvex& shell) {
     }
 }
 
-void removeCommand(Koruvex& shell) {
+void removeCommand(Session& shell) {
     if (*shell.argument() == '\0') {
         std::fprintf(shell.out(),
                      "You did not enter the name of a matrix to remove\nYou should enter 'remove matrixName'\n");
@@ -91,7 +92,7 @@ void removeCommand(Koruvex& shell) {
     shell.registry().removeNode(name);
 }
 
-bool saveAll(Koruvex& shell) {
+bool saveAll(Session& shell) {
     std::vector<std::string> names_ap;
     shell.registry().getAllNames(names_ap);
     bool allSaved = true;
@@ -103,9 +104,9 @@ bool saveAll(Koruvex& shell) {
     return allSaved;
 }
 
-void saveallCommand(Koruvex& shell) { saveAll(shell); }
+void saveallCommand(Session& shell) { saveAll(shell); }
 
-void dosCommand(Koruvex& shell) {
+void dosCommand(Session& shell) {
     // Running the line is the command's whole job; its result is the
     // interpreter's to report.
     // The command starts with the signals as the user's shell gives them:

@@ -3,7 +3,7 @@
 
 #include "input/dialogues.h"
 #include "shell/commands.h"
-#include "shell/koruvex.h"
+#include "shell/session.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ private:
 
 }  // namespace
 
-void inputCommand(Koruvex& shell) {
+void inputCommand(Session& shell) {
     DialogueRegistry registry(shell.registry());
     if (inputCommand(shell.console(), registry) == DialogueEnd::exitAsked) exitCommand(shell);
 }

@@ -9,16 +9,7 @@
 #include "shell/completion.h"
 #include "shell/grammar.h"
 #include "shell/operations.h"
-
-Koruvex::Koruvex(Console& console)
-    : console_m(console),
-      out_m(console.out()),
-      symbolTable_pm(new SymbolTable),
-      argPointer_pm(""),
-      finished_m(false),
-      exitStatus_m(0) {}
-
-Koruvex::~Koruvex() = default;
+#include "shell/verbs.h"
 
 Completer Koruvex::completer() {
     SymbolTable& registry = *symbolTable_pm;
@@ -29,23 +20,18 @@ Completer Koruvex::completer() {
     });
 }
 
-void Koruvex::finish(int status) {
-    finished_m = true;
-    exitStatus_m = status;
-}
-
 int Koruvex::start() {
     std::fprintf(out_m, "*****************  Welcome to KORUVEX v3.0 *******************************\n");
     std::fprintf(out_m, "\n");
     std::string line;
-    while (!finished_m) {
+    while (!finished()) {
         clearInterruption();
         std::fprintf(out_m, "koruvex> ");
         if (console_m.readLine(line, "koruvex> ", Completion::commands)) {
             handleLine(line);
             // The command stopped early and changed nothing; the terminal
             // shows ^C where the cursor was.
-            if (interrupted() && !finished_m) std::fprintf(out_m, "\nInterrupted\n");
+            if (interrupted() && !finished()) std::fprintf(out_m, "\nInterrupted\n");
             continue;
         }
         if (interrupted()) {
@@ -55,10 +41,10 @@ int Koruvex::start() {
         }
         // The end of input acts as the command exit.
         exitCommand(*this);
-        if (!finished_m) finish(1);
+        if (!finished()) finish(1);
     }
     std::fflush(out_m);
-    return exitStatus_m;
+    return exitStatus();
 }
 
 void Koruvex::handleLine(const std::string& line) {
@@ -68,8 +54,8 @@ void Koruvex::handleLine(const std::string& line) {
     if (!parsed.commands.empty()) {
         for (const Action* row : parsed.commands) {
             argPointer_pm = line.c_str() + parsed.rest;
-            row->action(*this);
-            if (finished_m || interrupted()) return;
+            row->command()->run(*this);
+            if (finished() || interrupted()) return;
         }
         return;
     }
@@ -95,7 +81,7 @@ void Koruvex::handleLine(const std::string& line) {
         case PromptLine::Sign::arrow:
             if (parsed.operation.empty()) {
                 std::fprintf(out_m, "You must supply an operation after '->'\n");
-            } else if (const Operation* operation = findOperation(parsed.operation)) {
+            } else if (const Action* operation = findOperation(parsed.operation)) {
                 operation->apply(*this, name_p, *entry);
             } else {
                 std::fprintf(out_m, "Operation '%s' not recognised\n", parsed.operation.c_str());

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/interruption.h"
-#include "shell/grammar.h"
+#include "shell/verbs.h"
 #include "tests/memory_limit.h"
 #include "tests/scratch_dir.h"
 #include "tests/string_console.h"
@@ -100,7 +100,7 @@ TEST_F(KoruvexTest, GrammarMessages) {
 TEST_F(KoruvexTest, HelpNamesEveryCommandWithHelpLines) {
     const std::string help = printed("help");
     for (const Action& row : actions) {
-        if (*row.help == '\0') continue;
+        if (!row.isCommand() || *row.command()->help == '\0') continue;
         EXPECT_NE(help.find(std::string("\n") + row.actionName_p + " "), std::string::npos) << row.actionName_p;
     }
 }

@@ -7,7 +7,7 @@
 #include "measures/aggregate_matrix.h"
 #include "shell/commands.h"
 #include "shell/grammar.h"
-#include "shell/koruvex.h"
+#include "shell/session.h"
 
 std::string matrixNameForFile(const std::string& file) {
     const std::string::size_type slash = file.rfind('/');
@@ -34,7 +34,7 @@ std::string matrixNameForFile(const std::string& file) {
     return name;
 }
 
-void openCommand(Koruvex& shell) {
+void openCommand(Session& shell) {
     std::FILE* out = shell.out();
     std::string file = shell.argument();
     while (!file.empty() && isWhiteSpace(file.back())) file.pop_back();

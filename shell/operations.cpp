@@ -1,21 +1,15 @@
 #include "shell/operations.h"
 
 #include <cstdio>
-#include <iterator>
 #include <memory>
 #include <string>
-#include <string_view>
-#include <vector>
 
-#include "base/characters.h"
 #include "base/interruption.h"
 #include "measures/aggregate_matrix.h"
 #include "measures/burton_matrix_data.h"
 #include "measures/dissimilarity.h"
 #include "measures/measures.h"
-#include "shell/grammar.h"
-#include "shell/koruvex.h"
-#include "shell/product.h"
+#include "shell/session.h"
 
 namespace {
 
@@ -43,7 +37,7 @@ void insertEntry(SymbolTable& registry, std::string& newName_p, std::unique_ptr<
 
 }  // namespace
 
-void applyBurton(Koruvex& shell, std::string& name_p, MatrixPointer& entry, int methodId) {
+void applyBurton(Session& shell, std::string& name_p, MatrixPointer& entry, int methodId) {
     std::FILE* out_m = shell.out();
     MatrixPointer* mp_p = &entry;
     if (methodId < 1 || methodId > 4) return;
@@ -52,15 +46,15 @@ void applyBurton(Koruvex& shell, std::string& name_p, MatrixPointer& entry, int 
         return;
     }
     Matrix* m_p = mp_p->matrix();
-    if (m_p->hasPDFMatrixSanity() != noError_c) {
+    if (!m_p->hasPDFMatrixSanity().ok()) {
         std::fprintf(out_m, "Matrix '%s' is not in PDF format\n", name_p.c_str());
         return;
     }
-    Dimentions location;
-    if (findUnusableCategory(*m_p, methodId, location)) {
+    const Status usable = findUnusableCategory(*m_p, methodId);
+    if (!usable.ok()) {
         std::fprintf(out_m,
                      "Matrix '%s' has a category value at row %d, column %d that cannot be used by measure M%d\n",
-                     name_p.c_str(), location.rows, location.columns, methodId);
+                     name_p.c_str(), usable.location().row, usable.location().column, methodId);
         return;
     }
     std::string newName_p = name_p + ".m" + std::to_string(methodId);
@@ -73,7 +67,7 @@ void applyBurton(Koruvex& shell, std::string& name_p, MatrixPointer& entry, int 
     std::fprintf(out_m, "Generated Burton matrix set: %s\n", newName_p.c_str());
 }
 
-void applySum(Koruvex& shell, std::string& name_p, MatrixPointer& entry) {
+void applySum(Session& shell, std::string& name_p, MatrixPointer& entry) {
     std::FILE* out_m = shell.out();
     MatrixPointer* mp_p = &entry;
     if (mp_p->which() != burtonMatrices_c) {
@@ -92,7 +86,7 @@ void applySum(Koruvex& shell, std::string& name_p, MatrixPointer& entry) {
     std::fprintf(out_m, "Aggregated '%s' into matrix '%s'\n", name_p.c_str(), newName_p.c_str());
 }
 
-void applyDissim(Koruvex& shell, std::string& name_p, MatrixPointer& entry) {
+void applyDissim(Session& shell, std::string& name_p, MatrixPointer& entry) {
     std::FILE* out_m = shell.out();
     MatrixPointer* mp_p = &entry;
     if (mp_p->which() == burtonMatrices_c) {
@@ -116,7 +110,7 @@ void applyDissim(Koruvex& shell, std::string& name_p, MatrixPointer& entry) {
     std::fprintf(out_m, "The proximity matrix '%s' has been converted to a dissimilarity matrix\n", name_p.c_str());
 }
 
-void applyAdd(Koruvex& shell, Matrix* mp_p, double value) {
+void applyAdd(Session& shell, Matrix* mp_p, double value) {
     std::FILE* out_m = shell.out();
     if (!mp_p) {
         std::fprintf(out_m, "%s", setArithmeticMessage_c);
@@ -125,57 +119,20 @@ void applyAdd(Koruvex& shell, Matrix* mp_p, double value) {
     *mp_p += value;
 }
 
-bool applySave(Koruvex& shell, std::string& name_p, MatrixPointer& entry) {
-    bool saved = entry.save(name_p.c_str(), shell.out());
-    if (saved) std::fprintf(shell.out(), "Saved '%s' to disk (Hint: to see listing, try 'dos dir')\n", name_p.c_str());
-    return saved;
+bool applySave(Session& shell, std::string& name_p, MatrixPointer& entry) {
+    const Status saved = entry.save(name_p.c_str());
+    if (saved.ok())
+        std::fprintf(shell.out(), "Saved '%s' to disk (Hint: to see listing, try 'dos dir')\n", name_p.c_str());
+    else
+        std::fputs(saved.message().c_str(), shell.out());
+    return saved.ok();
 }
 
-void applyDivide(Koruvex& shell, Matrix* mp_p, double value) {
+void applyDivide(Session& shell, Matrix* mp_p, double value) {
     std::FILE* out_m = shell.out();
     if (!mp_p) {
         std::fprintf(out_m, "%s", setArithmeticMessage_c);
         return;
     }
     *mp_p /= value;
-}
-
-namespace {
-
-// One row per operation of the shell's own; every product adds its row.
-const Operation shellOperations_c[] = {
-    {"m1", [](Koruvex& k, std::string& n, MatrixPointer& e) { applyBurton(k, n, e, 1); }},
-    {"m2", [](Koruvex& k, std::string& n, MatrixPointer& e) { applyBurton(k, n, e, 2); }},
-    {"m3", [](Koruvex& k, std::string& n, MatrixPointer& e) { applyBurton(k, n, e, 3); }},
-    {"m4", [](Koruvex& k, std::string& n, MatrixPointer& e) { applyBurton(k, n, e, 4); }},
-    {"sum", applySum},
-    {"dissim", applyDissim},
-    {"save", [](Koruvex& k, std::string& n, MatrixPointer& e) { applySave(k, n, e); }},
-};
-
-const std::vector<Operation>& operationTable() {
-    static const std::vector<Operation> table = [] {
-        std::vector<Operation> rows(std::begin(shellOperations_c), std::end(shellOperations_c));
-        for (const Product& product : products_c) {
-            const Product* row = &product;
-            rows.push_back({product.word,
-                            [row](Koruvex& k, std::string& n, MatrixPointer& e) { makeProduct(*row, n, e, k.out()); }});
-        }
-        return rows;
-    }();
-    return table;
-}
-
-}  // namespace
-
-const Operation* findOperation(std::string_view word) {
-    for (const Operation& operation : operationTable())
-        if (equalIgnoringCase(word, operation.word)) return &operation;
-    return nullptr;
-}
-
-std::vector<std::string> operationWords() {
-    std::vector<std::string> words;
-    for (const Operation& operation : operationTable()) words.push_back(operation.word);
-    return words;
 }

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <new>
 
-#include "matrix/address_sanitizer.h"
+#include "tests/address_sanitizer.h"
 
 namespace {
 

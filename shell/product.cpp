@@ -1,7 +1,9 @@
 #include "shell/product.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,95 +15,194 @@
 
 namespace {
 
-// Every cell of m, row by row, into cells. False, with the 1-based place
-// of the first such cell, when a cell is not a finite number.
-bool finiteCells(const Matrix& m, std::vector<double>& cells, Dimentions& place) {
-    const Dimentions size = m.getDimentions();
-    cells.clear();
-    cells.reserve(static_cast<std::size_t>(size.rows) * static_cast<std::size_t>(size.columns));
-    for (int r = 1; r <= size.rows; ++r) {
-        int c = 1;
-        for (RowIterator it(*m.getRow(r)); it.more(); it.next(), ++c) {
-            const double value = it.current()->value_m;
-            if (!std::isfinite(value)) {
-                place = Dimentions(r, c);
-                return false;
-            }
-            cells.push_back(value);
+// A name as the lines show it: up to a NUL byte, as "%s" would.
+std::string quoted(const std::string& name) { return "'" + std::string(name.c_str()) + "'"; }
+
+std::string matrixCalled(const ProductInput& input) { return "Matrix " + quoted(input.name); }
+
+std::string cannot(const Product& product) { return " - cannot " + product.act + "\n"; }
+
+// "a consensus", "an analysis".
+std::string withArticle(const std::string& noun) {
+    const bool vowel = !noun.empty() && std::strchr("aeiou", noun[0]) != nullptr;
+    return (vowel ? "an " : "a ") + noun;
+}
+
+bool needsSortings(const Product& product) {
+    return std::find(product.needs.begin(), product.needs.end(), need::sortings) != product.needs.end();
+}
+
+std::string sortingsWanted(const Product& product) {
+    return " - " + withArticle(product.noun) + " needs the sortings of a PDF matrix\n";
+}
+
+std::string threeWanted(const Product& product) { return " - " + withArticle(product.noun) + " needs at least 3\n"; }
+
+// The refusal line naming the first cell of the rectangular matrix that is
+// not a finite number, or "".
+std::string finiteCellsOf(const Product& product, const ProductInput& input) {
+    const Matrix& m = input.matrix;
+    const std::vector<double>& cells = m.cells();
+    const std::size_t width = static_cast<std::size_t>(m.getDimentions().columns);
+    for (std::size_t k = 0; k < cells.size(); ++k)
+        if (!std::isfinite(cells[k]))
+            return matrixCalled(input) + " has a value at row " + std::to_string(k / width + 1) + ", column " +
+                   std::to_string(k % width + 1) + " that is not a finite number" + cannot(product);
+    return "";
+}
+
+// A file's lines call it a picture or a file.
+const char* kindOf(const std::string& extension) {
+    const std::string picture = ".svg";
+    const bool isPicture = extension.size() >= picture.size() &&
+                           extension.compare(extension.size() - picture.size(), picture.size(), picture) == 0;
+    return isPicture ? "picture" : "file";
+}
+
+std::string savedLine(const Product& product, const std::string& extension, const std::string& name,
+                      const std::string& fileName) {
+    std::string line = "Matrix " + quoted(name) + " has been saved to " + product.noun + " " + kindOf(extension) +
+                       ": " + std::string(fileName.c_str()) + "\n";
+    if (product.program && product.program->blankLineAfterSaved) line += "\n";
+    return line;
+}
+
+std::string failedLine(const Product& product, const std::string& extension, const std::string& fileName) {
+    if (product.program)
+        return std::string("Failed to create ") + product.program->tag + " file - is your disk full?\n";
+    return "Failed to create " + product.noun + " " + kindOf(extension) + " '" + std::string(fileName.c_str()) +
+           "' - is your disk full?\n";
+}
+
+const char programNotes_c[] =
+    "*** PLEASE NOTE THAT DISK FILES DO NOT SHOW UP IN MEMORY LISTINGS ***\n"
+    "If you want to see what disk files you have, try 'dos dir/p/w'\n";
+
+// Writes the made files in the row's order; how many were written.
+int writeFiles(const Product& product, const std::string& name_p, const ProductOutput& made, std::FILE* out) {
+    int written = 0;
+    for (std::size_t k = 0; k < product.files.size() && k < made.files.size(); ++k) {
+        const std::string& extension = product.files[k];
+        const std::string fileName = name_p + extension;
+        if (OutputFile::write(fileName.c_str(), made.files[k])) {
+            std::fputs(savedLine(product, extension, name_p, fileName).c_str(), out);
+            ++written;
+        } else if (interrupted()) {
+            // A file finished before Ctrl-C stays; the one under way is not made.
+            break;
+        } else {
+            std::fputs(failedLine(product, extension, fileName).c_str(), out);
         }
     }
-    return true;
-}
-
-// The cells of the square matrix m into table. Every cell is checked, not
-// only those below the diagonal that the analyses read: a matrix holding
-// an infinity or a NaN anywhere has lost its meaning.
-bool fillTable(const Matrix& m, SquareTable& table, Dimentions& place) {
-    if (!finiteCells(m, table.cells, place)) return false;
-    table.objects = m.getDimentions().rows;
-    table.proximity = m.isProximity();
-    table.names = m.names().objects;
-    return true;
-}
-
-// False when the table has two objects or more and every cell off its
-// diagonal holds one value: nothing to order, map or tree.
-bool variedCells(const SquareTable& table) {
-    const int p = table.objects;
-    if (p < 2) return true;
-    const double first = table.at(0, 1);
-    for (int r = 0; r < p; ++r)
-        for (int c = 0; c < p; ++c)
-            if (r != c && table.at(r, c) != first) return true;
-    return false;
-}
-
-// The rows of m as the people's sortings, with the matrix's names. Every
-// cell must be finite: a NaN, unequal even to itself, would be a pile of
-// its own.
-bool fillSortings(const Matrix& m, SortingTable& table, Dimentions& place) {
-    if (!finiteCells(m, table.cells, place)) return false;
-    const Dimentions size = m.getDimentions();
-    table.people = size.rows;
-    table.objects = size.columns;
-    table.names = m.names();
-    return true;
-}
-
-// True when m meets the need; place is the cell a finiteCells refusal names.
-bool meets(Need need, Matrix& m, ProductInput& input, Dimentions& place) {
-    switch (need) {
-        case Need::square: return m.isSquare();
-        case Need::aggregate: return m.isAggregated();
-        case Need::finiteCells: return fillTable(m, input.table, place);
-        case Need::variedCells: return variedCells(input.table);
-        case Need::pdfData: return m.hasPDFMatrixSanity() == noError_c;
-        case Need::sortings: return !m.isAggregated();
-        case Need::finiteSortings: return fillSortings(m, input.sortings, place);
-        case Need::threeObjects: place.rows = input.sortings.objects; return place.rows >= 3;
-        case Need::threePeopleSorted: place.rows = peopleCompared(input.sortings); return place.rows >= 3;
-    }
-    return false;
+    return written;
 }
 
 }  // namespace
 
+namespace need {
+
+std::string square(const Product& product, Matrix& m, ProductInput& input) {
+    return m.isSquare() ? "" : matrixCalled(input) + " is not square" + cannot(product);
+}
+
+std::string aggregate(const Product& product, Matrix& m, ProductInput& input) {
+    if (m.isAggregated()) return "";
+    const std::string line = matrixCalled(input) + " is not an aggregation of burton matrices";
+    if (product.program) return line + " no " + product.program->tag + " file made\n";
+    return line + cannot(product);
+}
+
+// Every cell is checked, not only those below the diagonal that the
+// analyses read: a matrix holding an infinity or a NaN anywhere has lost
+// its meaning.
+std::string finiteCells(const Product& product, Matrix& m, ProductInput& input) {
+    const std::string refusal = finiteCellsOf(product, input);
+    if (!refusal.empty()) return refusal;
+    input.table.objects = m.getDimentions().rows;
+    input.table.cells = TableCells::viewOf(m.cells());
+    input.table.proximity = m.isProximity();
+    input.table.names = m.names().objects;
+    input.readsTable = true;
+    return "";
+}
+
+// Every cell off the diagonal holding one value leaves nothing to order,
+// map or tree.
+std::string variedCells(const Product& product, Matrix&, ProductInput& input) {
+    const SquareTable& table = input.table;
+    const int p = table.objects;
+    if (p < 2) return "";
+    const double first = table.at(0, 1);
+    for (int r = 0; r < p; ++r)
+        for (int c = 0; c < p; ++c)
+            if (r != c && table.at(r, c) != first) return "";
+    return matrixCalled(input) + " has all its off-diagonal cells equal" + cannot(product);
+}
+
+std::string pdfData(const Product&, Matrix& m, ProductInput& input) {
+    return m.hasPDFMatrixSanity().ok() ? "" : matrixCalled(input) + " is not in PDF format\n";
+}
+
+std::string sortings(const Product& product, Matrix& m, ProductInput& input) {
+    return m.isAggregated() ? matrixCalled(input) + " is an aggregate" + sortingsWanted(product) : "";
+}
+
+// A NaN, unequal even to itself, would be a pile of its own.
+std::string finiteSortings(const Product& product, Matrix& m, ProductInput& input) {
+    SortingTable& table = input.sortings;
+    const std::string refusal = finiteCellsOf(product, input);
+    if (!refusal.empty()) return refusal;
+    const Dimentions size = m.getDimentions();
+    table.cells = TableCells::viewOf(m.cells());
+    table.people = size.rows;
+    table.objects = size.columns;
+    table.names = m.names();
+    return "";
+}
+
+std::string threeObjects(const Product& product, Matrix&, ProductInput& input) {
+    const int objects = input.sortings.objects;
+    if (objects >= 3) return "";
+    return matrixCalled(input) + " has " + std::to_string(objects) + " objects" + threeWanted(product);
+}
+
+std::string threePeopleSorted(const Product& product, Matrix&, ProductInput& input) {
+    const int people = peopleCompared(input.sortings);
+    if (people >= 3) return "";
+    return matrixCalled(input) + " has " + std::to_string(people) +
+           " people left once those who put every object in one pile or every object alone\nare left out" +
+           threeWanted(product);
+}
+
+}  // namespace need
+
+std::string setRefusal(const Product& product, const std::string& name) {
+    if (product.program)
+        return quoted(name) + " is a set a burton matrices - you can only generate " + product.program->article + " " +
+               product.noun + " file\nif the matrix is a single matrix and is square\n";
+    const std::string line = quoted(name) + " is a set of burton matrices";
+    if (needsSortings(product)) return line + sortingsWanted(product);
+    return line + " - sum it first to " + product.act + "\n";
+}
+
 void makeProduct(const Product& product, const std::string& name_p, MatrixPointer& entry, std::FILE* out) {
     if (entry.which() == burtonMatrices_c) {
-        std::fprintf(out, product.setMessage, name_p.c_str());
+        std::fputs(setRefusal(product, name_p).c_str(), out);
         return;
     }
     Matrix& m = *entry.matrix();
     ProductInput input{name_p, m, SquareTable(), SortingTable()};
-    for (const Refusal& refusal : product.refusals) {
-        Dimentions place;
-        if (!meets(refusal.need, m, input, place)) {
-            std::fprintf(out, refusal.message, name_p.c_str(), place.rows, place.columns);
+    for (Need need : product.needs) {
+        const std::string refusal = need(product, m, input);
+        if (!refusal.empty()) {
+            std::fputs(refusal.c_str(), out);
             return;
         }
     }
-    if (product.startMessage) {
-        std::fprintf(out, product.startMessage, name_p.c_str(), readingText(m.isProximity()));
+    if (!product.doing.empty()) {
+        std::string line = product.doing + " matrix " + quoted(name_p);
+        if (input.readsTable) line += std::string(", read as ") + readingText(m.isProximity());
+        std::fputs((line + "\n").c_str(), out);
         // A large analysis takes a while: the line says what is being done.
         std::fflush(out);
     }
@@ -109,24 +210,10 @@ void makeProduct(const Product& product, const std::string& name_p, MatrixPointe
     // Cut short by Ctrl-C: no report and no file.
     if (interrupted()) return;
     std::fputs(made.report.c_str(), out);
-
-    int written = 0;
-    for (std::size_t k = 0; k < product.files.size() && k < made.files.size(); ++k) {
-        const ProductFile& file = product.files[k];
-        const std::string fileName = name_p + file.extension;
-        if (OutputFile::write(fileName.c_str(), made.files[k])) {
-            std::fprintf(out, file.success, name_p.c_str(), fileName.c_str());
-            ++written;
-        } else if (interrupted()) {
-            // A file finished before Ctrl-C stays; the one under way is not made.
-            break;
-        } else {
-            std::fprintf(out, file.failure, fileName.c_str());
-        }
-    }
+    const int written = writeFiles(product, name_p, made, out);
     if (written == 0) return;
     std::string directory;
     if (currentDirectory(directory))
         std::fprintf(out, "You will find %s in this directory: %s\n", written == 1 ? "it" : "them", directory.c_str());
-    if (product.notes) std::fputs(product.notes, out);
+    if (product.program) std::fputs(programNotes_c, out);
 }

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,52 +17,18 @@ class OutputFile;
 // A product: what an operation word makes of one matrix in memory and
 // writes to files named after it, such as an input file for another
 // program (mini, hcs, spss) or an analysis with its report (scale,
-// cluster). Each product is one row of products_c (products.cpp), holding
-// every message it prints.
-//
-// To add a product: write the work in a file of its own on the floor
-// where it belongs (export/, analysis/, ...), add its row to products_c,
-// and list its refusals. Its word becomes an operation after "->".
+// cluster). Each product is a row of the table of verbs (verbs.cpp); every
+// line it prints is made here from the row's words and files.
 
-// What a product needs of its matrix. The row lists what it needs in the
-// order the needs are tested; the first need the matrix does not meet
-// prints its message, and nothing is made.
-enum class Need {
-    square,             // p x p, every row p cells long
-    aggregate,          // summed from a Burton set
-    finiteCells,        // no cell is an infinity or NaN; fills ProductInput::table
-    pdfData,            // passes the PDF check (rectangular, category values in range)
-    variedCells,        // after finiteCells: cells off the diagonal not all one value (or fewer than two objects)
-    sortings,           // not an aggregate: each row is a person's sorting
-    finiteSortings,     // no cell is an infinity or NaN; fills ProductInput::sortings
-    threeObjects,       // after finiteSortings: at least 3 objects (the count goes to the message)
-    threePeopleSorted,  // after finiteSortings: at least 3 people who use more than one pile and
-                        // fewer piles than objects (the count goes to the message)
-};
-
-struct Refusal {
-    Need need;
-    // Takes the matrix name; for finiteCells and finiteSortings also the
-    // row and the column of the first cell that is not a finite number, for
-    // threeObjects and threePeopleSorted the count.
-    const char* message;
-};
-
-// A file a product writes: the matrix name plus extension.
-struct ProductFile {
-    const char* extension;
-    const char* success;  // takes the matrix name and the file name
-    const char* failure;  // takes the file name
-};
-
-// What a product reads: the matrix and, when the row needs finiteCells,
+// What a product reads: the matrix and, once the need finiteCells is met,
 // its cells, their reading and its object names as one square table, or
-// when it needs finiteSortings, the people's sortings with their names.
+// once finiteSortings is met, the people's sortings with their names.
 struct ProductInput {
     const std::string& name;
     const Matrix& matrix;
     SquareTable table;
     SortingTable sortings;
+    bool readsTable = false;
 };
 
 // What a product makes: a report printed before any file is written, and
@@ -71,27 +38,68 @@ struct ProductOutput {
     std::vector<std::function<void(OutputFile& file)>> files;
 };
 
-struct Product {
-    const char* word;
-    // The entry is a Burton set: every product works on a single matrix.
-    const char* setMessage;
-    std::vector<Refusal> refusals;
-    // Printed once the matrix is accepted, before the work begins, with
-    // the matrix name and how its cells read; null for none.
-    const char* startMessage;
-    ProductOutput (*make)(const ProductInput& input);
-    std::vector<ProductFile> files;
-    // Printed after the directory line when a file was written; null for
-    // none.
-    const char* notes;
+struct Product;
+
+// What a product needs of its matrix m: "" when m meets it, else the whole
+// refusal line, worded for the product. The row lists its needs
+// in the order they are tested; the first that is not met is printed and
+// nothing is made.
+using Need = std::string (*)(const Product& product, Matrix& m, ProductInput& input);
+
+namespace need {
+// p x p, every row p cells long.
+std::string square(const Product& product, Matrix& m, ProductInput& input);
+// Summed from a Burton set.
+std::string aggregate(const Product& product, Matrix& m, ProductInput& input);
+// No cell is an infinity or NaN; fills the square table.
+std::string finiteCells(const Product& product, Matrix& m, ProductInput& input);
+// After finiteCells: cells off the diagonal not all one value (or fewer
+// than two objects).
+std::string variedCells(const Product& product, Matrix& m, ProductInput& input);
+// Passes the PDF check (rectangular, category values in range).
+std::string pdfData(const Product& product, Matrix& m, ProductInput& input);
+// Not an aggregate: each row is a person's sorting.
+std::string sortings(const Product& product, Matrix& m, ProductInput& input);
+// No cell is an infinity or NaN; fills the sortings.
+std::string finiteSortings(const Product& product, Matrix& m, ProductInput& input);
+// After finiteSortings: at least 3 objects.
+std::string threeObjects(const Product& product, Matrix& m, ProductInput& input);
+// After finiteSortings: at least 3 people who use more than one pile and
+// fewer piles than objects.
+std::string threePeopleSorted(const Product& product, Matrix& m, ProductInput& input);
+}  // namespace need
+
+// The input file of another program, whose lines name the program and the
+// file's short name as that program's users know them.
+struct ProgramFile {
+    const char* article;  // "a" HICLUS file
+    const char* tag;      // "HCS" file
+    bool blankLineAfterSaved;
 };
 
-extern const std::vector<Product> products_c;
+struct Product {
+    // What its files are: the "scaling" file and picture.
+    std::string noun;
+    // What a refused matrix cannot have done to it: "cannot scale it".
+    std::string act;
+    // Opens the line printed as the work begins: "Scaling" matrix 'x';
+    // empty for no such line.
+    std::string doing;
+    std::vector<Need> needs;
+    std::function<ProductOutput(const ProductInput& input)> make;
+    // The extensions of its files after the matrix name, in the order make
+    // fills them: ".svg" is a picture, anything else a file.
+    std::vector<std::string> files;
+    std::optional<ProgramFile> program;
+};
 
 // Makes the product of the entry called name_p, printing its refusal or
 // its report and the lines that say where its files went: each file's
-// success or failure line, then "You will find it (them) in this
-// directory" when one was written, then the notes.
+// saved or failed line, then "You will find it (them) in this directory"
+// when one was written, then for another program's file the notes.
 void makeProduct(const Product& product, const std::string& name_p, MatrixPointer& entry, std::FILE* out);
+
+// The line that refuses a Burton set, which no product takes.
+std::string setRefusal(const Product& product, const std::string& name);
 
 #endif

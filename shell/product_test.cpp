@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,75 +11,112 @@
 #include "measures/burton_matrix_data.h"
 #include "measures/test_matrices.h"
 #include "shell/koruvex.h"
+#include "shell/verbs.h"
 #include "tests/scratch_dir.h"
 #include "tests/string_console.h"
 
 namespace {
 
-std::string formatted(const char* format, const std::string& name, int row = 0, int column = 0) {
-    std::vector<char> text(std::string(format).size() + name.size() + 64);
-    std::snprintf(text.data(), text.size(), format, name.c_str(), row, column);
-    return text.data();
+class ProductTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder_m.entered());
+        add("pdf", new Matrix(testmatrices::pdf({"1 1 2", "1 2 2"})));
+        add("ragged", new Matrix(testmatrices::pdf({"1 1 2", "1 2"})));
+        add("square", new Matrix(testmatrices::pdf({"1 2", "2 1"})));
+        add("nan", new Matrix(testmatrices::pdf({"1 1 2", "1 nan 2"})));
+        add("wide", new testmatrices::CellMatrix({"0 1 2", "1 0 3"}, true));
+        auto* odd = new testmatrices::CellMatrix({"0 1", "1 0"}, true);
+        RowIterator(*odd->getRow(2)).addToElement(1, std::nan(""));
+        add("odd", odd);
+        add("flat", new testmatrices::CellMatrix({"0 2 2", "2 0 2", "2 2 0"}, true));
+        std::string set("set");
+        ASSERT_TRUE(shell_m.registry().insert(set, MatrixPointer(std::make_unique<BurtonMatrixData>())));
+    }
+
+    void add(const char* name, Matrix* m) {
+        std::string key(name);
+        ASSERT_TRUE(shell_m.registry().insert(key, MatrixPointer(std::unique_ptr<Matrix>(m))));
+    }
+
+    std::string type(const std::string& line) {
+        shell_m.handleLine(line);
+        return io_m.printed();
+    }
+
+    WorkingScratchDir folder_m;
+    StringConsole io_m;
+    Koruvex shell_m{io_m.console()};
+};
+
+// Each family of products words each of its refusals for itself.
+TEST_F(ProductTest, EveryRefusalNamesTheProduct) {
+    const struct {
+        const char* line;
+        const char* printed;
+    } cases[] = {
+        {"set->mini",
+         "'set' is a set a burton matrices - you can only generate a MINISSA file\n"
+         "if the matrix is a single matrix and is square\n"},
+        {"set->hcs",
+         "'set' is a set a burton matrices - you can only generate a HICLUS file\n"
+         "if the matrix is a single matrix and is square\n"},
+        {"set->spss",
+         "'set' is a set a burton matrices - you can only generate an SPSS file\n"
+         "if the matrix is a single matrix and is square\n"},
+        {"pdf->mini", "Matrix 'pdf' is not square - cannot generate MINISSA file\n"},
+        {"square->hcs", "Matrix 'square' is not an aggregation of burton matrices no HCS file made\n"},
+        {"set->scale", "'set' is a set of burton matrices - sum it first to scale it\n"},
+        {"pdf->cluster", "Matrix 'pdf' is not square - cannot cluster it\n"},
+        {"square->heatmap", "Matrix 'square' is not an aggregation of burton matrices - cannot draw its heat map\n"},
+        {"odd->scale", "Matrix 'odd' has a value at row 2, column 1 that is not a finite number - cannot scale it\n"},
+        {"flat->heatmap", "Matrix 'flat' has all its off-diagonal cells equal - cannot draw its heat map\n"},
+        {"set->consensus", "'set' is a set of burton matrices - a consensus needs the sortings of a PDF matrix\n"},
+        {"wide->consensus", "Matrix 'wide' is an aggregate - a consensus needs the sortings of a PDF matrix\n"},
+        {"ragged->consensus", "Matrix 'ragged' is not in PDF format\n"},
+        {"nan->consensus",
+         "Matrix 'nan' has a value at row 2, column 2 that is not a finite number - cannot find a consensus\n"},
+        {"square->consensus", "Matrix 'square' has 2 objects - a consensus needs at least 3\n"},
+        {"pdf->consensus",
+         "Matrix 'pdf' has 2 people left once those who put every object in one pile or every object alone\n"
+         "are left out - a consensus needs at least 3\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(type(c.line), c.printed) << c.line;
 }
 
-// Every product, on a matrix of each kind it may refuse: the first need
-// in its row that the matrix does not meet is the one message printed, and
-// an earlier file of the product's name keeps its content.
-TEST(ProductTest, RefusesByTheFirstUnmetNeedAndTouchesNoFile) {
-    WorkingScratchDir folder;
-    ASSERT_TRUE(folder.entered());
-
-    StringConsole io;
-    Koruvex shell(io.console());
-    auto add = [&](const char* name, Matrix* m) {
-        std::string key(name);
-        ASSERT_TRUE(shell.registry().insert(key, MatrixPointer(std::unique_ptr<Matrix>(m))));
-    };
-    add("pdf", new Matrix(testmatrices::pdf({"1 1 2", "1 2 2"})));
-    add("ragged", new Matrix(testmatrices::pdf({"1 1 2", "1 2"})));
-    add("square", new Matrix(testmatrices::pdf({"1 2", "2 1"})));
-    add("wide", new testmatrices::CellMatrix({"0 1 2", "1 0 3"}, true));
-    auto* odd = new testmatrices::CellMatrix({"0 1", "1 0"}, true);
-    RowIterator(*odd->getRow(2)).addToElement(1, std::nan(""));
-    add("odd", odd);
-    add("flat", new testmatrices::CellMatrix({"0 2 2", "2 0 2", "2 2 0"}, true));
-    std::string set("set");
-    ASSERT_TRUE(shell.registry().insert(set, MatrixPointer(std::make_unique<BurtonMatrixData>())));
-
-    // What each matrix is: square, aggregate, finite, PDF data, not all
-    // one value off the diagonal; sortings (not an aggregate), finite
-    // sortings, 3 objects, 3 people with more than one pile and fewer than
-    // the objects (the counts of the last two are 2 where they fall short).
-    const struct {
-        const char* name;
-        bool meets[9];
-    } kinds[] = {
-        {"pdf", {false, false, true, true, true, true, true, true, false}},
-        {"ragged", {false, false, true, false, true, true, true, true, false}},
-        {"square", {true, false, true, true, true, true, true, false, false}},
-        {"wide", {false, true, true, false, true, false, true, true, false}},
-        {"odd", {true, true, false, false, true, false, false, false, false}},
-        {"flat", {true, true, true, false, false, false, true, true, false}},
-    };
-    for (const Product& product : products_c) {
-        for (const auto& kind : kinds) {
-            std::string expected;
-            for (const Refusal& refusal : product.refusals) {
-                if (kind.meets[static_cast<int>(refusal.need)]) continue;
-                expected = formatted(refusal.message, kind.name, 2, 1);
-                break;
-            }
-            if (expected.empty()) continue;  // the product takes it
-            for (const ProductFile& file : product.files)
-                folder.write(kind.name + std::string(file.extension), "earlier");
-            shell.handleLine(std::string(kind.name) + "->" + product.word);
-            EXPECT_EQ(io.printed(), expected) << product.word << " of " << kind.name;
-            for (const ProductFile& file : product.files)
-                EXPECT_EQ(folder.read(kind.name + std::string(file.extension)), "earlier") << product.word;
+// A refused matrix makes nothing: an earlier file of a product's name keeps
+// its content. (Some products take some of these matrices.)
+TEST_F(ProductTest, ARefusalTouchesNoFile) {
+    for (const Action& row : actions) {
+        const Product* product = row.product();
+        if (!product) continue;
+        for (const char* name : {"pdf", "ragged", "square", "nan", "wide", "odd", "flat", "set"}) {
+            for (const std::string& extension : product->files) folder_m.write(name + extension, "earlier");
+            if (type(std::string(name) + "->" + row.actionName_p).find("has been saved") != std::string::npos) continue;
+            for (const std::string& extension : product->files)
+                EXPECT_EQ(folder_m.read(name + extension), "earlier") << row.actionName_p << " of " << name;
         }
-        shell.handleLine(std::string("set->") + product.word);
-        EXPECT_EQ(io.printed(), formatted(product.setMessage, "set"));
     }
+}
+
+// A file that cannot be made is named by what it is; the others are still
+// written.
+TEST_F(ProductTest, AFileThatCannotBeMadeIsNamed) {
+    add("study", new Matrix(testmatrices::pdf({"1 1 2 2", "1 2 2 3", "1 1 1 2", "2 2 1 1"})));
+    type("study->m1");
+    ASSERT_EQ(type("study.m1->sum"), "Aggregated 'study.m1' into matrix 'study.m1.agg'\n");
+    std::filesystem::create_directory("study.m1.agg.heatmap.svg");
+    EXPECT_EQ(type("study.m1.agg->heatmap"),
+              "Drawing the heat map of matrix 'study.m1.agg', read as proximities (larger means more alike)\n"
+              "Failed to create heat map picture 'study.m1.agg.heatmap.svg' - is your disk full?\n");
+    std::filesystem::create_directory("study.consensus.csv");
+    const std::string printed = type("study->consensus");
+    EXPECT_NE(printed.find("Matrix 'study' has been saved to consensus file: study.people.csv\n"
+                           "Failed to create consensus file 'study.consensus.csv' - is your disk full?\n"
+                           "Matrix 'study' has been saved to consensus picture: study.consensus.svg\n"
+                           "You will find them in this directory: "),
+              std::string::npos)
+        << printed;
 }
 
 }  // namespace

@@ -15,16 +15,16 @@ BurtonMatrixData* MatrixPointer::bmd() const {
 void MatrixPointer::show(std::FILE* out) const {
     if (Matrix* m = matrix()) {
         m->show(3, out);
-        m->names().showObjects(m->getDimentions().columns, out);
+        std::fputs(m->names().objectsText(m->getDimentions().columns).c_str(), out);
     } else {
         bmd()->show(out);
-        bmd()->names().showObjects(bmd()->getNumberOfObjects(), out);
+        std::fputs(bmd()->names().objectsText(bmd()->getNumberOfObjects()).c_str(), out);
     }
 }
 
-bool MatrixPointer::save(const char* name, std::FILE* out) const {
-    if (Matrix* m = matrix()) return m->save(name, out);
-    return bmd()->save(name, out);
+Status MatrixPointer::save(const char* name) const {
+    if (Matrix* m = matrix()) return m->save(name);
+    return bmd()->save(name);
 }
 
 void SymbolTable::strlwr(std::string& str) {

@@ -32,9 +32,9 @@ public:
     // What show prints for the entry: a matrix to three places, or every
     // matrix of the set.
     void show(std::FILE* out) const;
-    // The entry as a matrix text file called name; false (with the failure
-    // lines on out) when it could not be written.
-    bool save(const char* name, std::FILE* out) const;
+    // The entry as a matrix text file called name; the status says why it
+    // could not be written, with the lines to print.
+    Status save(const char* name) const;
 
 private:
     std::variant<std::unique_ptr<Matrix>, std::unique_ptr<BurtonMatrixData>> content_m;

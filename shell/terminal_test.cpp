@@ -211,7 +211,7 @@ protected:
         TerminalSession session(home_m, work_m, [&lines] {
             LineEditor editor(stdin, stdout);
             editor.setCompleter(shellCompleter([] {
-                                    return std::vector<std::string>{"my data", "sorts.txt"};
+                                    return std::vector<std::string>{"my data", "sorts.txt", "ann's piles"};
                                 }),
                                 promptWordBreaks_c);
             std::string line;
@@ -288,6 +288,28 @@ TEST_F(TerminalTest, EachKindOfPromptCompletesItsOwnWords) {
     EXPECT_TRUE(printed("\n[show my data]")) << output_m;
     // Only the prompt's lines are kept.
     EXPECT_EQ(history().find("sorts.txt"), std::string::npos) << history();
+}
+
+// An apostrophe is a character like any other in a name and a file name:
+// nothing quotes or escapes it.
+TEST_F(TerminalTest, NamesAndFileNamesWithAnApostropheComplete) {
+    fs::create_directories(work_m / "o'dir");
+    std::ofstream(work_m / "o'dir" / "ann's file.txt") << "1 2\n";
+    std::ofstream(work_m / "it's") << "1 2\n";
+    ASSERT_EQ(read({
+                  {"enter name> ", Completion::names, "ann\t\n"},
+                  {"from> ", Completion::files, "o\tan\t\n"},
+                  {"koruvex> ", Completion::commands, "show ann's\t\n"},
+                  {"koruvex> ", Completion::commands, "open o'\tann\t\n"},
+                  {"koruvex> ", Completion::commands, "dos cat it\t\n"},
+              }),
+              0)
+        << output_m;
+    EXPECT_TRUE(printed("\n[ann's piles]")) << output_m;
+    EXPECT_TRUE(printed("\n[o'dir/ann's file.txt]")) << output_m;
+    EXPECT_TRUE(printed("\n[show ann's piles]")) << output_m;
+    EXPECT_TRUE(printed("\n[open o'dir/ann's file.txt ]")) << output_m;
+    EXPECT_TRUE(printed("\n[dos cat it's ]")) << output_m;
 }
 
 // Ctrl-C, typed as a key, in the middle of a scaling long enough that it

@@ -7,7 +7,7 @@
 
 #include <fstream>
 
-#include "matrix/address_sanitizer.h"
+#include "tests/address_sanitizer.h"
 
 enum class LimitedRun { passed, failed, unlimited };
 

@@ -68,11 +68,11 @@ struct Hierarchy {
 struct ClusteringResult {
     int objects = 0;
     bool proximity = false;
-    std::vector<std::string> names;  // of the objects; empty when they have none
-    Hierarchy connectedness;         // "min"
-    Hierarchy diameter;              // "max"
-    Hierarchy average;               // "average"
-    Separation separation;           // objects and blocks the data do not place
+    NameList names;           // of the objects, shared with the table; empty when they have none
+    Hierarchy connectedness;  // "min"
+    Hierarchy diameter;       // "max"
+    Hierarchy average;        // "average"
+    Separation separation;    // objects and blocks the data do not place
 };
 
 ClusteringResult cluster(const SquareTable& table);

@@ -60,7 +60,7 @@ struct ShepardPoint {
 struct ScalingResult {
     int objects = 0;
     bool proximity = false;
-    std::vector<std::string> names;  // of the objects; empty when they have none
+    NameList names;  // of the objects, shared with the table; empty when they have none
     // The configuration in two dimensions, objects in order: centred,
     // rotated to principal axes (x the axis of the larger spread), each axis
     // centred on the middle of its range and both scaled by one factor so

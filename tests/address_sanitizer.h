@@ -1,5 +1,5 @@
-#ifndef KORUVEX_MATRIX_ADDRESS_SANITIZER_H
-#define KORUVEX_MATRIX_ADDRESS_SANITIZER_H
+#ifndef KORUVEX_TESTS_ADDRESS_SANITIZER_H
+#define KORUVEX_TESTS_ADDRESS_SANITIZER_H
 
 // KORUVEX_ASAN is defined when building with AddressSanitizer (GCC and
 // Clang tell it in different ways).

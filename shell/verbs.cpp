@@ -1,0 +1,145 @@
+#include "shell/verbs.h"
+
+#include <string>
+#include <vector>
+
+#include "analysis/clustering/clustering.h"
+#include "analysis/consensus/consensus.h"
+#include "analysis/heatmap/heat_map.h"
+#include "analysis/scaling/scaling.h"
+#include "base/output_file.h"
+#include "export/export.h"
+#include "shell/commands.h"
+#include "shell/operations.h"
+
+namespace {
+
+// The file body that writes text as it stands.
+std::function<void(OutputFile&)> textFile(std::string text) {
+    return [text = std::move(text)](OutputFile& file) { file.put(text); };
+}
+
+Action command(const char* word, void (*run)(Session&), Argument argument, const char* help, Cost cost = Cost::light) {
+    return {word, Command{run, argument, help}, cost};
+}
+
+Action operation(const char* word, Operation apply) { return {word, apply, Cost::light}; }
+
+Action product(const char* word, Product made, Cost cost = Cost::light) { return {word, std::move(made), cost}; }
+
+// The input file of another program, written by write: the matrix name
+// and "." word, made of a square aggregate.
+Action programFile(const char* word, const char* program, ProgramFile words,
+                   void (*write)(OutputFile& file, const Matrix& m)) {
+    Product made{program,
+                 std::string("generate ") + words.tag + " file",
+                 "",
+                 {need::square, need::aggregate},
+                 [write](const ProductInput& in) {
+                     const Matrix* m = &in.matrix;
+                     return ProductOutput{"", {[write, m](OutputFile& file) { write(file, *m); }}};
+                 },
+                 {std::string(".") + word},
+                 words};
+    return product(word, std::move(made));
+}
+
+// An analysis of a square aggregate, its cells read as the matrix says.
+Product squareAnalysis(const char* noun, const char* act, const char* doing,
+                       std::function<ProductOutput(const ProductInput&)> make, std::vector<std::string> files) {
+    return {noun,
+            act,
+            doing,
+            {need::square, need::aggregate, need::finiteCells, need::variedCells},
+            std::move(make),
+            std::move(files),
+            std::nullopt};
+}
+
+}  // namespace
+
+const std::vector<Action> actions = {
+    // The commands, in the order of the help text.
+    command("help", helpCommand, Argument::none,
+            "help          - provides this help text (but you already know that)\n"),
+    command("list", listCommand, Argument::none,
+            "list          - list the names of all current matrices that are in memory\n"),
+    command("show", showCommand, Argument::name,
+            "show          - display the contents of a matrix that is in memory\n"),
+    command("input", inputCommand, Argument::none,
+            "input         - enter a PDF or ANTHROPAC matrix from a file or manually\n"
+            "                or ADD further replications/sortings to a matrix in memory\n"),
+    // Not in the help text, which keeps its lines; README and the manual page tell it.
+    command("open", openCommand, Argument::fileName, ""),
+    command("saveall", saveallCommand, Argument::none, "saveall       - save all matrices in memory to disk\n",
+            Cost::savesAll),
+    command("dos", dosCommand, Argument::commandLine, "dos           - execute a DOS command (Eg: dos dir/w)\n"),
+    command("remove", removeCommand, Argument::name, "remove        - remove a single matrix from memory\n"),
+    command("exit", exitCommand, Argument::none,
+            "\n"
+            "exit          - entering the string 'exit' lets you exit the program\n"
+            "                and gives you the option of saving all your matrices to disk\n",
+            Cost::savesAll),
+
+    // The shell's own operations.
+    operation("m1", [](Session& k, std::string& n, MatrixPointer& e) { applyBurton(k, n, e, 1); }),
+    operation("m2", [](Session& k, std::string& n, MatrixPointer& e) { applyBurton(k, n, e, 2); }),
+    operation("m3", [](Session& k, std::string& n, MatrixPointer& e) { applyBurton(k, n, e, 3); }),
+    operation("m4", [](Session& k, std::string& n, MatrixPointer& e) { applyBurton(k, n, e, 4); }),
+    operation("sum", applySum),
+    operation("dissim", applyDissim),
+    operation("save", [](Session& k, std::string& n, MatrixPointer& e) { applySave(k, n, e); }),
+
+    // The products: the input files of other programs, then the analyses.
+    programFile("mini", "MINISSA", {"a", "MINISSA", true}, writeMinissa),
+    programFile("hcs", "HICLUS", {"a", "HCS", false}, writeHcs),
+    programFile("spss", "SPSS", {"an", "SPSS", false}, writeSpss),
+    product("scale",
+            squareAnalysis(
+                "scaling", "scale it", "Scaling",
+                [](const ProductInput& in) {
+                    const ScalingResult result = scale(in.table);
+                    return ProductOutput{scaleReport(result), {textFile(scaleCsv(result)), textFile(scaleSvg(result))}};
+                },
+                {".scale.csv", ".scale.svg"}),
+            Cost::heavy),
+    product("cluster",
+            squareAnalysis("clustering", "cluster it", "Clustering",
+                           [](const ProductInput& in) {
+                               const ClusteringResult result = cluster(in.table);
+                               return ProductOutput{clusterReport(result),
+                                                    {textFile(clusterCsv(result)), textFile(clusterSvg(result))}};
+                           },
+                           {".cluster.csv", ".cluster.svg"}),
+            Cost::heavy),
+    product("heatmap",
+            squareAnalysis("heat map", "draw its heat map", "Drawing the heat map of",
+                           [](const ProductInput& in) {
+                               // An M1 sum counts people: its cells read best as their share.
+                               const int people =
+                                   in.matrix.getDescription() == burtonM1_c ? in.matrix.getNumberOfAggregations() : 0;
+                               return ProductOutput{"", {textFile(heatMapSvg(in.table, people))}};
+                           },
+                           {".heatmap.svg"}),
+            Cost::heavy),
+    product("consensus",
+            {"consensus",
+             "find a consensus",
+             "Finding the consensus of the sortings in",
+             {need::sortings, need::pdfData, need::finiteSortings, need::threeObjects, need::threePeopleSorted},
+             [](const ProductInput& in) {
+                 const ConsensusResult result = consensus(in.sortings);
+                 return ProductOutput{
+                     consensusReport(result),
+                     {textFile(peopleCsv(result)), textFile(consensusCsv(result)), textFile(consensusSvg(result))}};
+             },
+             {".people.csv", ".consensus.csv", ".consensus.svg"},
+             std::nullopt}),
+};
+
+void Action::apply(Session& shell, std::string& name_p, MatrixPointer& entry) const {
+    if (const Product* made = product())
+        makeProduct(*made, name_p, entry, shell.out());
+    else if (const Operation* own = std::get_if<Operation>(&action))
+        (*own)(shell, name_p, entry);
+}
