@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/maths/generator.h"
+#include "base/random_generator.h"
 #include "matrix/square_table.h"
 
 namespace analysistest {

@@ -1,16 +1,63 @@
 #include "base/decimal.h"
 
+#include <climits>
 #include <cstdlib>
 
 #include "base/characters.h"
 
+namespace {
+
+// The length of the decimal number at the start of the characters at(0),
+// at(1), ...; at gives '\0' at the end, which no part of a number takes.
+template <typename At>
+std::size_t lengthOf(At at) {
+    std::size_t i = 0;
+    if (at(i) == '+' || at(i) == '-') ++i;
+    std::size_t digits = 0;
+    while (isDecimalDigit(at(i))) ++i, ++digits;
+    if (at(i) == '.')
+        for (++i; isDecimalDigit(at(i)); ++i) ++digits;
+    if (digits == 0) return 0;
+    if (at(i) == 'e' || at(i) == 'E') {
+        std::size_t j = i + 1;
+        if (at(j) == '+' || at(j) == '-') ++j;
+        const std::size_t first = j;
+        while (isDecimalDigit(at(j))) ++j;
+        if (j > first) i = j;
+    }
+    return i;
+}
+
+// The value of a decimal number of length characters at text. strtod reads
+// the same syntax but more besides (hexadecimal after "0x", inf, nan), so
+// it gets the number alone.
+double valueOf(const char* text, std::size_t length) { return std::strtod(std::string(text, length).c_str(), nullptr); }
+
+}  // namespace
+
+std::size_t decimalLength(std::string_view text) {
+    return lengthOf([text](std::size_t i) { return i < text.size() ? text[i] : '\0'; });
+}
+
 double readDecimal(const char* s) {
     while (isWhiteSpace(*s)) ++s;
-    const char* digits = *s == '+' || *s == '-' ? s + 1 : s;
-    const bool negative = *s == '-';
-    // Only a digit or a point can start a decimal number; strtod alone would
-    // also take hexadecimal text after "0x", and inf or nan.
-    if (*digits == '0' && (digits[1] == 'x' || digits[1] == 'X')) return negative ? -0.0 : 0.0;
-    if (!isDecimalDigit(*digits) && *digits != '.') return 0.0;
-    return std::strtod(s, nullptr);
+    const std::size_t length = lengthOf([s](std::size_t i) { return s[i]; });
+    if (length == 0) return 0.0;
+    // Beyond the number strtod would only read on in "0x" (hexadecimal).
+    return s[length] == 'x' || s[length] == 'X' ? valueOf(s, length) : std::strtod(s, nullptr);
+}
+
+bool readWholeDecimal(std::string_view text, double& value) {
+    if (text.empty() || decimalLength(text) != text.size()) return false;
+    value = valueOf(text.data(), text.size());
+    return true;
+}
+
+int readDigits(const std::string& text, std::size_t& pos) {
+    int value = 0;
+    for (; pos < text.size() && isDecimalDigit(text[pos]); ++pos) {
+        int digit = text[pos] - '0';
+        value = value > (INT_MAX - digit) / 10 ? INT_MAX : value * 10 + digit;
+    }
+    return value;
 }

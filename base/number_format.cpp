@@ -171,3 +171,28 @@ std::size_t formatShowCell(char* out, double value, int precision) {
     out[length] = '\0';
     return length;
 }
+
+std::string exactText(double value) {
+    char text[numberTextSize_c];
+    return std::string(text, formatGeneral(text, value, 17));
+}
+
+std::string fixedText(double value, int decimals) {
+    char buffer[numberTextSize_c];
+    const std::to_chars_result r =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    std::string text(buffer, r.ptr);
+    if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+    return text;
+}
+
+std::string shortText(double value, int digits) {
+    char buffer[numberTextSize_c];
+    std::string text(buffer, formatGeneral(buffer, value, digits));
+    if (text == "-0") text = "0";
+    return text;
+}
+
+std::string padLeft(const std::string& text, std::size_t width) {
+    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}

@@ -2,6 +2,7 @@
 #define KORUVEX_BASE_NUMBER_FORMAT_H
 
 #include <cstddef>
+#include <string>
 
 // Room for any double written by the functions below, terminator included.
 const std::size_t numberTextSize_c = 400;
@@ -21,5 +22,20 @@ std::size_t formatFixed2(char* out, double value);
 
 // "%-5.<precision>g " (a cell of a matrix on the console)
 std::size_t formatShowCell(char* out, double value, int precision);
+
+// The same as strings, for the reports and files of the analyses.
+
+// As "%.17g": enough digits to read the same double back.
+std::string exactText(double value);
+
+// As "%.<decimals>f", with "-0" shown as "0".
+std::string fixedText(double value, int decimals);
+
+// As "%.<digits>g", with "-0" shown as "0".
+std::string shortText(double value, int digits);
+
+// text right-aligned in width characters (never cut), as a number in a
+// column.
+std::string padLeft(const std::string& text, std::size_t width);
 
 #endif

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -226,6 +227,35 @@ TEST(NumberFormatTest, GeneralMatchesPrintfAtEveryPrecision) {
             if (std::strcmp(want, got) != 0 && ++mismatches <= 3)
                 ADD_FAILURE() << "precision " << precision << ": printf \"" << want << "\", ours \"" << got << "\"";
         }
+    }
+}
+
+// The strings of the reports: printf's forms, but never a "-0", and
+// exactText reads back as the same double.
+TEST(NumberTextTest, ReportFormsShowNoNegativeZero) {
+    const struct {
+        std::string got, expected;
+    } cases[] = {
+        {fixedText(-0.00001, 3), "0.000"},
+        {fixedText(-0.0005, 3), "-0.001"},
+        {fixedText(2.5, 0), "2"},
+        {fixedText(-1.25, 4), "-1.2500"},
+        {shortText(-0.0, 4), "0"},
+        {shortText(-1e-300, 4), "-1e-300"},
+        {shortText(123456, 4), "1.235e+05"},
+        {shortText(0.1 + 0.2, 6), "0.3"},
+        {exactText(0.1), "0.10000000000000001"},
+        {exactText(-0.0), "-0"},
+        {padLeft("12", 5), "   12"},
+        {padLeft("123456", 3), "123456"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.got, c.expected);
+    std::mt19937_64 random(5);
+    for (int i = 0; i < 1000; ++i) {
+        const uint64_t bits = random();
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        EXPECT_TRUE(!std::isfinite(v) || std::strtod(exactText(v).c_str(), nullptr) == v) << exactText(v);
     }
 }
 

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "base/random_generator.h"
+
 namespace {
 
 bool namedOnly = false;
@@ -21,18 +23,13 @@ bool namedOnly = false;
 // likely to have; O_EXCL or link's refusal of a taken name keeps it safe.
 void nextName(std::string& pattern) {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    static uint64_t state = 0;
-    if (state == 0) {
+    static Generator random = [] {
         struct timespec now;
         clock_gettime(CLOCK_REALTIME, &now);
-        state = (static_cast<uint64_t>(now.tv_nsec) << 20) ^ static_cast<uint64_t>(now.tv_sec) ^
-                (static_cast<uint64_t>(getpid()) << 40) ^ 0x9e3779b97f4a7c15ULL;
-    }
-    // xorshift: names only need to differ.
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    uint64_t bits = state;
+        return Generator((static_cast<uint64_t>(now.tv_nsec) << 20) ^ static_cast<uint64_t>(now.tv_sec) ^
+                         (static_cast<uint64_t>(getpid()) << 40));
+    }();
+    uint64_t bits = random.next();
     for (std::size_t i = pattern.size() - 6; i < pattern.size(); ++i, bits /= 62) pattern[i] = letters[bits % 62];
 }
 

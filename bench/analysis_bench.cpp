@@ -25,24 +25,15 @@
 #include <vector>
 
 #include "analysis/clustering/clustering.h"
-#include "analysis/maths/generator.h"
 #include "analysis/scaling/scaling.h"
+#include "base/random_generator.h"
 
 namespace {
 
 const int people_c = 50;
 
-class Random : public Generator {
-public:
-    using Generator::Generator;
-    double normal() {
-        const double u = 1 - uniform(), v = uniform();
-        return std::sqrt(-2 * std::log(u)) * std::cos(6.283185307179586 * v);
-    }
-};
-
 std::vector<double> study(int p, std::uint64_t seed) {
-    Random random(seed);
+    Generator random(seed);
     std::vector<double> x(p), y(p);
     for (int i = 0; i < p; ++i) {
         x[i] = random.uniform();

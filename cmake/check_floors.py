@@ -3,9 +3,10 @@
 
 koruvex is built in floors, each using only the floors below it:
 base, then matrix, then measures / export / input / analysis side by side,
-then terminal, then shell (and the program's main). partcmp stands beside
-them and uses only base. Tests, fuzz targets and benchmarks sit on top and
-may use any floor, except that what tests partcmp uses only base too.
+then terminal, then shell (and the program's main). partcmp stands apart
+and uses nothing of koruvex but its ground floor, base. Tests, fuzz targets
+and benchmarks sit on top and may use any floor, except that what tests
+partcmp keeps to partcmp and base as well.
 """
 import pathlib
 import re
@@ -28,17 +29,17 @@ for path in sorted(root.rglob("*")):
     rel = path.relative_to(root)
     folder = rel.parts[0] if len(rel.parts) > 1 else ""
     is_test = path.name.endswith("_test.cpp")
-    # A test of partcmp, wherever it is, keeps to partcmp as well.
+    # A test of partcmp, wherever it is, keeps to partcmp and base as well.
     partcmp_side = folder == "partcmp" or path.name.startswith("partcmp")
     for used in include.findall(path.read_text(errors="replace")):
         if partcmp_side:
-            ok = used not in KORUVEX
+            ok = used not in KORUVEX or used == "base"
         elif used == folder or folder not in FLOORS or is_test:
             ok = True
         else:
             ok = used in FLOORS and FLOORS[used] < FLOORS[folder]
         if not ok and partcmp_side:
-            problems.append(f"{rel}: includes {used}/, but partcmp uses only base/ of koruvex")
+            problems.append(f"{rel}: includes {used}/, but partcmp uses nothing of koruvex but base/")
         elif not ok:
             problems.append(f"{rel}: includes {used}/, which is not below {folder}/")
 
@@ -52,7 +53,11 @@ for cmake in sorted(root.glob("*/CMakeLists.txt")):
             used_folder = LIBRARIES.get(used)
             if used_folder is None or used_folder == folder:
                 continue
-            if used_folder == "partcmp" or FLOORS[used_folder] >= FLOORS.get(folder, 1):
+            if folder == "partcmp":
+                ok = used_folder == "base"
+            else:
+                ok = used_folder != "partcmp" and FLOORS[used_folder] < FLOORS[folder]
+            if not ok:
                 problems.append(f"{cmake.relative_to(root)}: {target} links {used}, which is not below it")
 
 for problem in problems:

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "base/characters.h"
+#include "base/decimal.h"
 #include "input/handle_input.h"
-#include "input/scan.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ bool HandleInput::makePdfRowFromAnthropacRow(const std::string& orig_p, std::str
         char c = orig_p[pos];
         if (isDecimalDigit(c)) {
             ++elementCount;
-            int value = readDecimal(orig_p, pos);
+            int value = readDigits(orig_p, pos);
             // Whatever is glued to the digits belongs to the number.
             while (pos < orig_p.size() && !endsNumber(orig_p[pos])) ++pos;
             if (value > maxPdfSize_c) {

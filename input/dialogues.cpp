@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "base/characters.h"
+#include "base/decimal.h"
 #include "base/interruption.h"
 #include "base/line_reader.h"
 #include "input/anthropac.h"
@@ -11,7 +13,6 @@
 #include "input/input_file.h"
 #include "input/input_format.h"
 #include "input/pdf_rows.h"
-#include "input/scan.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ Answer readAnswer(Console& console, const char* prompt) {
     if (!console.readLine(input, prompt)) return {noAnswer_c, 0, '\0'};
     std::size_t ptr = 0;
     while (ptr < input.size() && isWhiteSpace(input[ptr])) ++ptr;
-    if (ptr < input.size() && isDecimalDigit(input[ptr])) return {numberAnswer_c, readDecimal(input, ptr), '\0'};
+    if (ptr < input.size() && isDecimalDigit(input[ptr])) return {numberAnswer_c, readDigits(input, ptr), '\0'};
     if (equalIgnoringCase(std::string_view(input).substr(ptr), "exit")) return {exitAnswer_c, 0, '\0'};
     return {otherAnswer_c, 0, ptr < input.size() ? input[ptr] : '\0'};
 }

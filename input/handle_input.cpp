@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "input/scan.h"
+#include "base/characters.h"
 
 HandleInput::HandleInput(std::FILE* out) : internalMatrix_pm(new Matrix), out_m(out) {}
 

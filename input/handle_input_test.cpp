@@ -2,12 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "input/scan.h"
 
 namespace {
 
@@ -81,26 +78,6 @@ TEST(HandleInputTest, QuitLineIsTheOneStartingWithQ) {
         {"", false}, {"   ", false}, {"1 q", false},   {"x q", false},
     };
     for (const auto& c : cases) EXPECT_EQ(HandleInput::isQuit(c.line), c.quits) << c.line;
-}
-
-TEST(ScanTest, ReadsLeadingDigitsWithoutOverflow) {
-    const struct {
-        const char* text;
-        int value;
-        std::size_t end;
-    } cases[] = {
-        {"12x", 12, 2},
-        {"007", 7, 3},
-        {"2147483647", INT_MAX, 10},
-        {"2147483648", INT_MAX, 10},
-        {"99999999999999999999;", INT_MAX, 20},
-        {"x", 0, 0},
-    };
-    for (const auto& c : cases) {
-        std::size_t pos = 0;
-        EXPECT_EQ(readDecimal(c.text, pos), c.value) << c.text;
-        EXPECT_EQ(pos, c.end) << c.text;
-    }
 }
 
 }  // namespace

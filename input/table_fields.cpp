@@ -6,44 +6,11 @@
 #include <memory>
 #include <new>
 
+#include "base/utf8.h"
+
 namespace {
 
 const std::size_t chunkSize_c = 1 << 16;
-
-// Checks UTF-8 a byte at a time, across chunk boundaries: the lead byte
-// fixes how many continuation bytes follow and the range of the first one,
-// which rules out overlong forms, surrogates and code points above U+10FFFF.
-class Utf8Check {
-public:
-    bool accept(unsigned char b) {
-        if (need_m == 0) {
-            if (b < 0x80) return true;
-            if (b >= 0xC2 && b <= 0xDF) return expect(1, 0x80, 0xBF);
-            if (b == 0xE0) return expect(2, 0xA0, 0xBF);
-            if ((b >= 0xE1 && b <= 0xEC) || b == 0xEE || b == 0xEF) return expect(2, 0x80, 0xBF);
-            if (b == 0xED) return expect(2, 0x80, 0x9F);
-            if (b == 0xF0) return expect(3, 0x90, 0xBF);
-            if (b >= 0xF1 && b <= 0xF3) return expect(3, 0x80, 0xBF);
-            if (b == 0xF4) return expect(3, 0x80, 0x8F);
-            return false;
-        }
-        if (b < low_m || b > high_m) return false;
-        return expect(need_m - 1, 0x80, 0xBF);
-    }
-    // True when no character is left unfinished.
-    bool complete() const { return need_m == 0; }
-
-private:
-    bool expect(int need, unsigned char low, unsigned char high) {
-        need_m = need;
-        low_m = low;
-        high_m = high;
-        return true;
-    }
-    int need_m = 0;
-    unsigned char low_m = 0x80;
-    unsigned char high_m = 0xBF;
-};
 
 // Scans the start of a table for its first line that is not blank. Blank
 // lines before it count for nothing.

@@ -1,5 +1,7 @@
 #include "input/table_sortings.h"
 
+#include "base/name_or_number.h"
+
 int TableSortings::addPerson(std::string_view name) {
     personNames_m.emplace_back(name);
     cells_m.emplace_back();
@@ -64,12 +66,11 @@ TableSortings::Result TableSortings::build() {
     Result result;
     result.pdf.reset(new Matrix);
     const int p = objects();
-    // A name left empty in the file (a blank header cell, say) would print
-    // as nothing; such an object or person goes by its number instead, as
-    // it would in a table without names.
+    // A name left empty in the file (a blank header cell, say) goes by its
+    // number, as it would in a table without names.
     for (int object = 0; object < p; ++object)
-        if (objectNames_m[static_cast<std::size_t>(object)].empty())
-            objectNames_m[static_cast<std::size_t>(object)] = std::to_string(object + 1);
+        objectNames_m[static_cast<std::size_t>(object)] =
+            nameOrNumber(objectNames_m[static_cast<std::size_t>(object)], object + 1);
     Names names;
     names.objects = objectNames_m;
     for (int person = 0; person < people(); ++person) {
@@ -86,11 +87,10 @@ TableSortings::Result TableSortings::build() {
                 firstTwice = object;
             }
         }
-        std::string& name = personNames_m[static_cast<std::size_t>(person)];
+        const std::string& given = personNames_m[static_cast<std::size_t>(person)];
         // Numbered as a row of the matrix when kept, by the file's order
         // when left out.
-        const bool unnamed = name.empty();
-        if (unnamed) name = std::to_string(person + 1);
+        const std::string name = nameOrNumber(given, person + 1);
         if (firstTwice >= 0) {
             result.leftOut.push_back({name, "'" + objectName(firstTwice) + "' in two piles"});
             continue;
@@ -105,7 +105,7 @@ TableSortings::Result TableSortings::build() {
         row->reserve(p);
         for (int object = 0; object < p; ++object) row->addItem(cells[static_cast<std::size_t>(object)]);
         result.pdf->addRow(std::move(row));
-        names.people.push_back(unnamed ? std::to_string(names.people.size() + 1) : name);
+        names.people.push_back(nameOrNumber(given, static_cast<int>(names.people.size()) + 1));
     }
     result.pdf->setNames(std::move(names));
     return result;

@@ -3,32 +3,16 @@
 #include <cmath>
 #include <limits>
 
-#include "base/characters.h"
 #include "base/decimal.h"
+#include "base/name_or_number.h"
 #include "base/number_format.h"
 
 bool readTableNumber(std::string_view field, char delimiter, double& value) {
+    if (delimiter == ',' || field.find(',') == std::string_view::npos) return readWholeDecimal(field, value);
+    // A decimal comma, where commas do not part the fields.
     std::string text(field);
-    std::size_t i = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    std::size_t digits = 0;
-    while (i < text.size() && isDecimalDigit(text[i])) ++i, ++digits;
-    if (i < text.size() && (text[i] == '.' || (text[i] == ',' && delimiter != ','))) {
-        text[i++] = '.';
-        while (i < text.size() && isDecimalDigit(text[i])) ++i, ++digits;
-    }
-    if (digits == 0) return false;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        std::size_t j = i + 1;
-        if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
-        std::size_t exponentDigits = 0;
-        while (j < text.size() && isDecimalDigit(text[j])) ++j, ++exponentDigits;
-        if (exponentDigits == 0) return false;
-        i = j;
-    }
-    if (i != text.size()) return false;
-    value = readDecimal(text.c_str());
-    return true;
+    text[text.find(',')] = '.';
+    return readWholeDecimal(text, value);
 }
 
 TableSquare::TableSquare(const std::vector<std::string_view>& names, char delimiter)
@@ -110,9 +94,7 @@ bool TableSquare::finish(const std::string& file, SquareTable& table, std::strin
     table.cells = std::move(cells);
     table.proximity = !zeroDiagonal;
     table.names = names_m;
-    // An empty name would print as nothing: the object goes by its number.
     for (int k = 0; k < p; ++k)
-        if (table.names[static_cast<std::size_t>(k)].empty())
-            table.names[static_cast<std::size_t>(k)] = std::to_string(k + 1);
+        table.names[static_cast<std::size_t>(k)] = nameOrNumber(table.names[static_cast<std::size_t>(k)], k + 1);
     return true;
 }

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/name_or_number.h"
+
 // A list of names, held once and shared by every value that carries it: a
 // copy is a reference to the same names, so a study's names reach its
 // tables, results and pictures without being copied. It reads as the
@@ -62,12 +64,6 @@ private:
     std::shared_ptr<std::vector<std::string>> names_m;
 };
 
-// Object or person k (1-based) of a list of names: its name, or its number
-// when the list has none for it.
-inline std::string nameOrNumber(const std::vector<std::string>& names, int k) {
-    return k >= 1 && static_cast<std::size_t>(k) <= names.size() ? names[static_cast<std::size_t>(k) - 1]
-                                                                 : std::to_string(k);
-}
 inline std::string nameOrNumber(const NameList& names, int k) { return nameOrNumber(names.list(), k); }
 
 // The names a study brings: of its objects (the columns of a PDF matrix,

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "base/exact_sum.h"
 #include "measures/dissimilarity.h"
-#include "measures/exact_sum.h"
 #include "measures/measures.h"
 #include "measures/test_matrices.h"
 

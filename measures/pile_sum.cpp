@@ -1,35 +1,13 @@
 #include "measures/pile_sum.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
-#include "measures/exact_sum.h"
+#include "base/exact_sum.h"
 
 namespace {
-
-// The span of the terms that reach a cell: the largest binary exponent
-// (|x| < 2^maxExp) and the lowest bit set in any of them.
-struct TermRange {
-    bool finite = true;
-    int maxExp = INT_MIN;
-    int minBit = INT_MAX;
-
-    void include(double x) {
-        if (!std::isfinite(x)) {
-            finite = false;
-            return;
-        }
-        if (x == 0.0) return;
-        int e = 0;
-        const double m = std::frexp(std::fabs(x), &e);
-        const uint64_t mantissa = static_cast<uint64_t>(std::ldexp(m, 53));
-        maxExp = std::max(maxExp, e);
-        minBit = std::min(minBit, e - 53 + __builtin_ctzll(mantissa));
-    }
-};
 
 // Lists individual i's objects pile by pile in members, each pile in object
 // order, with where each of its k piles begins in start[0 ... k].
@@ -47,9 +25,10 @@ void groupByPile(const Index* piles, int p, int k, std::vector<uint32_t>& start,
 // has only its diagonal, which is 1 with diagonalOne.
 bool pileReaches(uint32_t size, bool diagonalOne) { return size >= (diagonalOne ? 2u : 1u); }
 
+// The terms that reach a cell of the sum.
 template <typename Index>
-TermRange termRange(const PileSortings& s, bool diagonalOne) {
-    TermRange range;
+SumRange termRange(const PileSortings& s, bool diagonalOne) {
+    SumRange range;
     const int p = s.objects();
     std::vector<uint32_t> size(static_cast<std::size_t>(s.mostPiles()));
     for (int i = 0; i < s.individuals(); ++i) {
@@ -59,8 +38,8 @@ TermRange termRange(const PileSortings& s, bool diagonalOne) {
         for (int b = 0; b < p; ++b) ++size[piles[b]];
         for (int j = 0; j < k; ++j)
             if (pileReaches(size[static_cast<std::size_t>(j)], diagonalOne))
-                range.include(s.cellValues()[s.pileCells(i)[j]]);
-        if (k >= 2) range.include(s.split(i));
+                range.add(s.cellValues()[s.pileCells(i)[j]]);
+        if (k >= 2) range.add(s.split(i));
     }
     return range;
 }
@@ -148,22 +127,20 @@ void sumPileSortings(const PileSortings& sortings, bool diagonalOne,
                      const std::function<void(int row, const double* cells)>& takeRow) {
     sortings.withIndex([&](auto index) {
         typedef decltype(index) Index;
-        const TermRange range = termRange<Index>(sortings, diagonalOne);
-        // Bits of N, and of each term and each difference of two terms as a
-        // multiple of the lowest bit.
-        int countBits = 0;
-        while ((int64_t(1) << countBits) <= sortings.individuals()) ++countBits;
-        const bool zero = range.maxExp == INT_MIN;
-        const int termBits = zero ? 0 : range.maxExp + 1 - range.minBit;
-        if (range.finite && countBits + termBits <= 53) {
+        const SumRange range = termRange<Index>(sortings, diagonalOne);
+        // A cell of the sum is its individuals' split cells and the
+        // differences of pile cells from them: no partial sum goes beyond
+        // that of 2N terms.
+        const std::uint64_t terms = 2 * static_cast<std::uint64_t>(std::max(sortings.individuals(), 1));
+        if (range.doublesExact(terms)) {
             // Whole numbers among others: every partial sum is a double.
             sumByPiles<double, Index>(
                 sortings, diagonalOne, [](double x) { return x; }, [](double x) { return x; }, takeRow);
-        } else if (range.finite && countBits + termBits <= 126) {
-            const int lowest = range.minBit;
-            sumByPiles<Int128, Index>(
-                sortings, diagonalOne, [lowest](double x) { return static_cast<Int128>(std::ldexp(x, -lowest)); },
-                [lowest](Int128 t) { return roundScaled(t, lowest); }, takeRow);
+        } else if (range.fixedExact(terms)) {
+            const FixedPoint fixed(range.largest(), terms);
+            sumByPiles<FixedSum, Index>(
+                sortings, diagonalOne, [&fixed](double x) { return fixed.of(x); },
+                [&fixed](FixedSum t) { return fixed.value(t); }, takeRow);
         } else {
             sumEachTerm<Index>(sortings, diagonalOne, takeRow);
         }

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "base/decimal.h"
 #include "base/open_without_waiting.h"
 #include "base/output_file.h"
-#include "partcmp/decimal.h"
 
 namespace partcmp {
 
@@ -93,7 +93,7 @@ ReadResult readCells(Data& data, const char* path, int which, NextLine nextLine)
                 return tooLarge_c;
             }
             double value = 0;
-            if (!read_decimal(cell, value)) {
+            if (!readWholeDecimal(cell, value)) {
                 std::printf("%s: line %d, cell %d is not a number\n", path, lines, cells);
                 return notANumber_c;
             }

@@ -24,6 +24,7 @@
 
 #include "base/console.h"
 #include "base/interruption.h"
+#include "base/random_generator.h"
 #include "shell/completion.h"
 #include "shell/koruvex.h"
 #include "terminal/line_editor.h"
@@ -317,12 +318,9 @@ TEST_F(TerminalTest, NamesAndFileNamesWithAnApostropheComplete) {
 TEST_F(TerminalTest, CtrlCStopsALongScaleAndKeepsTheSession) {
     {
         std::ofstream study(work_m / "study.txt");
-        std::uint64_t state = 12345;
+        Generator random(12345);
         for (int person = 0; person < 40; ++person) {
-            for (int object = 0; object < 700; ++object) {
-                state = state * 6364136223846793005ull + 1442695040888963407ull;
-                study << 1 + (state >> 33) % 8 << ' ';
-            }
+            for (int object = 0; object < 700; ++object) study << 1 + random.next() % 8 << ' ';
             study << '\n';
         }
     }

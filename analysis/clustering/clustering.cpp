@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <thread>
 #include <tuple>
 
-#include "analysis/maths/fixed_point_sum.h"
+#include "base/exact_sum.h"
 #include "base/interruption.h"
 #include "base/progress.h"
+#include "base/thread_pool.h"
 
 namespace {
 
-// From this many objects on the three methods run on three threads.
+// From this many objects on the three methods run on threads of their own.
 const std::size_t parallelFrom_c = 600;
 
 // The cells below the diagonal of a p x p matrix, row by row: (r, c) for
@@ -511,17 +511,14 @@ ClusteringResult cluster(const SquareTable& table) {
     const std::size_t n = static_cast<std::size_t>(std::max(p, 0));
     // The methods side by side on a large matrix, each of the two that
     // change their data on its own half-matrix.
-    if (n >= parallelFrom_c) {
-        std::thread first([&]() { result.connectedness = connectedness(cells, n, proximity); });
-        std::thread second([&]() { result.average = averageMethod(cells, n, proximity); });
-        result.diameter = diameterMethod(cells, n, proximity);
-        first.join();
-        second.join();
-    } else {
-        result.connectedness = connectedness(cells, n, proximity);
-        result.average = averageMethod(cells, n, proximity);
-        result.diameter = diameterMethod(cells, n, proximity);
-    }
+    eachOnThreads(3, n >= parallelFrom_c ? threadsAllowed(3) : 1, [&](std::size_t method) {
+        if (method == 0)
+            result.connectedness = connectedness(cells, n, proximity);
+        else if (method == 1)
+            result.average = averageMethod(cells, n, proximity);
+        else
+            result.diameter = diameterMethod(cells, n, proximity);
+    });
     return result;
 }
 

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "analysis/clustering/clustering.h"
-#include "analysis/svg/number_text.h"
 #include "analysis/svg/svg_text.h"
 #include "base/csv_field.h"
-#include "matrix/names.h"
+#include "base/name_or_number.h"
+#include "base/number_format.h"
 
 namespace {
 

@@ -11,17 +11,12 @@
 
 #include "analysis/svg/test_svg_labels.h"
 #include "analysis/test_data.h"
+#include "base/random_generator.h"
 
 namespace {
 
 using analysistest::lowerTriangle;
 using analysistest::matrixOf;
-
-// A small generator for the test data, the same everywhere.
-std::uint64_t nextRandom(std::uint64_t& state) {
-    state = state * 6364136223846793005ull + 1442695040888963407ull;
-    return state >> 33;
-}
 
 enum class Linkage { single, complete, average };
 
@@ -175,10 +170,10 @@ void checkHierarchy(const Hierarchy& h, int p, const std::vector<double>& d) {
 // textbook single, complete and average linkage, one pair at a time.
 TEST(Cluster, WithoutTiesMatchesTextbookLinkage) {
     for (std::uint64_t seed = 1; seed <= 20; ++seed) {
-        std::uint64_t state = seed;
+        Generator random(seed);
         const int p = 3 + static_cast<int>(seed % 11);
         const std::vector<double> d =
-            matrixOf(p, [&](int, int) { return static_cast<double>(nextRandom(state) % 1000000) / 1000; });
+            matrixOf(p, [&](int, int) { return static_cast<double>(random.next() % 1000000) / 1000; });
         const ClusteringResult r = cluster({p, d, false, {}});
         for (Linkage linkage : {Linkage::single, Linkage::complete, Linkage::average}) {
             SCOPED_TRACE(testing::Message() << "seed " << seed << " " << methodName(linkage));
@@ -204,11 +199,11 @@ TEST(Cluster, WithoutTiesMatchesTextbookLinkage) {
 TEST(Cluster, WithTiesMatchesVariableGroupsInEveryOrder) {
     int bands = 0;
     for (std::uint64_t seed = 1; seed <= 12; ++seed) {
-        std::uint64_t state = seed * 7919;
+        Generator random(seed * 7919);
         const int p = 4 + static_cast<int>(seed % 7);
         const int distinct = 2 + static_cast<int>(seed % 4);
         const std::vector<double> d =
-            matrixOf(p, [&](int, int) { return static_cast<double>(nextRandom(state) % distinct); });
+            matrixOf(p, [&](int, int) { return static_cast<double>(random.next() % distinct); });
         const ClusteringResult base = cluster({p, d, false, {}});
         for (Linkage linkage : {Linkage::single, Linkage::complete, Linkage::average}) {
             SCOPED_TRACE(testing::Message() << "seed " << seed << " " << methodName(linkage));
@@ -221,7 +216,7 @@ TEST(Cluster, WithTiesMatchesVariableGroupsInEveryOrder) {
         for (int shuffle = 0; shuffle < 6; ++shuffle) {
             std::vector<int> order(p);  // new position k holds old object order[k]
             for (int i = 0; i < p; ++i) order[i] = i;
-            for (int i = p - 1; i > 0; --i) std::swap(order[i], order[nextRandom(state) % (i + 1)]);
+            for (int i = p - 1; i > 0; --i) std::swap(order[i], order[random.next() % (i + 1)]);
             const std::vector<double> e = matrixOf(p, [&](int r, int c) { return d[order[r] * p + order[c]]; });
             const ClusteringResult r = cluster({p, e, false, {}});
             std::vector<int> back(p + 1, 0);
@@ -243,14 +238,14 @@ TEST(Cluster, WithTiesMatchesVariableGroupsInEveryOrder) {
 TEST(Cluster, AverageOfFractionalCellsIsTheSameInEveryOrder) {
     const double values[] = {0.1, 0.2, 0.3, 0.7, 1.0 / 3};
     for (std::uint64_t seed = 1; seed <= 8; ++seed) {
-        std::uint64_t state = seed * 104729;
+        Generator random(seed * 104729);
         const int p = 8 + static_cast<int>(seed % 5);
-        const std::vector<double> d = matrixOf(p, [&](int, int) { return values[nextRandom(state) % 3 + seed % 3]; });
+        const std::vector<double> d = matrixOf(p, [&](int, int) { return values[random.next() % 3 + seed % 3]; });
         const Tree base = canonical(cluster({p, d, false, {}}).average, identityOf(p));
         for (int shuffle = 0; shuffle < 12; ++shuffle) {
             std::vector<int> order(p);
             for (int i = 0; i < p; ++i) order[i] = i;
-            for (int i = p - 1; i > 0; --i) std::swap(order[i], order[nextRandom(state) % (i + 1)]);
+            for (int i = p - 1; i > 0; --i) std::swap(order[i], order[random.next() % (i + 1)]);
             const std::vector<double> e = matrixOf(p, [&](int r, int c) { return d[order[r] * p + order[c]]; });
             std::vector<int> back(p + 1, 0);
             for (int k = 0; k < p; ++k) back[k + 1] = order[k] + 1;
@@ -375,8 +370,8 @@ TEST(Cluster, EveryLeafHasItsLabelApartFromTheOthers) {
     const SquareTable named = analysistest::largeAromaStudy(15);
     ASSERT_EQ(named.objects, 150);
     SquareTable numbered{600, {}, false, {}};
-    std::uint64_t state = 5;
-    numbered.cells = matrixOf(600, [&](int, int) { return static_cast<double>(nextRandom(state) % 1000); });
+    Generator random(5);
+    numbered.cells = matrixOf(600, [&](int, int) { return static_cast<double>(random.next() % 1000); });
     for (const SquareTable* t : {&named, static_cast<const SquareTable*>(&numbered)}) {
         SCOPED_TRACE(t->objects);
         const ClusteringResult r = cluster(*t);

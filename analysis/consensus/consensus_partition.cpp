@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstdint>
 #include <mutex>
-#include <thread>
 #include <unordered_set>
 
 #include "base/interruption.h"
 #include "base/progress.h"
+#include "base/thread_pool.h"
 
 namespace {
 
@@ -594,8 +594,7 @@ double meanAdjustedRand(const Partition& candidate, const std::vector<Partition>
 ConsensusPartition transferSearch(const std::vector<Partition>& people, const std::vector<Partition>& starts) {
     ConsensusPartition best;
     if (people.empty() || starts.empty()) return best;
-    const std::size_t threads = std::min<std::size_t>(
-        {starts.size(), static_cast<std::size_t>(maxThreads_c), std::max(1u, std::thread::hardware_concurrency())});
+    const std::size_t threads = threadsAllowed(std::min<std::size_t>(starts.size(), maxThreads_c));
     // Each start's end point, when its path was not cut short.
     std::vector<Partition> ends(starts.size());
     std::vector<char> finished(starts.size(), 0);
@@ -615,10 +614,7 @@ ConsensusPartition transferSearch(const std::vector<Partition>& people, const st
             if (!progress.step()) break;
         }
     };
-    std::vector<std::thread> pool;
-    for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(worker, t);
-    worker(0);
-    for (std::thread& t : pool) t.join();
+    onThreads(threads, worker);
     // Which path reaches an end point first depends on the threads, but
     // the end points do not, nor does this choice among them.
     bool any = false;

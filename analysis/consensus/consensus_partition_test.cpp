@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "analysis/maths/generator.h"
+#include "base/random_generator.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "analysis/consensus/consensus.h"
-#include "analysis/svg/number_text.h"
 #include "analysis/svg/svg_text.h"
 #include "base/csv_field.h"
+#include "base/number_format.h"
 
 namespace {
 

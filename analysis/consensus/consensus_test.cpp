@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/maths/generator.h"
+#include "base/random_generator.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <numeric>
 #include <vector>
 
-#include "analysis/maths/generator.h"
 #include "analysis/maths/symmetric_eigen.h"
+#include "base/random_generator.h"
 
 namespace {
 

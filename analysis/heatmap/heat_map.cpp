@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "analysis/clustering/clustering.h"
-#include "analysis/svg/number_text.h"
 #include "analysis/svg/svg_text.h"
+#include "base/number_format.h"
 
 namespace {
 
@@ -85,9 +85,10 @@ std::string heatMapSvg(const SquareTable& table, int people) {
     // smaller, but never below what a name beside them needs.
     const double cell = values ? 28 : std::max(10.0, std::min(28.0, 1200.0 / p));
     const double font = std::min(11.0, cell - 1);
-    std::size_t longest = 1;
-    for (int k = 1; k <= p; ++k) longest = std::max(longest, characterCount(shownName(table.label(k))));
-    const double labelRoom = 0.62 * font * static_cast<double>(longest) + 10;
+    const double charWidth = 0.62 * font;
+    double widest = charWidth;
+    for (int k = 1; k <= p; ++k) widest = std::max(widest, labelWidthOf(table.label(k), charWidth));
+    const double labelRoom = widest + 10;
     const double left = 20 + labelRoom, top = 50 + labelRoom, side = cell * p;
     const double legendX = left + side + 30, legendHeight = std::max(120.0, std::min(side, 320.0));
     const std::string title = std::string(shading.percent ? "Percentage of the people who put two objects together"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "matrix/names.h"
+#include "base/name_or_number.h"
 
 Separation findSeparation(const SquareTable& table) {
     const int p = table.objects;

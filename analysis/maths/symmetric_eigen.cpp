@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <numeric>
 
-#include "analysis/maths/generator.h"
+#include "base/random_generator.h"
 
 void tridiagonalEigen(std::vector<double>& d, std::vector<double> e, std::vector<double>& z) {
     const std::size_t n = d.size();

@@ -5,11 +5,11 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/maths/generator.h"
 #include "analysis/scaling/fit_settings.h"
 #include "analysis/scaling/fit_threads.h"
 #include "analysis/scaling/guttman_steps.h"
 #include "base/progress.h"
+#include "base/random_generator.h"
 
 namespace scaling {
 

@@ -8,10 +8,10 @@
 
 #include "analysis/scaling/scaling.h"
 #include "analysis/svg/label_placement.h"
-#include "analysis/svg/number_text.h"
 #include "analysis/svg/svg_text.h"
 #include "base/csv_field.h"
-#include "matrix/names.h"
+#include "base/name_or_number.h"
+#include "base/number_format.h"
 
 namespace {
 

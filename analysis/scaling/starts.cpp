@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <utility>
 
-#include "analysis/maths/generator.h"
 #include "analysis/scaling/fit_settings.h"
 #include "analysis/scaling/fit_threads.h"
 #include "base/interruption.h"
+#include "base/random_generator.h"
 
 namespace scaling {
 

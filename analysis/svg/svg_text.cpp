@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "analysis/svg/number_text.h"
+#include "base/number_format.h"
+#include "base/utf8.h"
 
 std::string svgNumber(double value) { return fixedText(value, 2); }
 
@@ -32,34 +33,6 @@ std::string svgOpen(int width, int height) {
 
 namespace {
 
-// The length of the UTF-8 sequence that begins at text[i], or 0 when none
-// does (a stray continuation byte, an overlong form, a surrogate, beyond
-// U+10FFFF, or cut short).
-std::size_t sequenceAt(const std::string& text, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char b = byte(i);
-    if (b < 0x80) return 1;
-    std::size_t n = 0;
-    unsigned char lo = 0x80, hi = 0xbf;  // the bounds of the second byte
-    if (b >= 0xc2 && b <= 0xdf) {
-        n = 2;
-    } else if (b >= 0xe0 && b <= 0xef) {
-        n = 3;
-        if (b == 0xe0) lo = 0xa0;
-        if (b == 0xed) hi = 0x9f;
-    } else if (b >= 0xf0 && b <= 0xf4) {
-        n = 4;
-        if (b == 0xf0) lo = 0x90;
-        if (b == 0xf4) hi = 0x8f;
-    } else {
-        return 0;
-    }
-    if (i + n > text.size() || byte(i + 1) < lo || byte(i + 1) > hi) return 0;
-    for (std::size_t k = 2; k < n; ++k)
-        if (byte(i + k) < 0x80 || byte(i + k) > 0xbf) return 0;
-    return n;
-}
-
 std::string textElement(double x, double y, const std::string& inner, const char* anchor, const char* cssClass,
                         bool turned) {
     const std::string sx = svgNumber(x), sy = svgNumber(y);
@@ -76,7 +49,7 @@ std::string svgEscaped(const std::string& text) {
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
         const char c = text[i];
-        const std::size_t n = sequenceAt(text, i);
+        const std::size_t n = utf8SequenceAt(text, i);
         if (n == 0) {
             out += "\xef\xbf\xbd";
             ++i;
@@ -99,27 +72,18 @@ std::string svgEscaped(const std::string& text) {
     return out;
 }
 
-std::size_t characterCount(const std::string& text) {
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < text.size(); ++count) {
-        const std::size_t n = sequenceAt(text, i);
-        i += n ? n : 1;
-    }
-    return count;
-}
-
 std::string shownName(const std::string& name) {
     if (characterCount(name) <= labelLength_c) return name;
     std::size_t end = 0;
     for (std::size_t kept = 0; kept + 1 < labelLength_c; ++kept) {
-        const std::size_t n = sequenceAt(name, end);
+        const std::size_t n = utf8SequenceAt(name, end);
         end += n ? n : 1;
     }
     return name.substr(0, end) + "\xe2\x80\xa6";
 }
 
-double labelWidthOf(const std::string& name) {
-    return static_cast<double>(characterCount(shownName(name))) * labelCharWidth_c;
+double labelWidthOf(const std::string& name, double charWidth) {
+    return static_cast<double>(characterCount(shownName(name))) * charWidth;
 }
 
 std::string svgText(double x, double y, const std::string& text, const char* anchor, const char* cssClass) {

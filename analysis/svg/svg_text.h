@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8.h"
+
 // Small pieces of the SVG pictures of the analyses; coordinates in pixels
 // with two decimals.
 
@@ -27,14 +29,13 @@ constexpr std::size_t labelLength_c = 30;
 // blank: XML has no way to write either.
 std::string svgEscaped(const std::string& text);
 
-// The number of characters (code points) of UTF-8 text.
-std::size_t characterCount(const std::string& text);
-
 // A name as a picture shows it: whole up to labelLength_c characters, else
 // its first labelLength_c - 1 characters and "…".
 std::string shownName(const std::string& name);
-// The width in pixels that svgLabel() of name is judged to take.
-double labelWidthOf(const std::string& name);
+// The width in pixels that svgLabel() of name is judged to take: its
+// characters once shortened, each charWidth wide (that of the "label"
+// class unless the label has a font of its own).
+double labelWidthOf(const std::string& name, double charWidth = labelCharWidth_c);
 
 // text at (x, y); anchor is "start", "middle" or "end". The text is written
 // as it is, XML-escaped.

@@ -1,8 +1,42 @@
-#include "measures/exact_sum.h"
+#include "base/exact_sum.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <cstring>
 
 namespace {
+
+// The number of bits of terms - 1: 2^bits >= terms.
+int bitsFor(std::uint64_t terms) {
+    int bits = 0;
+    while (bits < 64 && (std::uint64_t(1) << bits) < terms) ++bits;
+    return bits;
+}
+
+// The exponent of the lowest set bit of a nonzero finite value, from its
+// bits: the mantissa's trailing zeros above the exponent of its last bit.
+int lowestBit(double value) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+    std::uint64_t mantissa = bits & ((std::uint64_t(1) << 52) - 1);
+    if (biased != 0) mantissa |= std::uint64_t(1) << 52;
+    return std::max(biased, 1) - 1075 + __builtin_ctzll(mantissa);
+}
+
+// The exponent of the unit of FixedPoint(largest, terms): every sum below
+// 2^126 units (largest < 2^(ilogb + 1), terms <= 2^bits), and no unit below
+// the least a double holds, as roundScaled needs.
+int fixedExponent(double largest, std::uint64_t terms) {
+    const int top = largest > 0 ? std::ilogb(largest) + 1 : 0;
+    return std::max(-1074, top + bitsFor(terms) - 126);
+}
+
+int leadingZeros(UInt128 u) {
+    const std::uint64_t hi = static_cast<std::uint64_t>(u >> 64), lo = static_cast<std::uint64_t>(u);
+    return hi ? __builtin_clzll(hi) : 64 + __builtin_clzll(lo);
+}
 
 int highestBit(UInt128 u) {
     const uint64_t high = static_cast<uint64_t>(u >> 64);
@@ -37,6 +71,55 @@ double roundScaled(Int128 value, int exponent) {
     return negative ? -magnitude : magnitude;
 }
 
+void SumRange::add(double value) {
+    if (!std::isfinite(value)) {
+        finite_m = false;
+        return;
+    }
+    if (value == 0) return;
+    const int low = lowestBit(value);
+    lowest_m = any_m ? std::min(lowest_m, low) : low;
+    largest_m = std::max(largest_m, std::fabs(value));
+    any_m = true;
+}
+
+bool SumRange::doublesExact(std::uint64_t terms) const {
+    return finite_m && (!any_m || std::ilogb(largest_m) + 1 + bitsFor(terms) <= DBL_MANT_DIG + lowest_m);
+}
+
+bool SumRange::fixedExact(std::uint64_t terms) const {
+    return finite_m && (!any_m || lowest_m >= fixedExponent(largest_m, terms));
+}
+
+FixedPoint::FixedPoint(double largest, std::uint64_t terms)
+    : exponent_m(fixedExponent(largest, terms)), unit_m(std::ldexp(1.0, exponent_m)) {}
+
+FixedSum FixedPoint::of(double value) const {
+    return static_cast<FixedSum>(std::nearbyint(std::ldexp(value, -exponent_m)));
+}
+
+double FixedPoint::quotient(FixedSum sum, std::uint64_t count) {
+    if (sum == 0) return 0.0;
+    const bool negative = sum < 0;
+    UInt128 u = negative ? -static_cast<UInt128>(sum) : static_cast<UInt128>(sum);
+    // The quotient to at least 62 bits, the remainder folded into its last
+    // bit (rounding to odd): rounding that to 53 bits rounds the exact
+    // quotient correctly.
+    const int shift = std::max(0, leadingZeros(u) - 1);
+    u <<= shift;
+    UInt128 q = u;
+    if (count != 1) {
+        q = u / count;
+        if (q * count != u) q |= 1;
+    }
+    // To 64 bits the same way, which the hardware converts correctly.
+    const int drop = 64 - std::min(64, leadingZeros(q));
+    std::uint64_t top = static_cast<std::uint64_t>(q >> drop);
+    if (drop > 0 && (q & ((static_cast<UInt128>(1) << drop) - 1)) != 0) top |= 1;
+    const double m = std::ldexp(static_cast<double>(top), drop - shift);
+    return negative ? -m : m;
+}
+
 void ExactSum::add(double x) {
     if (!std::isfinite(x)) {
         special_m = hasSpecial_m ? special_m + x : x;
@@ -61,6 +144,34 @@ void ExactSum::add(double x) {
     digits_m[static_cast<std::size_t>(first) + 1] += sign * static_cast<int64_t>((shifted >> 32) & 0xffffffffu);
     digits_m[static_cast<std::size_t>(first) + 2] += sign * static_cast<int64_t>(shifted >> 64);
     if (++terms_m == carryEvery_c) carry();
+}
+
+void ExactSum::add(const ExactSum& other) {
+    if (other.hasSpecial_m) {
+        special_m = hasSpecial_m ? special_m + other.special_m : other.special_m;
+        hasSpecial_m = true;
+    }
+    ExactSum normal(other);
+    normal.carry();
+    carry();
+    for (std::size_t k = 0; k < digits_m.size(); ++k) digits_m[k] += normal.digits_m[k];
+    // Each digit now holds no more than two terms would have added.
+    terms_m = 2;
+}
+
+int ExactSum::compare(const ExactSum& a, const ExactSum& b) {
+    if (a.hasSpecial_m || b.hasSpecial_m) {
+        const double x = a.value(), y = b.value();
+        return x < y ? -1 : x > y ? 1 : x == y ? 0 : 2;
+    }
+    ExactSum x(a), y(b);
+    x.carry();
+    y.carry();
+    // Every digit but the top one is now in 0 ... 2^32 - 1 and the top one
+    // carries the sign, so the digits compare from the top down.
+    for (std::size_t k = x.digits_m.size(); k-- > 0;)
+        if (x.digits_m[k] != y.digits_m[k]) return x.digits_m[k] < y.digits_m[k] ? -1 : 1;
+    return 0;
 }
 
 void ExactSum::carry() {
