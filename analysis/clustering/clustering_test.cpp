@@ -262,6 +262,22 @@ TEST(Cluster, AverageOfFractionalCellsIsTheSameInEveryOrder) {
     }
 }
 
+// A mean equal to another only in exact arithmetic is tied with it: the
+// mean of object 1 to the cluster {2, 3, 4} is (0.1 + 0.2 + 0.3) / 3, 0.2
+// exactly but 0.20000000000000004 summed in doubles, as object 5 is to 1.
+TEST(Cluster, MeansEqualInExactArithmeticAreTied) {
+    const std::vector<double> d = matrixOf(5, [](int r, int c) {
+        if (c == 0) return r == 4 ? 0.2 : 0.1 * r;
+        return r == 4 ? 0.9 : 0.01;
+    });
+    const Hierarchy h = cluster({5, d, false, {}}).average;
+    ASSERT_EQ(h.levels.size(), 2u);
+    EXPECT_EQ(h.levels[1].value, 0.2);
+    ASSERT_EQ(h.levels[1].formed.size(), 1u);
+    EXPECT_EQ(h.levels[1].formed[0].parts, (std::vector<int>{1, -1, 5}));
+    EXPECT_DOUBLE_EQ(h.levels[1].formed[0].span, 0.9);
+}
+
 // Pairs tied at a level are joined at that level transitively, even when
 // that makes a diameter larger than the level's value: the fusion's span
 // says how much larger, in the report, the CSV and the picture; proximities
