@@ -246,6 +246,27 @@ private:
     double v_m = 0;
 };
 
+// The span of a fusion by the connectedness method: the farthest of the
+// nearest pairs between two of its parts. Two parts are tied at v; of more,
+// some may be joined only through a third. Each pair of objects is read in
+// the one fusion that first joins it.
+template <typename Oriented>
+double nearestSpan(const Levels& levels, const std::vector<int>& group, double v, Oriented oriented) {
+    double span = v;
+    if (group.size() == 2) return span;
+    for (std::size_t a = 0; a < group.size(); ++a)
+        for (std::size_t b = a + 1; b < group.size(); ++b) {
+            double nearest = HUGE_VAL;
+            for (int x : levels.members(group[a]))
+                for (int y : levels.members(group[b])) {
+                    const std::size_t ux = static_cast<std::size_t>(x), uy = static_cast<std::size_t>(y);
+                    nearest = std::min(nearest, ux > uy ? oriented(ux, uy) : oriented(uy, ux));
+                }
+            span = std::max(span, nearest);
+        }
+    return span;
+}
+
 // The connectedness method from a minimum spanning tree (Prim's algorithm,
 // O(p^2)): the clusters at value v are the components of the tree's edges
 // up to v, which is what joining every tie at v transitively gives. Any
@@ -315,9 +336,7 @@ Hierarchy connectedness(const std::vector<double>& cells, std::size_t n, bool pr
         for (std::size_t g = 0; g < count; ++g) {
             std::vector<int>& group = groups[g];
             if (group.size() < 2) continue;
-            // The parts are joined by a chain of pairs at v, and that is
-            // what the method reads: no band.
-            levels.join(group, v);
+            levels.join(group, nearestSpan(levels, group, v, oriented));
             clustersLeft -= static_cast<int>(group.size()) - 1;
         }
         levels.endLevel(clustersLeft);
