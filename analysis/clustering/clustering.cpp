@@ -5,42 +5,43 @@
 #include <cstddef>
 #include <tuple>
 
-#include "base/exact_sum.h"
+#include "analysis/clustering/exact_mean.h"
 #include "base/interruption.h"
 #include "base/progress.h"
 #include "base/thread_pool.h"
 
 namespace {
 
-// From this many objects on the three methods run on threads of their own.
+// From this many objects on the connectedness method runs on a thread of
+// its own.
 const std::size_t parallelFrom_c = 600;
 
 // The cells below the diagonal of a p x p matrix, row by row: (r, c) for
 // r > c at r (r - 1) / 2 + c, half the room of the whole matrix. A row's
 // own cells lie side by side; those of a column are one per later row.
-template <typename Cell>
 class Triangle {
 public:
     explicit Triangle(std::size_t n) : start_m(n), cells_m(n < 2 ? 0 : n * (n - 1) / 2) {
         for (std::size_t r = 0; r < n; ++r) start_m[r] = r > 0 ? r * (r - 1) / 2 : 0;
     }
-    Cell* row(std::size_t r) { return cells_m.data() + start_m[r]; }
+    double* row(std::size_t r) { return cells_m.data() + start_m[r]; }
     // Any pair a != b.
-    Cell& at(std::size_t a, std::size_t b) { return a > b ? cells_m[start_m[a] + b] : cells_m[start_m[b] + a]; }
-    const std::vector<Cell>& cells() const { return cells_m; }
+    double& at(std::size_t a, std::size_t b) { return a > b ? cells_m[start_m[a] + b] : cells_m[start_m[b] + a]; }
 
 private:
     std::vector<std::size_t> start_m;
-    std::vector<Cell> cells_m;
+    std::vector<double> cells_m;
 };
 
-// The oriented data (smaller is more alike) of the cells below the diagonal.
-Triangle<double> orientedData(std::size_t n, const std::vector<double>& cells, bool proximity) {
-    Triangle<double> t(n);
+// The oriented data (smaller is more alike) of the cells below the
+// diagonal, counted in unit (a power of two).
+Triangle orientedData(std::size_t n, const std::vector<double>& cells, bool proximity, double unit) {
+    Triangle t(n);
+    const double scale = (proximity ? -1.0 : 1.0) / unit;
     for (std::size_t r = 1; r < n; ++r) {
         double* row = t.row(r);
         const double* from = &cells[r * n];
-        for (std::size_t c = 0; c < r; ++c) row[c] = proximity ? -from[c] : from[c];
+        for (std::size_t c = 0; c < r; ++c) row[c] = from[c] * scale;
     }
     return t;
 }
@@ -124,6 +125,9 @@ public:
         hierarchy_m.levels.back().formed.push_back(std::move(formed));
         return keep;
     }
+
+    // The objects (0-based, ascending) of the cluster in a slot.
+    const std::vector<int>& members(int slot) const { return members_m[static_cast<std::size_t>(slot)]; }
 
     void endLevel(int clustersLeft) { hierarchy_m.levels.back().clustersLeft = clustersLeft; }
 
@@ -242,6 +246,27 @@ private:
     double v_m = 0;
 };
 
+// The span of a fusion by the connectedness method: the farthest of the
+// nearest pairs between two of its parts. Two parts are tied at v; of more,
+// some may be joined only through a third. Each pair of objects is read in
+// the one fusion that first joins it.
+template <typename Oriented>
+double nearestSpan(const Levels& levels, const std::vector<int>& group, double v, Oriented oriented) {
+    double span = v;
+    if (group.size() == 2) return span;
+    for (std::size_t a = 0; a < group.size(); ++a)
+        for (std::size_t b = a + 1; b < group.size(); ++b) {
+            double nearest = HUGE_VAL;
+            for (int x : levels.members(group[a]))
+                for (int y : levels.members(group[b])) {
+                    const std::size_t ux = static_cast<std::size_t>(x), uy = static_cast<std::size_t>(y);
+                    nearest = std::min(nearest, ux > uy ? oriented(ux, uy) : oriented(uy, ux));
+                }
+            span = std::max(span, nearest);
+        }
+    return span;
+}
+
 // The connectedness method from a minimum spanning tree (Prim's algorithm,
 // O(p^2)): the clusters at value v are the components of the tree's edges
 // up to v, which is what joining every tie at v transitively gives. Any
@@ -311,9 +336,7 @@ Hierarchy connectedness(const std::vector<double>& cells, std::size_t n, bool pr
         for (std::size_t g = 0; g < count; ++g) {
             std::vector<int>& group = groups[g];
             if (group.size() < 2) continue;
-            // The parts are joined by a chain of pairs at v, and that is
-            // what the method reads: no band.
-            levels.join(group, v);
+            levels.join(group, nearestSpan(levels, group, v, oriented));
             clustersLeft -= static_cast<int>(group.size()) - 1;
         }
         levels.endLevel(clustersLeft);
@@ -325,116 +348,232 @@ Hierarchy connectedness(const std::vector<double>& cells, std::size_t n, bool pr
     return levels.finish(roots);
 }
 
-// How the diameter and the average methods keep a pair of clusters in
-// the working triangle, merge two of its cells and read its linkage.
-// The diameter: the largest over the pairs.
+// How the diameter and the average methods merge two cells of the working
+// triangle and read a pair's linkage from its cell. The diameter: the
+// largest over the pairs.
 struct Farthest {
-    using Cell = double;
-    static Cell merge(Cell a, Cell b) { return std::max(a, b); }
-    static double linkage(Cell c, double, double) { return c; }
+    static double merge(double a, double b) { return std::max(a, b); }
+    static double linkage(double c, double, double) { return c; }
 };
-// The average: the sum over the pairs, divided once by their number. As
-// doubles when no sum can be inexact (see SumRange); otherwise in fixed
-// point. Either way each sum is exact, so its mean is the same in every
-// order of the objects and equal means are equal.
-struct DoubleMean {
-    using Cell = double;
-    static Cell merge(Cell a, Cell b) { return a + b; }
-    static double linkage(Cell c, double sx, double sy) { return c / (sx * sy); }
-};
-struct FixedMean {
-    using Cell = FixedSum;
-    static Cell merge(Cell a, Cell b) { return a + b; }
-    static double linkage(Cell c, double sx, double sy) {
-        return FixedPoint::quotient(c, static_cast<std::uint64_t>(sx) * static_cast<std::uint64_t>(sy));
-    }
+// The average: the sum over the pairs, divided once by their number. The
+// sums are exact when ExactMeans says so; otherwise they only decide where
+// the exact means (ExactMeans) need to be summed.
+struct Mean {
+    static double merge(double a, double b) { return a + b; }
+    static double linkage(double c, double sx, double sy) { return c / (sx * sy); }
 };
 
 // The generic agglomeration with a nearest neighbour kept for every
 // cluster among the clusters in lower slots, its row of the triangle (as
 // Muellner's generic algorithm does), so that every search reads cells side
-// by side; d holds the pairs of clusters of Link, in the units of unit (a
-// power of two). A merged cluster's linkage to another is never below the
-// least over its parts, so only the clusters whose nearest was merged
-// search their row again; the others only look at the new clusters.
+// by side. A merged cluster's linkage to another is never below the least
+// over its parts, so only the clusters whose nearest was merged search
+// their row again.
+//
+// With exact, the triangle's linkages lie within exact->bound() of the
+// exact ones: a linkage is taken as it is only where no other lies within
+// twice that, and every value that decides a tie or is reported is exact.
+// Without, the triangle's linkages are exact.
 template <typename Link>
-Hierarchy agglomerate(Triangle<typename Link::Cell> d, double unit, const char* method,
-                      const std::vector<double>& cells, std::size_t n, bool proximity) {
-    using Cell = typename Link::Cell;
-    Levels levels(cells, n, proximity, method);
-    std::vector<int> active(n), nearest(n, -1), parent(n), keptOf(n, -1);
-    std::vector<double> nearestValue(n, HUGE_VAL), size(n, 1.0);
-    std::vector<char> atLevel(n, 0);
-    for (std::size_t i = 0; i < n; ++i) active[i] = static_cast<int>(i);
-    auto link = [&](int x, int y) {
-        return Link::linkage(d.at(static_cast<std::size_t>(x), static_cast<std::size_t>(y)), size[x], size[y]);
-    };
+class Agglomeration {
+public:
+    Agglomeration(Triangle d, const ExactMeans* exact, const char* method, const std::vector<double>& cells,
+                  std::size_t n, bool proximity)
+        : d_m(std::move(d)),
+          exact_m(exact),
+          levels_m(cells, n, proximity, method),
+          n_m(n),
+          active_m(n),
+          nearest_m(n, -1),
+          parent_m(n),
+          keptOf_m(n, -1),
+          groupOf_m(n, -1),
+          nearestValue_m(n, HUGE_VAL),
+          size_m(n, 1.0),
+          nearestExact_m(n, 0),
+          atLevel_m(n, 0) {
+        slack_m = exact ? 2 * exact->bound() : 0;
+        unit_m = exact ? exact->unit() : 1;
+        for (std::size_t i = 0; i < n; ++i) active_m[i] = static_cast<int>(i);
+    }
+
+    // steps: how far along progress the method begins.
+    Hierarchy run(Progress& progress, std::size_t steps) {
+        for (int x : active_m) findNearest(x);
+        while (active_m.size() > 1 && progress.at(steps + n_m - active_m.size())) {
+            const double v = levelValue();
+            collectTies(v);
+            levels_m.startLevel(v * unit_m);
+            joinGroups(v);
+            refresh();
+            levels_m.endLevel(static_cast<int>(active_m.size()));
+        }
+        return levels_m.finish(active_m);
+    }
+
+private:
+    double approximate(int x, int y) {
+        return Link::linkage(d_m.at(static_cast<std::size_t>(x), static_cast<std::size_t>(y)), size_m[x], size_m[y]);
+    }
+    double exactly(int x, int y) {
+        return exact_m ? exact_m->mean(levels_m.members(x), levels_m.members(y)) : approximate(x, y);
+    }
+
     // The nearest of x below it: the first active cluster at the least
     // linkage (none for the lowest).
-    auto findNearest = [&](int x) {
-        const Cell* row = d.row(static_cast<std::size_t>(x));
-        const double sx = size[x];
+    void findNearest(int x) {
+        const double* row = d_m.row(static_cast<std::size_t>(x));
+        const double sx = size_m[x];
         double value = HUGE_VAL;
         int at = -1;
-        for (int y : active) {
+        near_m.clear();
+        nearestExact_m[x] = 0;
+        if (slack_m == 0) {
+            for (int y : active_m) {
+                if (y >= x) break;
+                const double v = Link::linkage(row[y], sx, size_m[y]);
+                if (v < value) {
+                    value = v;
+                    at = y;
+                }
+            }
+            nearest_m[x] = at;
+            nearestValue_m[x] = value;
+            return;
+        }
+        for (int y : active_m) {
             if (y >= x) break;
-            const double v = Link::linkage(row[y], sx, size[y]);
+            const double v = Link::linkage(row[y], sx, size_m[y]);
             if (v < value) {
                 value = v;
                 at = y;
             }
+            if (v <= value + slack_m) near_m.push_back(y);
         }
-        nearest[x] = at;
-        nearestValue[x] = value;
-    };
-    for (int x : active) findNearest(x);
-    std::vector<int> tied, groupOf(n, -1), kept;
-    std::vector<std::vector<int>> groups;
-    // The slower method shows how far both are; a hierarchy cut short by
-    // Ctrl-C is a forest, which its caller throws away.
-    Progress progress("Clustering: join", n > 0 ? n - 1 : 0);
-    while (active.size() > 1 && progress.at(n - active.size())) {
-        double v = HUGE_VAL;
-        for (int x : active) v = std::min(v, nearestValue[x]);
-        // Every pair at v, joined transitively. The higher cluster of such
-        // a pair has its nearest at v; the lower is found in its row.
-        tied.clear();
-        for (int x : active) {
-            if (nearestValue[x] != v) continue;
-            const Cell* row = d.row(static_cast<std::size_t>(x));
-            const double sx = size[x];
-            if (!atLevel[x]) {
-                atLevel[x] = 1;
-                parent[x] = x;
-                tied.push_back(x);
-            }
-            for (int y : active) {
-                if (y >= x) break;
-                if (Link::linkage(row[y], sx, size[y]) != v) continue;
-                if (!atLevel[y]) {
-                    atLevel[y] = 1;
-                    parent[y] = y;
-                    tied.push_back(y);
+        const double limit = value + slack_m;
+        std::size_t close = 0;
+        for (int y : near_m) close += Link::linkage(row[y], sx, size_m[y]) <= limit;
+        if (close > 1) {
+            // Candidates too close to tell apart: the first at the least
+            // exact mean.
+            value = HUGE_VAL;
+            for (int y : near_m) {
+                if (Link::linkage(row[y], sx, size_m[y]) > limit) continue;
+                const double v = exactly(x, y);
+                if (v < value) {
+                    value = v;
+                    at = y;
                 }
-                const int a = findRoot(parent, x), b = findRoot(parent, y);
-                if (a != b) parent[std::max(a, b)] = std::min(a, b);
+            }
+            nearestExact_m[x] = 1;
+        }
+        nearest_m[x] = at;
+        nearestValue_m[x] = value;
+    }
+
+    // Whether the new cluster k in a lower slot than x is nearer to x than
+    // x's nearest.
+    void offer(int x, int k) {
+        const double l = approximate(x, k);
+        if (l > nearestValue_m[x] + slack_m) return;
+        bool exact = false;
+        if (l >= nearestValue_m[x] - slack_m && slack_m > 0) {
+            if (!nearestExact_m[x]) {
+                nearestValue_m[x] = exactly(x, nearest_m[x]);
+                nearestExact_m[x] = 1;
+            }
+            const double e = exactly(x, k);
+            if (!(e < nearestValue_m[x])) return;
+            nearestValue_m[x] = e;
+            exact = true;
+        } else if (!(l < nearestValue_m[x])) {
+            return;
+        } else {
+            nearestValue_m[x] = l;
+        }
+        nearest_m[x] = k;
+        nearestExact_m[x] = exact;
+    }
+
+    // The least linkage between two clusters, exact.
+    double levelValue() {
+        double v = HUGE_VAL;
+        for (int x : active_m) {
+            const double w = nearestValue_m[x];
+            if (w < v) v = w;
+        }
+        if (slack_m == 0) return v;
+        const double limit = v + slack_m;
+        v = HUGE_VAL;
+        for (int x : active_m) {
+            if (nearestValue_m[x] > limit) continue;
+            if (!nearestExact_m[x]) {
+                nearestValue_m[x] = exactly(x, nearest_m[x]);
+                nearestExact_m[x] = 1;
+            }
+            v = std::min(v, nearestValue_m[x]);
+        }
+        return v;
+    }
+
+    // Every pair at v into tied_m, joined transitively in parent_m. The
+    // higher cluster of such a pair has its nearest at v (exact, where
+    // levelValue made it so); the lower is found in its row.
+    void collectTies(double v) {
+        tied_m.clear();
+        auto mark = [&](int x) {
+            if (atLevel_m[x]) return;
+            atLevel_m[x] = 1;
+            parent_m[x] = x;
+            tied_m.push_back(x);
+        };
+        for (int x : active_m) {
+            if (nearestValue_m[x] != v) continue;
+            const double* row = d_m.row(static_cast<std::size_t>(x));
+            const double sx = size_m[x];
+            mark(x);
+            for (int y : active_m) {
+                if (y >= x) break;
+                const double l = Link::linkage(row[y], sx, size_m[y]);
+                if (slack_m == 0 ? l != v : (l < v - slack_m || l > v + slack_m || !tiedAt(x, y, v))) continue;
+                mark(y);
+                const int a = findRoot(parent_m, x), b = findRoot(parent_m, y);
+                if (a != b) parent_m[std::max(a, b)] = std::min(a, b);
             }
         }
         // In slot order, so that the groups come in the order of their
         // smallest members.
-        std::sort(tied.begin(), tied.end());
-        const std::size_t count = groupByRoot(tied, parent, groupOf, groups);
-        levels.startLevel(v * unit);
-        kept.clear();
+        std::sort(tied_m.begin(), tied_m.end());
+    }
+
+    // Whether the exact linkage of x and y is v, x's nearest at v known.
+    bool tiedAt(int x, int y, double v) { return y == nearest_m[x] || exactly(x, y) == v; }
+
+    // The farthest linkage between two of a group's parts, exact.
+    double spanOf(const std::vector<int>& group, double v) {
+        double span = v;
+        // Two parts are tied at v.
+        if (group.size() == 2) return span;
+        for (std::size_t a = 0; a < group.size(); ++a)
+            for (std::size_t b = a + 1; b < group.size(); ++b) {
+                const double l = approximate(group[a], group[b]);
+                if (l > span - slack_m) span = std::max(span, slack_m == 0 ? l : exactly(group[a], group[b]));
+            }
+        return span;
+    }
+
+    // Joins each group of tied clusters into the slot of its first, the
+    // cells of the new cluster merged from its parts'.
+    void joinGroups(double v) {
+        const std::size_t count = groupByRoot(tied_m, parent_m, groupOf_m, groups_m);
+        kept_m.clear();
         for (std::size_t g = 0; g < count; ++g) {
-            std::vector<int>& group = groups[g];
+            std::vector<int>& group = groups_m[g];
             if (group.size() < 2) continue;
-            double span = v;
-            for (std::size_t a = 0; a < group.size(); ++a)
-                for (std::size_t b = a + 1; b < group.size(); ++b) span = std::max(span, link(group[a], group[b]));
-            const int keep = levels.join(group, span * unit);
-            kept.push_back(keep);
-            for (int s : group) keptOf[s] = keep;
+            const double span = spanOf(group, v);
+            const int keep = levels_m.join(group, span * unit_m);
+            kept_m.push_back(keep);
+            for (int s : group) keptOf_m[s] = keep;
             const std::size_t uk = static_cast<std::size_t>(keep);
             for (int s : group) {
                 if (s == keep) continue;
@@ -442,59 +581,78 @@ Hierarchy agglomerate(Triangle<typename Link::Cell> d, double unit, const char* 
                 // The clusters still standing after this level but this
                 // group: new clusters of earlier groups (their slot) and
                 // those untouched.
-                for (int y : active)
-                    if (keptOf[y] < 0 || (keptOf[y] == y && y != keep)) {
+                for (int y : active_m)
+                    if (keptOf_m[y] < 0 || (keptOf_m[y] == y && y != keep)) {
                         const std::size_t uy = static_cast<std::size_t>(y);
-                        Cell& to = d.at(uk, uy);
-                        to = Link::merge(to, d.at(us, uy));
+                        double& to = d_m.at(uk, uy);
+                        to = Link::merge(to, d_m.at(us, uy));
                     }
-                size[keep] += size[s];
+                size_m[keep] += size_m[s];
             }
         }
-        active.erase(
-            std::remove_if(active.begin(), active.end(), [&](int x) { return keptOf[x] >= 0 && keptOf[x] != x; }),
-            active.end());
-        for (int x : active)
-            if (keptOf[x] == x || (nearest[x] >= 0 && keptOf[nearest[x]] >= 0)) {
+    }
+
+    // Drops the clusters merged away and finds the nearest of each new
+    // cluster and of each whose nearest was merged.
+    void refresh() {
+        active_m.erase(std::remove_if(active_m.begin(), active_m.end(),
+                                      [&](int x) { return keptOf_m[x] >= 0 && keptOf_m[x] != x; }),
+                       active_m.end());
+        for (int x : active_m) {
+            if (keptOf_m[x] == x || (nearest_m[x] >= 0 && keptOf_m[nearest_m[x]] >= 0)) {
                 findNearest(x);
-            } else {
-                // A mean of rounded values may come out below the least of
-                // its parts by a last bit.
-                for (int k : kept)
-                    if (k < x && link(x, k) < nearestValue[x]) {
-                        nearest[x] = k;
-                        nearestValue[x] = link(x, k);
-                    }
+                continue;
             }
-        for (int x : tied) {
-            keptOf[x] = -1;
-            atLevel[x] = 0;
+            // One of a new cluster's parts may have lain above x.
+            for (int k : kept_m)
+                if (k < x) offer(x, k);
         }
-        levels.endLevel(static_cast<int>(active.size()));
+        for (int x : tied_m) {
+            keptOf_m[x] = -1;
+            atLevel_m[x] = 0;
+        }
     }
-    return levels.finish(active);
+
+    Triangle d_m;  // the pairs of clusters, by slot
+    const ExactMeans* exact_m;
+    Levels levels_m;
+    std::size_t n_m;
+    double slack_m = 0, unit_m = 1;
+    std::vector<int> active_m, nearest_m, parent_m, keptOf_m, groupOf_m, tied_m, near_m, kept_m;
+    std::vector<double> nearestValue_m, size_m;
+    std::vector<char> nearestExact_m, atLevel_m;
+    std::vector<std::vector<int>> groups_m;
+};
+
+Hierarchy diameterMethod(const std::vector<double>& cells, std::size_t n, bool proximity, Progress& progress,
+                         std::size_t steps) {
+    Agglomeration<Farthest> a(orientedData(n, cells, proximity, 1.0), nullptr, "max", cells, n, proximity);
+    return a.run(progress, steps);
 }
 
-Hierarchy diameterMethod(const std::vector<double>& cells, std::size_t n, bool proximity) {
-    return agglomerate<Farthest>(orientedData(n, cells, proximity), 1.0, "max", cells, n, proximity);
+Hierarchy averageMethod(const std::vector<double>& cells, std::size_t n, bool proximity, Progress& progress,
+                        std::size_t steps) {
+    const ExactMeans means(cells, n, proximity);
+    const ExactMeans* exact = means.doublesExact() ? nullptr : &means;
+    Agglomeration<Mean> a(orientedData(n, cells, proximity, means.unit()), exact, "average", cells, n, proximity);
+    return a.run(progress, steps);
 }
 
-Hierarchy averageMethod(const std::vector<double>& cells, std::size_t n, bool proximity) {
-    // The most pairs of objects one sum of two clusters can hold.
-    const std::uint64_t terms = std::max<std::uint64_t>(1, static_cast<std::uint64_t>(n / 2) * ((n + 1) / 2));
-    SumRange range;
-    for (std::size_t r = 1; r < n; ++r)
-        for (std::size_t c = 0; c < r; ++c) range.add(cells[r * n + c]);
-    if (range.doublesExact(terms))
-        return agglomerate<DoubleMean>(orientedData(n, cells, proximity), 1.0, "average", cells, n, proximity);
-    const FixedPoint fixed(range.largest(), terms);
-    Triangle<FixedSum> d(n);
-    for (std::size_t r = 1; r < n; ++r) {
-        FixedSum* row = d.row(r);
-        const double* from = &cells[r * n];
-        for (std::size_t c = 0; c < r; ++c) row[c] = fixed.of(proximity ? -from[c] : from[c]);
+// Runs first on a thread of its own while second runs here, or both here
+// one after the other.
+template <typename First, typename Second>
+void alongside(bool threads, First first, Second second) {
+    if (!threads) {
+        first();
+        second();
+        return;
     }
-    return agglomerate<FixedMean>(std::move(d), fixed.unit(), "average", cells, n, proximity);
+    onThreads(2, [&](std::size_t t) {
+        if (t == 1)
+            first();
+        else
+            second();
+    });
 }
 
 }  // namespace
@@ -509,19 +667,21 @@ ClusteringResult cluster(const SquareTable& table) {
     result.names = table.names;
     result.separation = findSeparation(table);
     const std::size_t n = static_cast<std::size_t>(std::max(p, 0));
-    // The methods side by side on a large matrix, each of the two that
-    // change their data on its own half-matrix.
-    eachOnThreads(3, n >= parallelFrom_c ? threadsAllowed(3) : 1, [&](std::size_t method) {
-        if (method == 0)
-            result.connectedness = connectedness(cells, n, proximity);
-        else if (method == 1)
-            result.average = averageMethod(cells, n, proximity);
-        else
-            result.diameter = diameterMethod(cells, n, proximity);
-    });
+    // The connectedness method reads the cells in place; the other two,
+    // one after the other, each change a half-matrix of their own: one at a
+    // time is all the room they take.
+    auto both = [&]() {
+        Progress progress("Clustering: join", n > 0 ? 2 * (n - 1) : 0);
+        result.average = averageMethod(cells, n, proximity, progress, 0);
+        result.diameter = diameterMethod(cells, n, proximity, progress, n > 0 ? n - 1 : 0);
+    };
+    alongside(
+        n >= parallelFrom_c, [&]() { result.connectedness = connectedness(cells, n, proximity); }, both);
     return result;
 }
 
 Hierarchy averageLinkage(const SquareTable& table) {
-    return averageMethod(table.cells, static_cast<std::size_t>(std::max(table.objects, 0)), table.proximity);
+    const std::size_t n = static_cast<std::size_t>(std::max(table.objects, 0));
+    Progress progress("Clustering: join", n > 0 ? n - 1 : 0);
+    return averageMethod(table.cells, n, table.proximity, progress, 0);
 }

@@ -11,6 +11,9 @@
 
 namespace {
 
+// The most objects whose tree is drawn as text.
+const int textTreeObjects_c = 200;
+
 std::string valueText(double v) { return shortText(v, 6); }
 
 // A span is shown where it reads otherwise than the value beside it (a
@@ -103,8 +106,12 @@ bool hasBand(const Hierarchy& h) {
 
 std::string methodReport(const Hierarchy& h, const char* title, int p, const std::vector<std::string>& names) {
     const std::size_t valueWidth = valueWidthOf(h);
-    std::string out =
-        std::string(title) + "\n\n" + levelTable(h, valueWidth, names) + "\n" + treeText(h, p, valueWidth) + "\n";
+    // The text tree takes a line per level, each as wide as the objects.
+    const std::string tree = p <= textTreeObjects_c
+                                 ? treeText(h, p, valueWidth)
+                                 : "The tree as text is left out above " + std::to_string(textTreeObjects_c) +
+                                       " objects: the levels are in the .cluster.csv file.\n";
+    std::string out = std::string(title) + "\n\n" + levelTable(h, valueWidth, names) + "\n" + tree + "\n";
     out += "Cophenetic correlation with the data: " +
            (h.copheneticDefined ? fixedText(h.copheneticCorrelation, 4) : std::string("undefined")) + "\n";
     return out;
@@ -302,6 +309,28 @@ std::string rowsDendrogram(const Panel& panel, bool proximity, int p, const std:
     return out;
 }
 
+bool drawsBand(const Hierarchy& h) {
+    for (const ClusterLevel& l : h.levels)
+        for (const ClusterFormed& f : l.formed)
+            if (f.span != l.value) return true;
+    return false;
+}
+
+// Room for the legend of the bands, below the trees.
+constexpr double legendHeight_c = 30;
+
+// What a band means, at the foot of a picture height high.
+std::string bandLegend(double height) {
+    const double y = height - legendHeight_c + 8;
+    return "<g class=\"legend\">\n<rect x=\"20\" y=\"" + svgNumber(y) +
+           "\" width=\"24\" height=\"10\" fill=\"#1a4f8b\" fill-opacity=\"0.2\" stroke=\"#1a4f8b\" "
+           "stroke-width=\"0.6\"/>\n" +
+           svgText(52, y + 9,
+                   "Band: clusters tied at a value, joined at once; it reaches their farthest linkage (span)",
+                   "start") +
+           "</g>\n";
+}
+
 }  // namespace
 
 std::string clusterSvg(const ClusteringResult& r) {
@@ -310,11 +339,15 @@ std::string clusterSvg(const ClusteringResult& r) {
                                        {&r.diameter, "Diameter method (max)"},
                                        {&r.average, "Average method (average)"}};
     const int count = static_cast<int>(panels.size());
+    const bool banded = drawsBand(r.connectedness) || drawsBand(r.diameter) || drawsBand(r.average);
+    const int legend = banded ? static_cast<int>(legendHeight_c) : 0;
     std::string out;
+    int height = 0;
     if (r.names.empty()) {
         // One tree above the other.
         const double plotWidth = std::max(500.0, columnWidth_c * p);
-        out = svgOpen(static_cast<int>(plotWidth) + 120, count * 380 + 20);
+        height = count * 380 + 20 + legend;
+        out = svgOpen(static_cast<int>(plotWidth) + 120, height);
         for (int k = 0; k < count; ++k)
             out += columnsDendrogram(panels[k], r.proximity, p, 90, plotWidth, 40 + 380 * k, 340);
     } else {
@@ -322,11 +355,12 @@ std::string clusterSvg(const ClusteringResult& r) {
         double widest = 0;
         for (const std::string& name : r.names) widest = std::max(widest, labelWidthOf(name));
         const double labelWidth = widest + 16, panelWidth = labelWidth + treeWidth_c + 50;
-        out = svgOpen(static_cast<int>(std::ceil(20 + count * panelWidth)),
-                      static_cast<int>(std::ceil(50 + rowHeight_c * p + 70)));
+        height = static_cast<int>(std::ceil(50 + rowHeight_c * p + 70)) + legend;
+        out = svgOpen(static_cast<int>(std::ceil(20 + count * panelWidth)), height);
         for (int k = 0; k < count; ++k)
             out += rowsDendrogram(panels[k], r.proximity, p, r.names, 20 + panelWidth * k, labelWidth, 50);
     }
+    if (banded) out += bandLegend(height);
     out += "</svg>\n";
     return out;
 }

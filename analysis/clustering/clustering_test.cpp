@@ -81,7 +81,7 @@ Tree variableGroup(int p, const std::vector<double>& d, Linkage linkage) {
                 ++parts;
                 members.insert(members.end(), clusters[a].begin(), clusters[a].end());
                 for (std::size_t b = a + 1; b < c; ++b)
-                    if (group[b] == g && linkage != Linkage::single) span = std::max(span, l[a * c + b]);
+                    if (group[b] == g) span = std::max(span, l[a * c + b]);
             }
             if (parts == 0) continue;
             std::sort(members.begin(), members.end());
@@ -257,12 +257,29 @@ TEST(Cluster, AverageOfFractionalCellsIsTheSameInEveryOrder) {
     }
 }
 
+// A mean equal to another only in exact arithmetic is tied with it: the
+// mean of object 1 to the cluster {2, 3, 4} is (0.1 + 0.2 + 0.3) / 3, 0.2
+// exactly but 0.20000000000000004 summed in doubles, as object 5 is to 1.
+TEST(Cluster, MeansEqualInExactArithmeticAreTied) {
+    const std::vector<double> d = matrixOf(5, [](int r, int c) {
+        if (c == 0) return r == 4 ? 0.2 : 0.1 * r;
+        return r == 4 ? 0.9 : 0.01;
+    });
+    const Hierarchy h = cluster({5, d, false, {}}).average;
+    ASSERT_EQ(h.levels.size(), 2u);
+    EXPECT_EQ(h.levels[1].value, 0.2);
+    ASSERT_EQ(h.levels[1].formed.size(), 1u);
+    EXPECT_EQ(h.levels[1].formed[0].parts, (std::vector<int>{1, -1, 5}));
+    EXPECT_DOUBLE_EQ(h.levels[1].formed[0].span, 0.9);
+}
+
 // Pairs tied at a level are joined at that level transitively, even when
 // that makes a diameter larger than the level's value: the fusion's span
 // says how much larger, in the report, the CSV and the picture; proximities
 // keep their own numbers, largest first.
 TEST(Cluster, TiesJoinTransitivelyWithTheirSpanAndProximitiesKeepTheirNumbers) {
-    // 1-2 and 2-3 at 1, 1-3 at 5, object 4 far away.
+    // 1-2 and 2-3 at 1, 1-3 at 5, object 4 far away: the fusion of 1, 2
+    // and 3 spans 1 to 5 by every method, 1 and 3 being 5 apart.
     const double cells[4][4] = {{0, 1, 5, 9}, {1, 0, 1, 8}, {5, 1, 0, 7}, {9, 8, 7, 0}};
     std::vector<double> d;
     for (const auto& row : cells) d.insert(d.end(), row, row + 4);
@@ -273,9 +290,8 @@ TEST(Cluster, TiesJoinTransitivelyWithTheirSpanAndProximitiesKeepTheirNumbers) {
         EXPECT_EQ(h->levels[0].formed[0].parts, (std::vector<int>{1, 2, 3}));
         EXPECT_EQ(h->levels[1].formed[0].parts, (std::vector<int>{-1, 4}));
     }
-    EXPECT_EQ(r.connectedness.levels[0].formed[0].span, 1);
-    EXPECT_EQ(r.diameter.levels[0].formed[0].span, 5);
-    EXPECT_EQ(r.average.levels[0].formed[0].span, 5);
+    for (const Hierarchy* h : {&r.connectedness, &r.diameter, &r.average})
+        EXPECT_EQ(h->levels[0].formed[0].span, 5) << h->method;
     EXPECT_EQ(r.connectedness.levels[1].value, 7);
     EXPECT_EQ(r.diameter.levels[1].value, 9);
     EXPECT_EQ(r.average.levels[1].value, 8);
@@ -287,18 +303,25 @@ TEST(Cluster, TiesJoinTransitivelyWithTheirSpanAndProximitiesKeepTheirNumbers) {
     EXPECT_EQ(q.diameter.levels[1].value, 1);
     EXPECT_EQ(clusterCsv(q),
               "method,level,value,span,members,labels\n"
-              "min,1,9,9,1 2 3,1; 2; 3\nmin,2,3,3,1 2 3 4,1; 2; 3; 4\n"
+              "min,1,9,5,1 2 3,1; 2; 3\nmin,2,3,3,1 2 3 4,1; 2; 3; 4\n"
               "max,1,9,5,1 2 3,1; 2; 3\nmax,2,1,1,1 2 3 4,1; 2; 3; 4\n"
               "average,1,9,5,1 2 3,1; 2; 3\naverage,2,2,2,1 2 3 4,1; 2; 3; 4\n");
     const std::string report = clusterReport(q);
     EXPECT_NE(report.find("    1      9     2  C1 = 1 2 3  (span 5)\n"), std::string::npos) << report;
     EXPECT_NE(report.find("    2      1     1  C2 = C1 4\n"), std::string::npos) << report;
-    // One band in the diameter tree and one in the average tree.
+    // One band in each tree, and the legend that says what a band is.
     const std::string svg = clusterSvg(q);
-    EXPECT_EQ(
-        svg.find("fill-opacity=\"0.2\"", svg.find("fill-opacity=\"0.2\"", svg.find("fill-opacity=\"0.2\"") + 1) + 1),
-        std::string::npos);
-    EXPECT_NE(svg.find("fill-opacity=\"0.2\"", svg.find("fill-opacity=\"0.2\"") + 1), std::string::npos);
+    const std::size_t legend = svg.find("<g class=\"legend\">");
+    ASSERT_NE(legend, std::string::npos);
+    EXPECT_NE(svg.find("farthest linkage", legend), std::string::npos);
+    const char* bandMark = "fill-opacity=\"0.2\"";
+    std::size_t bands = 0;
+    for (std::size_t at = svg.find(bandMark); at < legend; at = svg.find(bandMark, at + 1)) ++bands;
+    EXPECT_EQ(bands, 3u);
+    // No tie, no band and no legend.
+    std::vector<double> untied(d);
+    untied[1 * 4 + 2] = untied[2 * 4 + 1] = 2;
+    EXPECT_EQ(clusterSvg(cluster({4, untied, false, {}})).find("legend"), std::string::npos);
 }
 
 TEST(Cluster, ReportCsvAndLiteratureData) {
@@ -336,6 +359,23 @@ TEST(Cluster, ReportCsvAndLiteratureData) {
 // Names with the characters CSV and XML reserve and accents: whole in the
 // report's Joined lines and the CSV's labels (quoted where RFC 4180 needs
 // it), escaped in the picture.
+// The text tree grows with the square of the objects: above 200 a line
+// says where the levels are instead.
+TEST(Cluster, TextTreeUpTo200Objects) {
+    for (int p : {200, 201}) {
+        Generator random(7);
+        const std::vector<double> d =
+            matrixOf(p, [&](int, int) { return static_cast<double>(random.next() % 100000); });
+        const std::string report = clusterReport(cluster({p, d, false, {}}));
+        const bool drawn = report.find(" X") != std::string::npos;
+        const bool said = report.find(
+                              "The tree as text is left out above 200 objects: the levels are in the "
+                              ".cluster.csv file.\n") != std::string::npos;
+        EXPECT_EQ(drawn, p <= 200) << p;
+        EXPECT_EQ(said, p > 200) << p;
+    }
+}
+
 TEST(Cluster, NamesComeOutIntact) {
     const std::vector<double> d = {0, 1, 6, 1, 0, 5, 6, 5, 0};
     const ClusteringResult r = cluster({3, d, false, {"Sea salt, smoked", "\"Barnyard\"", "Crème brûlée & <caramel>"}});

@@ -104,6 +104,9 @@ std::string agreementSection(const ConsensusResult& r) {
     return out;
 }
 
+// Below this many people compared the ratio of eigenvalues says little.
+const std::size_t fewestPeople_c = 6;
+
 // The first eigenvalue over the second, as the report words it.
 std::string ratioText(const std::vector<double>& e, bool& shared) {
     const double ratio = e.size() > 1 && e[1] > 0 ? e[0] / e[1] : HUGE_VAL;
@@ -122,8 +125,15 @@ std::string factorSection(const ConsensusResult& r) {
     out += line("First over second", ratio);
     if (!r.factor.converged)
         out += line("Communalities", "still changing after " + std::to_string(r.factor.iterations) + " iterations");
-    out += shared ? "One shared way of sorting (the first eigenvalue is at least 3 times the second)\n"
-                  : "No single shared way of sorting (the first eigenvalue is less than 3 times the second)\n";
+    if (r.factor.improper) out += "Warning: the one-factor fit is improper (a competence reached 1)\n";
+    if (r.kept.size() < fewestPeople_c)
+        out += "Warning: the ratio rests on " + std::to_string(r.kept.size()) + " people, too few to tell (at least " +
+               std::to_string(fewestPeople_c) + " are needed)\n";
+    if (shared && r.factor.improper)
+        out += "No verdict on a shared way of sorting (the fit that gives the eigenvalues is improper)\n";
+    else
+        out += shared ? "One shared way of sorting (the first eigenvalue is at least 3 times the second)\n"
+                      : "No single shared way of sorting (the first eigenvalue is less than 3 times the second)\n";
     const std::size_t n = r.kept.size();
     std::vector<std::size_t> order(n);
     std::iota(order.begin(), order.end(), 0);

@@ -76,6 +76,35 @@ TEST(Consensus, OneCultureIsFoundWithItsPartition) {
     std::vector<double> values(truth.begin(), truth.end());
     const Partition expected = partitionOf(values);
     EXPECT_EQ(r.partition.partition.group, expected.group);
+    EXPECT_FALSE(r.factor.improper);
+    const std::string report = consensusReport(r);
+    EXPECT_EQ(report.find("Warning"), std::string::npos) << report;
+    EXPECT_NE(report.find("One shared way of sorting"), std::string::npos);
+}
+
+// Two people who sort alike carry a competence to 1 and beyond: the fit is
+// improper and its ratio no verdict. Five people are too few for one.
+TEST(Consensus, AnImproperFitAndTooFewPeopleAreSaid) {
+    const std::vector<std::vector<int>> six = {{1, 1, 2, 2, 3, 3, 3}, {1, 1, 2, 2, 3, 3, 3}, {1, 1, 1, 2, 3, 3, 3},
+                                               {1, 1, 2, 2, 2, 3, 3}, {1, 2, 1, 2, 3, 3, 3}, {1, 1, 2, 2, 3, 3, 2}};
+    const std::vector<std::vector<int>> five(six.begin(), six.end() - 1);
+    const struct {
+        const std::vector<std::vector<int>>& rows;
+        bool improper, few;
+    } cases[] = {{six, true, false}, {five, false, true}};
+    for (const auto& c : cases) {
+        const ConsensusResult r = consensus(tableOf(c.rows));
+        ASSERT_EQ(refusal(r), ConsensusRefusal::none);
+        EXPECT_EQ(r.factor.improper, c.improper);
+        const std::string report = consensusReport(r);
+        const bool improperSaid =
+            report.find("Warning: the one-factor fit is improper (a competence reached 1)\n") != std::string::npos;
+        EXPECT_EQ(improperSaid, c.improper) << report;
+        EXPECT_EQ(report.find("Warning: the ratio rests on 5 people") != std::string::npos, c.few) << report;
+        if (c.improper) {
+            EXPECT_EQ(report.find("One shared way of sorting"), std::string::npos) << report;
+        }
+    }
 }
 
 TEST(Consensus, TwoCulturesShareNoSingleWay) {

@@ -92,7 +92,10 @@ OneFactor minresOneFactor(const std::vector<double>& r, int n) {
     for (double a : f.loadings) sum += a;
     if (sum < 0)
         for (double& a : f.loadings) a = -a;
-    for (std::size_t i = 0; i < size; ++i) reduced[i * size + i] = f.communalities[i];
+    for (std::size_t i = 0; i < size; ++i) {
+        reduced[i * size + i] = f.communalities[i];
+        if (f.communalities[i] >= 1 || std::fabs(f.loadings[i]) >= 1) f.improper = true;
+    }
     f.eigenvalues = largestEigenpairs(reduced, n, std::min(10, n), start).values;
     return f;
 }

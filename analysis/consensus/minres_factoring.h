@@ -19,6 +19,10 @@ struct OneFactor {
     std::vector<double> eigenvalues;
     int iterations = 0;
     bool converged = false;
+    // A communality reached its bound of 1 (a Heywood case): a loading of
+    // 1 or more, a unique variance of none or less than none. Such a fit
+    // says nothing reliable, nor does its ratio of eigenvalues.
+    bool improper = false;
 };
 
 // r is n x n, row-major, symmetric, with ones on its diagonal.

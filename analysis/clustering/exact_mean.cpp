@@ -1,0 +1,78 @@
+#include "analysis/clustering/exact_mean.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// The most pairs of objects one sum of two clusters can hold.
+std::uint64_t mostTerms(std::size_t n) {
+    return std::max<std::uint64_t>(1, static_cast<std::uint64_t>(n / 2) * ((n + 1) / 2));
+}
+
+SumRange rangeOf(const std::vector<double>& cells, std::size_t n) {
+    SumRange range;
+    for (std::size_t r = 1; r < n; ++r)
+        for (std::size_t c = 0; c < r; ++c) range.add(cells[r * n + c]);
+    return range;
+}
+
+}  // namespace
+
+ExactMeans::ExactMeans(const std::vector<double>& cells, std::size_t n, bool proximity)
+    : cells_m(cells), n_m(n), proximity_m(proximity), fixed_m(0, 1) {
+    const SumRange range = rangeOf(cells, n);
+    const std::uint64_t terms = mostTerms(n);
+    doublesExact_m = range.doublesExact(terms);
+    if (doublesExact_m) return;
+    fixed_m = FixedPoint(range.largest(), terms);
+    unitExponent_m = std::ilogb(fixed_m.unit());
+    // Sums of up to 2^50 terms below 2 units never overflow; units of
+    // a power of two change no bit of a normal number.
+    const int top = std::ilogb(range.largest()) + 1;
+    if (top > 900) unit_m = std::ldexp(1.0, top - 1);
+    // A sum made by at most n - 1 merges, each adding two sums and rounding
+    // once, is off by at most (n - 1) u times the sum of its terms' sizes;
+    // the division rounds once more, the exact mean once, and the fixed
+    // point rounds each term to its unit.
+    const double largest = range.largest() / unit_m;
+    const double u = DBL_EPSILON / 2;
+    bound_m = (static_cast<double>(n) + 4) * u * largest * 1.01 + fixed_m.unit() / unit_m + DBL_TRUE_MIN * 4;
+}
+
+// FixedPoint::of, from the bits of a term without bits below the unit (as
+// most are): its integer significand shifted.
+FixedSum ExactMeans::fixed(double value) const {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+    std::uint64_t significand = bits & ((std::uint64_t(1) << 52) - 1);
+    if (biased != 0) significand |= std::uint64_t(1) << 52;
+    const int shift = std::max(biased, 1) - 1075 - unitExponent_m;
+    if (shift < 0 || biased == 0x7ff) return fixed_m.of(value);
+    const FixedSum magnitude = static_cast<FixedSum>(significand) << shift;
+    return (bits >> 63) != 0 ? -magnitude : magnitude;
+}
+
+double ExactMeans::mean(const std::vector<int>& a, const std::vector<int>& b) const {
+    FixedSum sum = 0;
+    const std::size_t n = n_m;
+    // Each pair's cell lies in the row of its larger object: the members of
+    // one cluster read along the rows of the other's larger members.
+    auto across = [&](const std::vector<int>& rows, const std::vector<int>& columns) {
+        for (int r : rows) {
+            const double* row = &cells_m[static_cast<std::size_t>(r) * n];
+            for (int c : columns) {
+                if (c > r) break;
+                sum += fixed(row[c]);
+            }
+        }
+    };
+    across(a, b);
+    across(b, a);
+    if (proximity_m) sum = -sum;
+    const std::uint64_t count = static_cast<std::uint64_t>(a.size()) * static_cast<std::uint64_t>(b.size());
+    return FixedPoint::quotient(sum, count) * (fixed_m.unit() / unit_m);
+}

@@ -1,0 +1,47 @@
+#ifndef KORUVEX_ANALYSIS_CLUSTERING_EXACT_MEAN_H
+#define KORUVEX_ANALYSIS_CLUSTERING_EXACT_MEAN_H
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "base/exact_sum.h"
+
+// The average linkage of two clusters as the exact sum over their pairs of
+// objects, divided once: the same in every order of the objects, and equal
+// for equal means. The agglomeration keeps its sums as doubles, which are
+// exact only for cells of few bits (counts of people); for other cells a
+// double sum lies within bound() of the exact mean, and the exact one is
+// summed from the cells only where two candidates lie that close.
+class ExactMeans {
+public:
+    // cells: p x p row by row, of which the cells below the diagonal are
+    // read; proximity: larger means more alike (the linkage is oriented so
+    // that smaller is nearer).
+    ExactMeans(const std::vector<double>& cells, std::size_t n, bool proximity);
+
+    // Every sum of doubles the agglomeration makes is exact.
+    bool doublesExact() const { return doublesExact_m; }
+    // The power of two by which the agglomeration's doubles count the cells,
+    // so that no sum of them can overflow.
+    double unit() const { return unit_m; }
+    // How far a mean of the agglomeration's double sums, in units, may lie
+    // from the exact mean.
+    double bound() const { return bound_m; }
+    // The exact mean, in units, of the oriented cells between the objects
+    // of a and those of b (0-based, ascending, disjoint).
+    double mean(const std::vector<int>& a, const std::vector<int>& b) const;
+
+private:
+    FixedSum fixed(double value) const;
+
+    const std::vector<double>& cells_m;
+    std::size_t n_m;
+    bool proximity_m;
+    bool doublesExact_m = true;
+    double unit_m = 1, bound_m = 0;
+    FixedPoint fixed_m;
+    int unitExponent_m = 0;
+};
+
+#endif
