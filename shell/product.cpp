@@ -39,13 +39,14 @@ std::string sortingsWanted(const Product& product) {
 std::string threeWanted(const Product& product) { return " - " + withArticle(product.noun) + " needs at least 3\n"; }
 
 // The refusal line naming the first cell of the rectangular matrix that is
-// not a finite number, or "".
-std::string finiteCellsOf(const Product& product, const ProductInput& input) {
+// not a finite number, or "". Where missing is allowed, a NaN (a cell
+// without a value, an object not sorted) passes.
+std::string finiteCellsOf(const Product& product, const ProductInput& input, bool missing = false) {
     const Matrix& m = input.matrix;
     const std::vector<double>& cells = m.cells();
     const std::size_t width = static_cast<std::size_t>(m.getDimentions().columns);
     for (std::size_t k = 0; k < cells.size(); ++k)
-        if (!std::isfinite(cells[k]))
+        if (!std::isfinite(cells[k]) && !(missing && std::isnan(cells[k])))
             return matrixCalled(input) + " has a value at row " + std::to_string(k / width + 1) + ", column " +
                    std::to_string(k % width + 1) + " that is not a finite number" + cannot(product);
     return "";
@@ -99,6 +100,31 @@ int writeFiles(const Product& product, const std::string& name_p, const ProductO
     return written;
 }
 
+// Fills the square table, a view of m's cells.
+std::string squareTableOf(const Product& product, Matrix& m, ProductInput& input, bool missing) {
+    const std::string refusal = finiteCellsOf(product, input, missing);
+    if (!refusal.empty()) return refusal;
+    input.table.objects = m.getDimentions().rows;
+    input.table.cells = TableCells::viewOf(m.cells());
+    input.table.proximity = m.isProximity();
+    input.table.names = m.names().objects;
+    input.readsTable = true;
+    return "";
+}
+
+// Fills the sortings, a view of m's cells.
+std::string sortingTableOf(const Product& product, Matrix& m, ProductInput& input, bool missing) {
+    SortingTable& table = input.sortings;
+    const std::string refusal = finiteCellsOf(product, input, missing);
+    if (!refusal.empty()) return refusal;
+    const Dimentions size = m.getDimentions();
+    table.cells = TableCells::viewOf(m.cells());
+    table.people = size.rows;
+    table.objects = size.columns;
+    table.names = m.names();
+    return "";
+}
+
 }  // namespace
 
 namespace need {
@@ -118,14 +144,11 @@ std::string aggregate(const Product& product, Matrix& m, ProductInput& input) {
 // analyses read: a matrix holding an infinity or a NaN anywhere has lost
 // its meaning.
 std::string finiteCells(const Product& product, Matrix& m, ProductInput& input) {
-    const std::string refusal = finiteCellsOf(product, input);
-    if (!refusal.empty()) return refusal;
-    input.table.objects = m.getDimentions().rows;
-    input.table.cells = TableCells::viewOf(m.cells());
-    input.table.proximity = m.isProximity();
-    input.table.names = m.names().objects;
-    input.readsTable = true;
-    return "";
+    return squareTableOf(product, m, input, false);
+}
+
+std::string finiteOrMissingCells(const Product& product, Matrix& m, ProductInput& input) {
+    return squareTableOf(product, m, input, true);
 }
 
 // Every cell off the diagonal holding one value leaves nothing to order,
@@ -151,15 +174,11 @@ std::string sortings(const Product& product, Matrix& m, ProductInput& input) {
 
 // A NaN, unequal even to itself, would be a pile of its own.
 std::string finiteSortings(const Product& product, Matrix& m, ProductInput& input) {
-    SortingTable& table = input.sortings;
-    const std::string refusal = finiteCellsOf(product, input);
-    if (!refusal.empty()) return refusal;
-    const Dimentions size = m.getDimentions();
-    table.cells = TableCells::viewOf(m.cells());
-    table.people = size.rows;
-    table.objects = size.columns;
-    table.names = m.names();
-    return "";
+    return sortingTableOf(product, m, input, false);
+}
+
+std::string finiteOrUnsortedSortings(const Product& product, Matrix& m, ProductInput& input) {
+    return sortingTableOf(product, m, input, true);
 }
 
 std::string threeObjects(const Product& product, Matrix&, ProductInput& input) {

@@ -53,6 +53,9 @@ std::string square(const Product& product, Matrix& m, ProductInput& input);
 std::string aggregate(const Product& product, Matrix& m, ProductInput& input);
 // No cell is an infinity or NaN; fills the square table.
 std::string finiteCells(const Product& product, Matrix& m, ProductInput& input);
+// As finiteCells, but a cell without a value (NaN) passes: for a product
+// that reads each pair over the people who sorted both.
+std::string finiteOrMissingCells(const Product& product, Matrix& m, ProductInput& input);
 // After finiteCells: cells off the diagonal not all one value (or fewer
 // than two objects).
 std::string variedCells(const Product& product, Matrix& m, ProductInput& input);
@@ -62,6 +65,8 @@ std::string pdfData(const Product& product, Matrix& m, ProductInput& input);
 std::string sortings(const Product& product, Matrix& m, ProductInput& input);
 // No cell is an infinity or NaN; fills the sortings.
 std::string finiteSortings(const Product& product, Matrix& m, ProductInput& input);
+// As finiteSortings, but an object not sorted (NaN) passes.
+std::string finiteOrUnsortedSortings(const Product& product, Matrix& m, ProductInput& input);
 // After finiteSortings: at least 3 objects.
 std::string threeObjects(const Product& product, Matrix& m, ProductInput& input);
 // After finiteSortings: at least 3 people who use more than one pile and
