@@ -279,7 +279,7 @@ bool OutputFile::close() {
 std::string OutputFile::failure() const {
     switch (error_m) {
         case 0: return failed_m ? "Unknown error" : "";
-        case protectedFile_c: return "It is a table read in this session";
+        case protectedFile_c: return "It is a file read in this session";
         case interrupted_c: return "Interrupted";
         case nobodyReads_c: return "Nothing reads from the FIFO";
         default: return std::strerror(error_m);

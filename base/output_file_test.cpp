@@ -293,7 +293,7 @@ TEST_P(OutputFileTest, AFailureSaysWhy) {
         std::size_t size;
         std::string reason;
     } cases[] = {
-        {dir.file("table"), 1, "It is a table read in this session"},
+        {dir.file("table"), 1, "It is a file read in this session"},
         {dir.file("missing/data"), 1, std::strerror(ENOENT)},
         {dir.file("big"), 20000, std::strerror(EFBIG)},
         {dir.file("fifo"), 1, "Nothing reads from the FIFO"},

@@ -7,8 +7,9 @@
 #include <utility>
 #include <vector>
 
-// Files that no OutputFile may write while this object lives: the tables a
-// session has read, so that no save, export or picture replaces its source.
+// Files that no OutputFile may write while this object lives: the tables
+// and sortings a session has read, which no file it writes can hold again,
+// so that no save, export or picture replaces its source.
 // Files are known by identity (device and inode), so another name, a path
 // or a link to the same file is refused as well.
 class ProtectedFiles {

@@ -1,6 +1,8 @@
 // The ANTHROPAC conversion, and a file of sortings gathered and read through
 // the input dialogue, as sortings and as PDF rows, then analysed.
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include "fuzz/asan_options.h"
 #include "fuzz/fuzz_console.h"
 #include "fuzz/fuzz_scratch.h"
+#include "input/anthropac.h"
 #include "input/handle_input.h"
 #include "shell/koruvex.h"
 
@@ -23,44 +26,34 @@ void check(bool ok) {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
-// The conversion as the sorting text defines it: groups counted by position,
-// one cell per object number met, the last mention of an object deciding
-// its group; false when an object number is above the limit.
-bool convert(const std::string& sorting, std::vector<int64_t>& cells) {
+// The sorting as its text defines it: piles counted by position, the pile
+// of each object named; false when an object is 0, above the limit or named
+// twice, or when none is named.
+bool convert(const std::string& sorting, std::vector<int64_t>& piles) {
     const int limit = HandleInput::maxPdfSize_c;
-    static std::vector<int64_t> group;
-    group.clear();
+    piles.clear();
     int64_t groupId = 1;
-    std::size_t count = 0;
     for (std::size_t pos = 0; pos < sorting.size();) {
         const char c = sorting[pos];
         if (c >= '0' && c <= '9') {
-            ++count;
             int64_t value = 0;
             for (; pos < sorting.size() && sorting[pos] >= '0' && sorting[pos] <= '9'; ++pos)
                 if (value <= limit) value = value * 10 + (sorting[pos] - '0');
             while (pos < sorting.size() && sorting[pos] != ';' && !isBlank(sorting[pos])) ++pos;
-            if (value > limit) return false;
-            if (static_cast<std::size_t>(value) >= group.size()) group.resize(static_cast<std::size_t>(value) + 1, 0);
-            group[static_cast<std::size_t>(value)] = groupId;
+            const std::size_t object = static_cast<std::size_t>(value);
+            if (value == 0 || value > limit || (object < piles.size() && piles[object] != 0)) return false;
+            if (object >= piles.size()) piles.resize(object + 1, 0);
+            piles[object] = groupId;
         } else {
             if (c == ';') ++groupId;
             ++pos;
         }
     }
-    cells.clear();
-    for (std::size_t i = 1; i <= count; ++i) cells.push_back(i < group.size() ? group[i] : 0);
-    return true;
+    return !piles.empty();
 }
 
-// The PDF row of cells as the conversion writes it, into out.
-void text(const std::vector<int64_t>& cells, std::string& out) {
-    out.clear();
-    for (int64_t cell : cells) {
-        out += std::to_string(cell);
-        out += ' ';
-    }
-}
+// Cells are alike when equal or both not sorted.
+bool sameCell(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
 // Hands each sorting of a file to use, until use returns false: lines
 // (carriage returns dropped) gathered until the text ends in an empty line;
@@ -99,12 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
     data.assign(reinterpret_cast<const char*>(bytes), size);
 
     // The whole input as one sorting.
-    static std::string pdf, expectedText;
-    static std::vector<int64_t> cells;
-    const bool used = HandleInput::makePdfRowFromAnthropacRow(data, pdf, FuzzConsole::discarded());
-    check(used == convert(data, cells));
-    if (used) text(cells, expectedText);
-    check(used ? pdf == expectedText : pdf.empty());
+    static std::vector<int64_t> piles;
+    const AnthropacSorting sorting = readAnthropacSorting(data, HandleInput::maxPdfSize_c);
+    check(sorting.ok() == convert(data, piles));
+    check(!sorting.ok() || sorting.piles == piles);
 
     // What the dialogue must register: the converted sortings, unless the
     // file is no text (it holds a NUL byte), a sorting was refused or the
@@ -115,15 +106,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
     for (char c : data)
         if (c != '\r') file += c;
     if (file.compare(0, 3, "\xEF\xBB\xBF") == 0) file.erase(0, 3);
-    Matrix rows;
-    const bool allUsed = data.find('\0') == std::string::npos && forEachSorting(file, [&](const std::string& sorting) {
-                             if (!convert(sorting, cells)) return false;
-                             auto row = std::make_unique<Row>();
-                             row->reserve(static_cast<int>(cells.size()));
-                             for (int64_t cell : cells) row->addItem(static_cast<double>(cell));
-                             rows.addRow(std::move(row));
+    static std::vector<std::vector<int64_t>> sortings;
+    sortings.clear();
+    const bool allUsed = data.find('\0') == std::string::npos && forEachSorting(file, [&](const std::string& text) {
+                             if (!convert(text, piles)) return false;
+                             sortings.push_back(piles);
                              return true;
                          });
+    // Every row as long as the largest object of the file.
+    std::size_t p = 0;
+    for (const std::vector<int64_t>& one : sortings) p = std::max(p, one.size() - 1);
+    Matrix rows;
+    for (const std::vector<int64_t>& one : sortings) {
+        auto row = std::make_unique<Row>();
+        row->reserve(static_cast<int>(p));
+        for (std::size_t j = 1; j <= p; ++j)
+            row->addItem(j < one.size() && one[j] != 0 ? static_cast<double>(one[j]) : std::nan(""));
+        rows.addRow(std::move(row));
+    }
     const bool registered = allUsed && rows.hasPDFMatrixSanity().ok();
     const Dimentions d = rows.getDimentions();
 
@@ -163,7 +163,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
     check(read.getDimentions().rows == d.rows && read.getDimentions().columns == d.columns);
     for (int r = 1; r <= d.rows; ++r) {
         RowIterator a(*read.getRow(r)), b(*rows.getRow(r));
-        for (; a.more() && b.more(); a.next(), b.next()) check(a.current()->getValue() == b.current()->getValue());
+        for (; a.more() && b.more(); a.next(), b.next())
+            check(sameCell(a.current()->getValue(), b.current()->getValue()));
         check(!a.more() && !b.more());
     }
     return 0;

@@ -1,7 +1,9 @@
 #include "input/anthropac.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -30,24 +32,21 @@ bool isBlankText(const std::string& text) {
     return true;
 }
 
-// Lines are gathered until the text ends in an empty line; each gathered
-// text is one sorting. False when a sorting was refused.
-bool readAnthropacFile(LineReader& reader, HandleInput& handler) {
-    bool allUsed = true;
-    std::string lineBuffer;
-    std::string res;
-    auto handOver = [&]() {
-        // Extra empty lines between or after sortings hold no sorting.
-        if (!isBlankText(res) && !handler.getAnthropacMatrixFromString(res)) allUsed = false;
-        res.clear();
-    };
-    while (reader.next(lineBuffer)) {
-        res += lineBuffer;
-        if (twoNewlinesInARow(res)) handOver();
+// The cell of an object that a person did not sort.
+double notSortedCell() { return std::numeric_limits<double>::quiet_NaN(); }
+
+// The line feeds before the first character of a sorting: the empty lines
+// gathered in front of it.
+int leadingLines(const std::string& text) {
+    int lines = 0;
+    for (char c : text) {
+        if (!isWhiteSpace(c)) break;
+        if (c == '\n') ++lines;
     }
-    if (!res.empty()) handOver();
-    return allUsed;
+    return lines;
 }
+
+bool readAnthropacFile(LineReader& reader, HandleInput& handler) { return handler.getAnthropacMatrixFromFile(reader); }
 
 }  // namespace
 
@@ -81,68 +80,143 @@ const InputFormat anthropac_c = {
     readAnthropacFile,
 };
 
-bool HandleInput::makePdfRowFromAnthropacRow(const std::string& orig_p, std::string& pdf_p, std::FILE* out) {
-    // Entry j is the group of object j, the table as long as the largest
-    // object number met needs. Group numbers and counts are wide enough for
-    // any text that fits in memory.
-    std::vector<int64_t> pdfInts_p;
+AnthropacSorting readAnthropacSorting(const std::string& text, int highest) {
+    AnthropacSorting sorting;
+    std::vector<int64_t>& piles = sorting.piles;
+    // The line of each object's mention, to tell two sortings run together
+    // from a sorting that names an object twice on one line.
+    std::vector<int> lineOf;
     int64_t groupId = 1;
-    std::size_t elementCount = 0;
+    int line = 0;
+    bool named = false;
     std::size_t pos = 0;
-    while (pos < orig_p.size()) {
-        char c = orig_p[pos];
+    while (pos < text.size()) {
+        const char c = text[pos];
         if (isDecimalDigit(c)) {
-            ++elementCount;
-            int value = readDigits(orig_p, pos);
+            const int value = readDigits(text, pos);
             // Whatever is glued to the digits belongs to the number.
-            while (pos < orig_p.size() && !endsNumber(orig_p[pos])) ++pos;
-            if (value > maxPdfSize_c) {
-                std::fprintf(out, "Object number %d is larger than 4096 - sorting not used\n", value);
-                pdf_p.clear();
-                return false;
+            while (pos < text.size() && !endsNumber(text[pos])) ++pos;
+            named = true;
+            SortingFault& fault = sorting.fault;
+            fault.object = value;
+            if (value == 0) {
+                fault.kind = SortingFault::objectZero;
+            } else if (value > highest) {
+                fault.kind =
+                    highest == HandleInput::maxPdfSize_c ? SortingFault::objectTooLarge : SortingFault::objectBeyond;
+            } else if (static_cast<std::size_t>(value) < piles.size() && piles[value] != 0) {
+                fault.kind = SortingFault::objectTwice;
+                fault.acrossLines = lineOf[value] != line;
+            } else {
+                if (static_cast<std::size_t>(value) >= piles.size()) {
+                    piles.resize(static_cast<std::size_t>(value) + 1, 0);
+                    lineOf.resize(piles.size(), 0);
+                }
+                piles[value] = groupId;
+                lineOf[value] = line;
+                continue;
             }
-            if (static_cast<std::size_t>(value) >= pdfInts_p.size()) pdfInts_p.resize(value + 1, 0);
-            pdfInts_p[value] = groupId;
-        } else if (c == ';') {
-            ++groupId;
-            ++pos;
-        } else {
-            // White space separates; any other character (a comma, a sign,
-            // a letter, a full stop) cannot start an element and is passed.
-            ++pos;
+            piles.clear();
+            return sorting;
         }
+        if (c == ';') ++groupId;
+        if (c == '\n') ++line;
+        // White space separates; any other character (a comma, a sign, a
+        // letter, a full stop) cannot start an element and is passed.
+        ++pos;
     }
-    pdf_p.clear();
-    pdf_p.reserve(elementCount * 2);
-    char tmp[32];
-    for (std::size_t i = 1; i <= elementCount; ++i) {
-        // Cells past the table's end belong to objects never named.
-        int64_t group = i < pdfInts_p.size() ? pdfInts_p[i] : 0;
-        int n = std::snprintf(tmp, sizeof tmp, "%lld ", static_cast<long long>(group));
-        pdf_p.append(tmp, static_cast<std::size_t>(n));
-    }
-    return true;
+    if (!named) sorting.fault.kind = SortingFault::noObject;
+    return sorting;
 }
 
-bool HandleInput::getAnthropacMatrixFromString(const std::string& str) {
-    if (str.empty()) return true;
-    std::string pdfRow_p;
-    if (!makePdfRowFromAnthropacRow(str, pdfRow_p, out_m)) return false;
-    appendRow(pdfRow_p);
+Row anthropacRow(const AnthropacSorting& sorting, int p) {
+    Row row;
+    row.reserve(p);
+    for (int j = 1; j <= p; ++j) {
+        const int64_t pile = static_cast<std::size_t>(j) < sorting.piles.size() ? sorting.piles[j] : 0;
+        row.addItem(pile == 0 ? notSortedCell() : static_cast<double>(pile));
+    }
+    return row;
+}
+
+std::string faultLine(const SortingFault& fault, int sorting, int line, int p) {
+    if (fault.kind == SortingFault::objectTooLarge)
+        return "Object number " + std::to_string(fault.object) + " is larger than 4096 - sorting not used\n";
+    std::string text = "Sorting " + std::to_string(sorting);
+    if (line > 0) text += " (line " + std::to_string(line) + ")";
+    const std::string object = std::to_string(fault.object);
+    switch (fault.kind) {
+        case SortingFault::objectTwice: text += " names object " + object + " twice"; break;
+        case SortingFault::objectZero: text += " names object 0"; break;
+        case SortingFault::objectBeyond:
+            text += " names object " + object + " of a matrix of " + std::to_string(p) + " objects";
+            break;
+        case SortingFault::noObject: text += " names no object"; break;
+        default: break;
+    }
+    if (fault.acrossLines) text += ": sortings are separated by an empty line";
+    // A file is refused as a whole; a typed sorting alone.
+    return text + (line > 0 ? "\n" : " - sorting not used\n");
+}
+
+bool HandleInput::getAnthropacMatrixFromFile(LineReader& reader) {
+    // Every sorting is read before any row is made: the rows are as long
+    // as the largest object that the whole file names.
+    std::vector<AnthropacSorting> sortings;
+    bool allUsed = true;
+    int p = 0;
+    int number = 0;
+    int lineNumber = 0;
+    int startLine = 1;
+    std::string lineBuffer;
+    std::string res;
+    auto handOver = [&]() {
+        // Extra empty lines between or after sortings hold no sorting.
+        if (!isBlankText(res)) {
+            ++number;
+            AnthropacSorting sorting = readAnthropacSorting(res, maxPdfSize_c);
+            if (!sorting.ok()) {
+                allUsed = false;
+                std::fputs(faultLine(sorting.fault, number, startLine + leadingLines(res), 0).c_str(), out_m);
+            } else if (allUsed) {
+                p = std::max(p, sorting.largestObject());
+                sortings.push_back(std::move(sorting));
+            }
+        }
+        res.clear();
+        startLine = lineNumber + 1;
+    };
+    while (reader.next(lineBuffer)) {
+        ++lineNumber;
+        res += lineBuffer;
+        if (twoNewlinesInARow(res)) handOver();
+    }
+    if (!res.empty()) handOver();
+    if (!allUsed) return false;
+    for (const AnthropacSorting& sorting : sortings) internalMatrix_pm->addRow(anthropacRow(sorting, p));
     return true;
 }
 
 void HandleInput::getAnthropacMatrixUserInput(Console& console) {
+    // Added to a matrix, the sortings are of its objects; a new matrix's
+    // rows are as long as the largest object typed.
+    const int highest = objects_m > 0 ? objects_m : maxPdfSize_c;
+    int p = objects_m;
+    std::vector<AnthropacSorting> kept;
     std::string rowstr_p;
-    for (;;) {
+    for (int number = 1;; ++number) {
         std::fprintf(out_m, "%s", sortingPrompt_c);
         // The end of input ends the sortings as a q line would.
-        if (!getBigStr(console, rowstr_p) || isQuit(rowstr_p)) return;
-        // Unlike a string handed over, an empty typed line is a sorting:
-        // it appends a row of no cells.
-        std::string pdfRow_p;
-        if (makePdfRowFromAnthropacRow(rowstr_p, pdfRow_p, out_m)) appendRow(pdfRow_p);
+        if (!getBigStr(console, rowstr_p) || isQuit(rowstr_p)) break;
+        AnthropacSorting sorting = readAnthropacSorting(rowstr_p, highest);
+        if (!sorting.ok()) {
+            std::fputs(faultLine(sorting.fault, number, 0, objects_m).c_str(), out_m);
+            continue;
+        }
+        if (objects_m == 0) p = std::max(p, sorting.largestObject());
+        kept.push_back(std::move(sorting));
     }
+    for (const AnthropacSorting& sorting : kept) internalMatrix_pm->addRow(anthropacRow(sorting, p));
 }
 
 bool twoNewlinesInARow(const std::string& str) {

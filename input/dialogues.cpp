@@ -100,27 +100,46 @@ bool passesPdfCheck(std::FILE* out, Matrix& matrix, const char* rectangle, const
     }
 }
 
-DialogueEnd readFromFile(Console& console, InputRegistry& registry, const InputFormat* texts) {
-    std::FILE* out = console.out();
-    std::fprintf(out, "%s", texts->filePrompt);
-    std::string name;
-    if (!console.readLine(name, texts->filePrompt, Completion::files)) return DialogueEnd::done;
-    FilePtr file = openForReading(name);
-    if (!file) {
-        std::fprintf(out, "The file called '%s' does not exist\n", name.c_str());
-        std::fprintf(out, "%s", texts->returnNote);
-        return DialogueEnd::done;
-    }
+// Sortings are no file of the matrix text format: a save over the file
+// they were read from would lose them.
+bool keepsSource(const InputFormat* texts) { return texts == &anthropac_c; }
 
-    // The file's own name if it is free, else with 1, 2, ... appended.
-    std::string newname = name;
+// The registry name of a matrix read from the file called name. A name the
+// prompt can type is the file's own name if it is free, else with 1, 2, ...
+// appended; any other is the name open would give the file's table.
+std::string nameForFile(std::FILE* out, InputRegistry& registry, const std::string& name, const InputFormat* texts) {
+    std::string newname = registry.nameForUntypableFile(name);
+    if (!newname.empty()) {
+        std::fprintf(out,
+                     "The name '%s' cannot be typed at the prompt\n"
+                     "koruvex has given the %s matrix being read in a new name: %s\n",
+                     name.c_str(), texts == &anthropac_c ? "ANTHROPAC" : "PDF", newname.c_str());
+        return newname;
+    }
+    newname = name;
     bool newNameChosen = false;
     for (int i = 1; registry.contains(newname); ++i) {
         newNameChosen = true;
         newname = name + std::to_string(i);
     }
     if (newNameChosen) std::fprintf(out, texts->renaming, name.c_str(), newname.c_str());
+    return newname;
+}
 
+DialogueEnd readFromFile(Console& console, InputRegistry& registry, const InputFormat* texts) {
+    std::FILE* out = console.out();
+    std::fprintf(out, "%s", texts->filePrompt);
+    std::string name;
+    if (!console.readLine(name, texts->filePrompt, Completion::files)) return DialogueEnd::done;
+    struct stat st;
+    FilePtr file = openForReading(name, st);
+    if (!file) {
+        std::fprintf(out, "The file called '%s' does not exist\n", name.c_str());
+        std::fprintf(out, "%s", texts->returnNote);
+        return DialogueEnd::done;
+    }
+
+    std::string newname = nameForFile(out, registry, name, texts);
     HandleInput handler(out);
     std::unique_ptr<Matrix> matrix(handler.getMatrix());
     bool converted;
@@ -137,6 +156,7 @@ DialogueEnd readFromFile(Console& console, InputRegistry& registry, const InputF
         std::fprintf(out, "Matrix file '%s' sucessfully read into memory\nThe version in memory is called '%s'\n",
                      name.c_str(), newname.c_str());
         registry.insert(newname, std::move(matrix));
+        if (keepsSource(texts)) registry.keepFile(st);
     } else {
         std::fprintf(out, texts->refusal, name.c_str());
     }
@@ -191,6 +211,7 @@ DialogueEnd addToExistingMatrix(Console& console, InputRegistry& registry, const
                  "To finish entering data, enter a line with 'q' on its own\n\n");
     // Typed aside and appended once input ends, so that Ctrl-C adds nothing.
     HandleInput handler(out);
+    handler.setObjectCount(matrix->getDimentions().columns);
     std::unique_ptr<Matrix> typed(handler.getMatrix());
     (handler.*texts->typedInput)(console);
     if (interrupted()) return DialogueEnd::done;

@@ -1,6 +1,8 @@
 #ifndef KORUVEX_INPUT_DIALOGUES_H
 #define KORUVEX_INPUT_DIALOGUES_H
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <string>
 
@@ -18,6 +20,13 @@ public:
     virtual Matrix* findMatrix(std::string& name, bool& isSet) = 0;
     // False, with the matrix released, when the name is taken.
     virtual bool insert(std::string& name, std::unique_ptr<Matrix> matrix) = 0;
+    // For a file whose name the prompt cannot type (a character other than
+    // a letter, a digit or "."): the free name that open gives the table of
+    // such a file. Empty for a name the prompt can type.
+    virtual std::string nameForUntypableFile(const std::string& file) = 0;
+    // No save, export or picture may replace the file st describes while
+    // the session lives.
+    virtual void keepFile(const struct stat& st) = 0;
 
 protected:
     ~InputRegistry() = default;

@@ -20,6 +20,8 @@ public:
         ++insertions;
         return true;
     }
+    std::string nameForUntypableFile(const std::string&) override { return std::string(); }
+    void keepFile(const struct stat&) override {}
     int insertions = 0;
 
 private:

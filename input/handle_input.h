@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/console.h"
+#include "base/line_reader.h"
 #include "matrix/matrix.h"
 
 // Feeds rows of text (PDF rows, or ANTHROPAC sortings converted to PDF rows)
@@ -36,14 +37,17 @@ public:
     // Appends the row in str; an empty string appends nothing.
     void getPDFMatrixFromString(const std::string& str);
 
-    // Converts one sorting into PDF row text ("%d " per object). False, with
-    // the message printed, when an object number exceeds maxPdfSize_c.
-    static bool makePdfRowFromAnthropacRow(const std::string& orig_p, std::string& pdf_p, std::FILE* out);
-    // Converts and appends one sorting; an empty string appends nothing.
-    // False when the sorting was refused.
-    bool getAnthropacMatrixFromString(const std::string& str);
+    // Typed rows are for a matrix of p objects, the one they will be added
+    // to; 0 (the default) lets the rows typed decide.
+    void setObjectCount(int p) { objects_m = p; }
+
+    // Every sorting of a file, one row each, as long as the largest object
+    // the file names. False, with a line for each sorting that cannot be
+    // used, when any cannot: then no row is made.
+    bool getAnthropacMatrixFromFile(LineReader& reader);
     // Typed sortings, one per line, until a line starting with q (or the
-    // end of input). A refused sorting adds nothing and input goes on.
+    // end of input). A sorting that cannot be used is refused at once and
+    // input goes on.
     void getAnthropacMatrixUserInput(Console& console);
 
 private:
@@ -52,6 +56,7 @@ private:
 
     Matrix* internalMatrix_pm;
     std::FILE* out_m;
+    int objects_m = 0;
 };
 
 #endif

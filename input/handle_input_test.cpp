@@ -54,21 +54,6 @@ TEST(HandleInputTest, AppendsToAnExistingMatrixWithoutOwningIt) {
     EXPECT_EQ(rowCells(m, 3), (std::vector<double>{1, 1}));
 }
 
-TEST(HandleInputTest, SortingStringsBecomeRowsUnlessRefused) {
-    HandleInput input(stdout);
-    std::unique_ptr<Matrix> m(input.getMatrix());
-    EXPECT_TRUE(input.getAnthropacMatrixFromString(""));
-    EXPECT_EQ(m->getDimentions().rows, 0);
-    EXPECT_TRUE(input.getAnthropacMatrixFromString("1 4 5;\n3 2;\n6;\n\n"));
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(input.getAnthropacMatrixFromString("1 2; 5000\n\n"));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Object number 5000 is larger than 4096 - sorting not used\n");
-    EXPECT_TRUE(input.getAnthropacMatrixFromString(";\n\n"));  // no object: a row of no cells
-    ASSERT_EQ(m->getDimentions().rows, 2);
-    EXPECT_EQ(rowCells(*m, 1), (std::vector<double>{1, 2, 2, 1, 1, 3}));
-    EXPECT_EQ(rowCells(*m, 2), std::vector<double>{});
-}
-
 TEST(HandleInputTest, QuitLineIsTheOneStartingWithQ) {
     const struct {
         const char* line;

@@ -16,6 +16,9 @@ void openCommand(Session& shell);
 // The file's name without its folder and last extension, in lower case,
 // each run of characters the prompt cannot name turned into one ".".
 std::string matrixNameForFile(const std::string& file);
+// base if no entry has it and it is no prefix of a command word (the
+// prompt would run the command), else base with 1, 2, ... appended.
+std::string freeMatrixName(Session& shell, const std::string& base);
 // The housekeeping commands (housekeeping.cpp).
 void exitCommand(Session& shell);
 void helpCommand(Session& shell);

@@ -34,6 +34,13 @@ std::string matrixNameForFile(const std::string& file) {
     return name;
 }
 
+std::string freeMatrixName(Session& shell, const std::string& base) {
+    std::string name = base;
+    for (int i = 1; shell.registry().lookup(name) || !parsePromptLine(name).commands.empty(); ++i)
+        name = base + std::to_string(i);
+    return name;
+}
+
 void openCommand(Session& shell) {
     std::FILE* out = shell.out();
     std::string file = shell.argument();
@@ -54,9 +61,7 @@ void openCommand(Session& shell) {
     // free either: the prompt would run the command, never reach the matrix.
     const std::string base = matrixNameForFile(file);
     const bool command = !parsePromptLine(base).commands.empty();
-    std::string name = base;
-    for (int i = 1; shell.registry().lookup(name) || !parsePromptLine(name).commands.empty(); ++i)
-        name = base + std::to_string(i);
+    std::string name = freeMatrixName(shell, base);
     if (name != base)
         std::fprintf(out,
                      command ? "'%s' is a command word at the prompt\n"

@@ -22,7 +22,8 @@ public:
     Console& console() { return console_m; }
     std::FILE* out() const { return out_m; }
     SymbolTable& registry() { return *symbolTable_pm; }
-    // The tables read by open: no file of the session may replace them.
+    // The tables read by open and the sortings read by input: no file of
+    // the session may replace them.
     ProtectedFiles& readTables() { return readTables_m; }
     // The rest of the line after a command's word, leading white space
     // skipped. Meaningful only while a command runs.
