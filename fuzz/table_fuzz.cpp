@@ -15,8 +15,8 @@
 
 #include "fuzz/asan_options.h"
 #include "fuzz/fuzz_scratch.h"
-#include "input/table.h"
-#include "input/table_layout.h"
+#include "input/table/table.h"
+#include "input/table/table_layout.h"
 
 namespace {
 

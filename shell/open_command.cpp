@@ -3,7 +3,7 @@
 #include <string>
 
 #include "base/characters.h"
-#include "input/table.h"
+#include "input/table/table.h"
 #include "measures/aggregate_matrix.h"
 #include "shell/commands.h"
 #include "shell/grammar.h"

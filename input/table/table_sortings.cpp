@@ -1,4 +1,4 @@
-#include "input/table_sortings.h"
+#include "input/table/table_sortings.h"
 
 int TableSortings::addPerson(std::string_view name) {
     personNames_m.emplace_back(name);

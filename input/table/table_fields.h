@@ -1,5 +1,5 @@
-#ifndef KORUVEX_INPUT_TABLE_FIELDS_H
-#define KORUVEX_INPUT_TABLE_FIELDS_H
+#ifndef KORUVEX_INPUT_TABLE_TABLE_FIELDS_H
+#define KORUVEX_INPUT_TABLE_TABLE_FIELDS_H
 
 #include <cstdio>
 #include <functional>

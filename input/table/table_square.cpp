@@ -1,4 +1,4 @@
-#include "input/table_square.h"
+#include "input/table/table_square.h"
 
 #include <cmath>
 #include <limits>

@@ -1,5 +1,5 @@
-#ifndef KORUVEX_INPUT_TABLE_SQUARE_H
-#define KORUVEX_INPUT_TABLE_SQUARE_H
+#ifndef KORUVEX_INPUT_TABLE_TABLE_SQUARE_H
+#define KORUVEX_INPUT_TABLE_TABLE_SQUARE_H
 
 #include <string>
 #include <string_view>

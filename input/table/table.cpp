@@ -1,4 +1,4 @@
-#include "input/table.h"
+#include "input/table/table.h"
 
 #include <sys/stat.h>
 
@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "input/input_file.h"
-#include "input/table_fields.h"
-#include "input/table_layout.h"
-#include "input/table_sortings.h"
-#include "input/table_square.h"
+#include "input/table/table_fields.h"
+#include "input/table/table_layout.h"
+#include "input/table/table_sortings.h"
+#include "input/table/table_square.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "input/table_fields.h"
+#include "input/table/table_fields.h"
 
 #include <csv.h>
 

@@ -1,5 +1,5 @@
-#ifndef KORUVEX_INPUT_TABLE_H
-#define KORUVEX_INPUT_TABLE_H
+#ifndef KORUVEX_INPUT_TABLE_TABLE_H
+#define KORUVEX_INPUT_TABLE_TABLE_H
 
 #include <sys/types.h>
 

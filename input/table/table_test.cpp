@@ -1,4 +1,4 @@
-#include "input/table.h"
+#include "input/table/table.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "input/handle_input.h"
-#include "input/table_fields.h"
+#include "input/table/table_fields.h"
 #include "measures/aggregate_matrix.h"
 #include "measures/measures.h"
 #include "tests/scratch_dir.h"
