@@ -1,5 +1,18 @@
 #include "input/table/table_sortings.h"
 
+#include "input/table/table_names.h"
+
+namespace {
+
+// Makes a blank of each control character in name; true when there was one.
+bool blankName(std::string& name) {
+    if (!holdsControls(name)) return false;
+    name = blankControls(name);
+    return true;
+}
+
+}  // namespace
+
 int TableSortings::addPerson(std::string_view name) {
     personNames_m.emplace_back(name);
     cells_m.emplace_back();
@@ -67,9 +80,11 @@ TableSortings::Result TableSortings::build() {
     // A name left empty in the file (a blank header cell, say) would print
     // as nothing; such an object or person goes by its number instead, as
     // it would in a table without names.
-    for (int object = 0; object < p; ++object)
-        if (objectNames_m[static_cast<std::size_t>(object)].empty())
-            objectNames_m[static_cast<std::size_t>(object)] = std::to_string(object + 1);
+    for (int object = 0; object < p; ++object) {
+        std::string& name = objectNames_m[static_cast<std::size_t>(object)];
+        if (blankName(name)) ++result.blankedNames;
+        if (name.empty()) name = std::to_string(object + 1);
+    }
     Names names;
     names.objects = objectNames_m;
     for (int person = 0; person < people(); ++person) {
@@ -87,6 +102,7 @@ TableSortings::Result TableSortings::build() {
             }
         }
         std::string& name = personNames_m[static_cast<std::size_t>(person)];
+        if (blankName(name)) ++result.blankedNames;
         // Numbered as a row of the matrix when kept, by the file's order
         // when left out.
         const bool unnamed = name.empty();

@@ -39,6 +39,8 @@ public:
     struct Result {
         std::unique_ptr<Matrix> pdf;  // the people kept, with the names
         std::vector<LeftOut> leftOut;
+        // Names whose control characters were made blanks.
+        int blankedNames = 0;
     };
     // Empties what was gathered as the matrix grows, so that the two are
     // not held whole at once.

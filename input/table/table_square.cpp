@@ -1,75 +1,131 @@
 #include "input/table/table_square.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
 #include "base/characters.h"
 #include "base/decimal.h"
 #include "base/number_format.h"
+#include "input/table/table_names.h"
 
 bool readTableNumber(std::string_view field, char delimiter, double& value) {
-    std::string text(field);
-    std::size_t i = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t i = 0, point = std::string_view::npos;
+    if (i < field.size() && (field[i] == '+' || field[i] == '-')) ++i;
     std::size_t digits = 0;
-    while (i < text.size() && isDecimalDigit(text[i])) ++i, ++digits;
-    if (i < text.size() && (text[i] == '.' || (text[i] == ',' && delimiter != ','))) {
-        text[i++] = '.';
-        while (i < text.size() && isDecimalDigit(text[i])) ++i, ++digits;
+    while (i < field.size() && isDecimalDigit(field[i])) ++i, ++digits;
+    if (i < field.size() && (field[i] == '.' || (field[i] == ',' && delimiter != ','))) {
+        point = i++;
+        while (i < field.size() && isDecimalDigit(field[i])) ++i, ++digits;
     }
     if (digits == 0) return false;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    if (i < field.size() && (field[i] == 'e' || field[i] == 'E')) {
         std::size_t j = i + 1;
-        if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+        if (j < field.size() && (field[j] == '+' || field[j] == '-')) ++j;
         std::size_t exponentDigits = 0;
-        while (j < text.size() && isDecimalDigit(text[j])) ++j, ++exponentDigits;
+        while (j < field.size() && isDecimalDigit(field[j])) ++j, ++exponentDigits;
         if (exponentDigits == 0) return false;
         i = j;
     }
-    if (i != text.size()) return false;
+    if (i != field.size()) return false;
+    // from_chars rounds as strtod does, without a copy of the text; the
+    // rare decimal comma, and a value beyond the range (an infinity, or 0),
+    // go by the text copied.
+    const char* begin = field.data() + (field[0] == '+' ? 1 : 0);
+    const char* end = field.data() + field.size();
+    if (point == std::string_view::npos || field[point] == '.') {
+        const std::from_chars_result read = std::from_chars(begin, end, value);
+        if (read.ec == std::errc() && read.ptr == end) return true;
+    }
+    std::string text(field);
+    if (point != std::string_view::npos) text[point] = '.';
     value = readDecimal(text.c_str());
     return true;
 }
 
-TableSquare::TableSquare(const std::vector<std::string_view>& names, char delimiter)
-    : p_m(static_cast<int>(names.size())), delimiter_m(delimiter) {
-    for (std::string_view name : names) names_m.emplace_back(name);
+TableSquare::TableSquare(const std::vector<std::string_view>& names, char delimiter) : delimiter_m(delimiter) {
+    names_m.reserve(names.size());
+    for (std::string_view name : names) {
+        const bool controls = holdsControls(name);
+        if (controls) ++blanked_m;
+        names_m.push_back(controls ? blankControls(name) : std::string(name));
+    }
+    for (std::size_t k = names_m.size(); k-- > 0;) index_m[names_m[k]] = static_cast<int>(k);
+    taken_m.assign(names_m.size(), false);
 }
 
-bool TableSquare::offer(const std::vector<std::string_view>& row) {
-    if (!possible_m) return false;
-    if (rows_m >= p_m || row.empty() || row[0] != names_m[static_cast<std::size_t>(rows_m)]) {
-        possible_m = false;
-        std::vector<double>().swap(cells_m);
+int TableSquare::take(std::string_view name, int position) {
+    std::string blanked;
+    if (holdsControls(name)) name = blanked = blankControls(name);
+    int object = -1;
+    if (position < objects() && !taken_m[static_cast<std::size_t>(position)] &&
+        names_m[static_cast<std::size_t>(position)] == name) {
+        object = position;
+    } else {
+        auto found = index_m.find(name);
+        if (found != index_m.end() && !taken_m[static_cast<std::size_t>(found->second)]) object = found->second;
+    }
+    if (object >= 0) taken_m[static_cast<std::size_t>(object)] = true;
+    return object;
+}
+
+bool TableSquare::names(std::string_view name) const {
+    return index_m.count(holdsControls(name) ? blankControls(name) : std::string(name)) > 0;
+}
+
+int TableSquare::firstWithoutRow() const {
+    for (int k = 0; k < objects(); ++k)
+        if (!taken_m[static_cast<std::size_t>(k)]) return k;
+    return -1;
+}
+
+void TableSquare::forgetRows() { taken_m.assign(names_m.size(), false); }
+
+void TableSquare::readRow(int object, const std::vector<std::string_view>& row) {
+    const int p = objects();
+    if (object >= 0 && cells_m.empty())
+        cells_m.assign(static_cast<std::size_t>(p) * static_cast<std::size_t>(p),
+                       std::numeric_limits<double>::quiet_NaN());
+    const int given = static_cast<int>(row.size()) - 1 < p ? static_cast<int>(row.size()) - 1 : p;
+    for (int c = 0; c < given; ++c) {
+        const std::string_view field = row[static_cast<std::size_t>(c) + 1];
+        if (field.empty()) continue;
+        double value;
+        if (readTableNumber(field, delimiter_m, value)) {
+            if (object >= 0) at(object, c) = value;
+        } else if (badRow_m.empty()) {
+            badRow_m = object >= 0 ? name(object) : blankControls(row[0]);
+            badColumn_m = name(c);
+            badText_m = blankControls(field);
+        }
+    }
+}
+
+bool TableSquare::finish(const std::string& file, SquareTable& table, std::string& refusal) {
+    const int p = objects();
+    if (!allNumbers()) {
+        refusal = "The table in '" + file + "' holds '" + badText_m + "' in row '" + badRow_m + "', column '" +
+                  badColumn_m + "', which is not a number\n";
         return false;
     }
-    for (int c = 0; c < p_m; ++c) {
-        const std::string_view field =
-            static_cast<std::size_t>(c) + 1 < row.size() ? row[static_cast<std::size_t>(c) + 1] : std::string_view();
-        double value = std::numeric_limits<double>::quiet_NaN();
-        if (!field.empty() && !readTableNumber(field, delimiter_m, value) && badRow_m < 0) {
-            badRow_m = rows_m;
-            badColumn_m = c;
-            badText_m = std::string(field);
-        }
-        cells_m.push_back(value);
-    }
-    ++rows_m;
+    if (!mirror(file, refusal)) return false;
+    bool zeroDiagonal = true;
+    for (int k = 0; k < p; ++k)
+        if (at(k, k) != 0.0) zeroDiagonal = false;
+    table.objects = p;
+    table.cells = std::move(cells_m);
+    table.proximity = !zeroDiagonal;
+    table.names = std::move(names_m);
+    // An empty name would print as nothing: the object goes by its number.
+    for (int k = 0; k < p; ++k)
+        if (table.names[static_cast<std::size_t>(k)].empty())
+            table.names[static_cast<std::size_t>(k)] = std::to_string(k + 1);
     return true;
 }
 
-bool TableSquare::finish(const std::string& file, SquareTable& table, std::string& refusal) const {
-    const int p = p_m;
-    auto name = [&](int k) { return "'" + names_m[static_cast<std::size_t>(k)] + "'"; };
-    if (badRow_m >= 0) {
-        refusal = "The table in '" + file + "' holds '" + badText_m + "' in row " + name(badRow_m) + ", column " +
-                  name(badColumn_m) + ", which is not a number\n";
-        return false;
-    }
-    std::vector<double> cells = cells_m;
-    auto at = [&](int r, int c) -> double& {
-        return cells[static_cast<std::size_t>(r) * static_cast<std::size_t>(p) + static_cast<std::size_t>(c)];
-    };
+bool TableSquare::mirror(const std::string& file, std::string& refusal) {
+    const int p = objects();
+    auto quoted = [&](int k) { return "'" + name(k) + "'"; };
     bool upperEmpty = true, lowerEmpty = true;
     for (int r = 0; r < p; ++r)
         for (int c = 0; c < p; ++c) {
@@ -89,8 +145,8 @@ bool TableSquare::finish(const std::string& file, SquareTable& table, std::strin
     for (int r = 0; r < p; ++r)
         for (int c = 0; c < p; ++c)
             if (std::isnan(at(r, c))) {
-                refusal =
-                    "The table in '" + file + "' has an empty cell in row " + name(r) + ", column " + name(c) + "\n";
+                refusal = "The table in '" + file + "' has an empty cell in row " + quoted(r) + ", column " +
+                          quoted(c) + "\n";
                 return false;
             }
     for (int r = 0; r < p; ++r)
@@ -99,20 +155,9 @@ bool TableSquare::finish(const std::string& file, SquareTable& table, std::strin
                 char a[numberTextSize_c + 1], b[numberTextSize_c + 1];
                 a[formatGeneral(a, at(r, c))] = '\0';
                 b[formatGeneral(b, at(c, r))] = '\0';
-                refusal = "The table in '" + file + "' is not symmetric: row " + name(r) + ", column " + name(c) +
-                          " holds " + a + " but row " + name(c) + ", column " + name(r) + " holds " + b + "\n";
+                refusal = "The table in '" + file + "' is not symmetric: row " + quoted(r) + ", column " + quoted(c) +
+                          " holds " + a + " but row " + quoted(c) + ", column " + quoted(r) + " holds " + b + "\n";
                 return false;
             }
-    bool zeroDiagonal = true;
-    for (int k = 0; k < p; ++k)
-        if (at(k, k) != 0.0) zeroDiagonal = false;
-    table.objects = p;
-    table.cells = std::move(cells);
-    table.proximity = !zeroDiagonal;
-    table.names = names_m;
-    // An empty name would print as nothing: the object goes by its number.
-    for (int k = 0; k < p; ++k)
-        if (table.names[static_cast<std::size_t>(k)].empty())
-            table.names[static_cast<std::size_t>(k)] = std::to_string(k + 1);
     return true;
 }

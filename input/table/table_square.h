@@ -3,14 +3,15 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "matrix/square_table.h"
 
 // A square table of names and numbers: the first line (after its corner)
-// and the first column hold the same names in the same order. Rows are
-// offered one by one while that still may hold; every other cell must then
-// be a number, except that a table whose cells above (or below) the
+// and the first column hold the same names, the rows in any order. Rows are
+// read straight into the cells, each by its name; every other cell must
+// then be a number, except that a table whose cells above (or below) the
 // diagonal are all empty is a triangle and is mirrored, and diagonal cells
 // may be empty (they read as 0).
 class TableSquare {
@@ -19,29 +20,48 @@ public:
     // or a semicolon or tab, after which a decimal comma reads as a point.
     TableSquare(const std::vector<std::string_view>& names, char delimiter);
 
-    // Offers the next row (all its cells, the name first); false, and no
-    // longer a square table, when its name is not the next of the names.
-    bool offer(const std::vector<std::string_view>& row);
-    // True while every row offered fitted.
-    bool possible() const { return possible_m; }
-    // True when the rows so far are the whole table.
-    bool complete() const { return possible_m && rows_m == p_m; }
+    int objects() const { return static_cast<int>(names_m.size()); }
+    const std::string& name(int object) const { return names_m[static_cast<std::size_t>(object)]; }
+
+    // The object whose row the row named name (the position-th row after
+    // the first line, from 0) is: the object at that position when it is
+    // so named, else the first so named; -1 when no object is so named or
+    // its row has come.
+    int take(std::string_view name, int position);
+    // Whether a name is one of the first line's.
+    bool names(std::string_view name) const;
+    // The first object whose row has not come, or -1.
+    int firstWithoutRow() const;
+    // Every row is to come again.
+    void forgetRows();
+
+    // Reads the cells of a row (the name first) into object's row; with
+    // object -1 only checks that they are numbers.
+    void readRow(int object, const std::vector<std::string_view>& row);
+    // Names of the first line whose control characters were made blanks.
+    int blankedNames() const { return blanked_m; }
+    // True while every cell read was empty or a number.
+    bool allNumbers() const { return badRow_m.empty(); }
 
     // The table, read as proximities unless every diagonal cell is 0. False
     // with refusal set (one line, for the file called file) when a cell is
-    // no number or the two halves of a full table differ.
-    bool finish(const std::string& file, SquareTable& table, std::string& refusal) const;
+    // no number, one is missing or the two halves of a full table differ.
+    bool finish(const std::string& file, SquareTable& table, std::string& refusal);
 
 private:
-    int p_m;
+    double& at(int r, int c) {
+        return cells_m[static_cast<std::size_t>(r) * names_m.size() + static_cast<std::size_t>(c)];
+    }
+    bool mirror(const std::string& file, std::string& refusal);
+
     char delimiter_m;
     std::vector<std::string> names_m;
-    std::vector<double> cells_m;  // NaN where empty
-    int rows_m = 0;
-    bool possible_m = true;
+    std::unordered_map<std::string_view, int> index_m;
+    std::vector<bool> taken_m;
+    int blanked_m = 0;
+    std::vector<double> cells_m;  // NaN where empty, made when the first row comes
     // The first cell that holds text which is no number.
-    int badRow_m = -1, badColumn_m = -1;
-    std::string badText_m;
+    std::string badRow_m, badColumn_m, badText_m;
 };
 
 // The value of field when the whole of it is a decimal number (sign,

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "input/handle_input.h"
-#include "input/table/table_fields.h"
+#include "input/table/table_text.h"
 #include "measures/aggregate_matrix.h"
 #include "measures/measures.h"
 #include "tests/scratch_dir.h"
