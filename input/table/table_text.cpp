@@ -78,7 +78,7 @@ bool needsCheck(uint64_t v) {
 // at a time, so that the line a quoted field opens on is known.
 struct TableText::Csv {
     explicit Csv(char delimiter) {
-        if (csv_init(&parser, CSV_REPALL_NL | CSV_STRICT_FINI) != 0) throw std::bad_alloc();
+        if (csv_init(&parser, CSV_REPALL_NL) != 0) throw std::bad_alloc();
         csv_set_delim(&parser, static_cast<unsigned char>(delimiter));
     }
     ~Csv() { csv_free(&parser); }
@@ -103,9 +103,6 @@ struct TableText::Csv {
             throw std::bad_alloc();  // libcsv stops short only when memory runs out
         return ended;
     }
-    // The end of the text: false when a quoted field is still open.
-    bool finish() { return csv_fini(&parser, field, rowEnd, this) == 0; }
-
     // The row gathered, its fields trimmed; false when all are empty.
     bool take(std::vector<std::string_view>& fields) {
         fields.clear();
@@ -324,20 +321,18 @@ bool TableText::next(std::vector<std::string_view>& fields) {
         } else {
             if (!csv.open) csv.clear();
             const std::size_t fieldsBefore = csv.bounds.size();
-            bool ended = csv.parse(line, found ? length + 1 : length);
+            // The last line, without its line end, gets one: a row it
+            // still leaves open is a quoted field that never closes.
+            const bool ended = csv.parse(line, found ? length + 1 : length) || (!found && csv.parse("\n", 1));
             // The field still open began on this line if the row did or a
             // field ended here.
             if (!ended && (!csv.open || csv.bounds.size() != fieldsBefore)) csv.openLine = lines_m;
             csv.open = !ended;
-            if (!found) {
-                if (!csv.finish()) {
-                    stop(TextFault::openQuote, csv.openLine);
-                    return false;
-                }
-                ended = csv.ended;
+            if (!ended && !found) {
+                stop(TextFault::openQuote, csv.openLine);
+                return false;
             }
             if (!ended) {
-                if (!found) return false;
                 ++lines_m;
                 continue;
             }
