@@ -190,6 +190,11 @@ bool TableText::fill() {
     // A line longer than the buffer makes it grow.
     if (buffer_m.size() - end_m < chunkSize_c / 2) buffer_m.resize(buffer_m.size() * 2);
     const std::size_t got = std::fread(buffer_m.data() + end_m, 1, buffer_m.size() - end_m, source_m);
+    // Ctrl-C cuts short a read that waits on a pipe.
+    if (got == 0 && interrupted()) {
+        stop(TextFault::interrupted, checkedLines_m);
+        return false;
+    }
     if (got == 0) {
         if (std::ferror(source_m)) {
             stop(TextFault::readError, checkedLines_m);
