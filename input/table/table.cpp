@@ -146,8 +146,8 @@ bool TableReader::faulted(TableRead& read) const {
 Shape TableReader::firstColumn(TableSquare& square, std::string& extra) {
     TableRows rows(text_m, headerCells_m.size());
     int inHeader = 0, outside = 0;
-    for (int position = 0; rows.next(); ++position) {
-        if (square.take(rows.name(), position) >= 0) {
+    while (rows.next()) {
+        if (square.take(rows.name()) >= 0) {
             ++inHeader;
             continue;
         }
@@ -173,7 +173,7 @@ void TableReader::readSquare(TableSquare& square, Shape shape, const std::string
         return;
     }
     TableRows rows(text_m, headerCells_m.size());
-    for (int position = 0; rows.next(); ++position) square.readRow(square.take(rows.name(), position), rows.cells());
+    while (rows.next()) square.readRow(square.take(rows.name()), rows.cells());
     if (faulted(read)) return;
     if (shape == Shape::square) {
         read.layout = TableRead::Layout::square;

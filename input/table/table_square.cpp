@@ -50,22 +50,17 @@ TableSquare::TableSquare(const std::vector<std::string_view>& names, char delimi
         if (controls) ++blanked_m;
         names_m.push_back(controls ? blankControls(name) : std::string(name));
     }
-    for (std::size_t k = names_m.size(); k-- > 0;) index_m[names_m[k]] = static_cast<int>(k);
+    for (std::size_t k = 0; k < names_m.size(); ++k) index_m[names_m[k]].objects.push_back(static_cast<int>(k));
     taken_m.assign(names_m.size(), false);
 }
 
-int TableSquare::take(std::string_view name, int position) {
+int TableSquare::take(std::string_view name) {
     std::string blanked;
     if (holdsControls(name)) name = blanked = blankControls(name);
-    int object = -1;
-    if (position < objects() && !taken_m[static_cast<std::size_t>(position)] &&
-        names_m[static_cast<std::size_t>(position)] == name) {
-        object = position;
-    } else {
-        auto found = index_m.find(name);
-        if (found != index_m.end() && !taken_m[static_cast<std::size_t>(found->second)]) object = found->second;
-    }
-    if (object >= 0) taken_m[static_cast<std::size_t>(object)] = true;
+    auto found = index_m.find(name);
+    if (found == index_m.end() || found->second.rows >= found->second.objects.size()) return -1;
+    const int object = found->second.objects[found->second.rows++];
+    taken_m[static_cast<std::size_t>(object)] = true;
     return object;
 }
 
@@ -79,7 +74,10 @@ int TableSquare::firstWithoutRow() const {
     return -1;
 }
 
-void TableSquare::forgetRows() { taken_m.assign(names_m.size(), false); }
+void TableSquare::forgetRows() {
+    taken_m.assign(names_m.size(), false);
+    for (auto& named : index_m) named.second.rows = 0;
+}
 
 void TableSquare::readRow(int object, const std::vector<std::string_view>& row) {
     const int p = objects();

@@ -23,11 +23,10 @@ public:
     int objects() const { return static_cast<int>(names_m.size()); }
     const std::string& name(int object) const { return names_m[static_cast<std::size_t>(object)]; }
 
-    // The object whose row the row named name (the position-th row after
-    // the first line, from 0) is: the object at that position when it is
-    // so named, else the first so named; -1 when no object is so named or
-    // its row has come.
-    int take(std::string_view name, int position);
+    // The object whose row the next row named name is: the k-th row of a
+    // name is that of the k-th object so named; -1 when no object (or none
+    // left) is so named.
+    int take(std::string_view name);
     // Whether a name is one of the first line's.
     bool names(std::string_view name) const;
     // The first object whose row has not come, or -1.
@@ -56,7 +55,11 @@ private:
 
     char delimiter_m;
     std::vector<std::string> names_m;
-    std::unordered_map<std::string_view, int> index_m;
+    struct Named {
+        std::vector<int> objects;
+        std::size_t rows = 0;  // the rows of that name so far
+    };
+    std::unordered_map<std::string_view, Named> index_m;
     std::vector<bool> taken_m;
     int blanked_m = 0;
     std::vector<double> cells_m;  // NaN where empty, made when the first row comes
