@@ -91,7 +91,8 @@ void TableSquare::readRow(int object, const std::vector<std::string_view>& row) 
         double value;
         if (readTableNumber(field, delimiter_m, value)) {
             if (object >= 0) at(object, c) = value;
-        } else if (badRow_m.empty()) {
+        } else if (!bad_m) {
+            bad_m = true;
             badRow_m = object >= 0 ? name(object) : blankControls(row[0]);
             badColumn_m = name(c);
             badText_m = blankControls(field);

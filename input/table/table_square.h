@@ -40,7 +40,7 @@ public:
     // Names of the first line whose control characters were made blanks.
     int blankedNames() const { return blanked_m; }
     // True while every cell read was empty or a number.
-    bool allNumbers() const { return badRow_m.empty(); }
+    bool allNumbers() const { return !bad_m; }
 
     // The table, read as proximities unless every diagonal cell is 0. False
     // with refusal set (one line, for the file called file) when a cell is
@@ -64,6 +64,7 @@ private:
     int blanked_m = 0;
     std::vector<double> cells_m;  // NaN where empty, made when the first row comes
     // The first cell that holds text which is no number.
+    bool bad_m = false;
     std::string badRow_m, badColumn_m, badText_m;
 };
 

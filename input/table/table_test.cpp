@@ -323,6 +323,7 @@ TEST_F(TableTest, TheFirstColumnDecidesWhetherATableIsSquare) {
         int people, objects;
     } sortings[] = {
         {",a,b,c\na,x,y,x\nb,x,x,y\n", TableRead::Layout::objectsDown, 3, 2},
+        {",,a,b\n,x,y,1\nb,1,1,2\n", TableRead::Layout::objectsDown, 3, 2},
         {",1,2\n1,1,1\n2,1,2\n3,2,2\n4,2,1\n", TableRead::Layout::objectsDown, 2, 4},
         {"judge,a,b\na,1,2\nb,2,1\nc,1,1\nd,2,2\n", TableRead::Layout::peopleDown, 4, 2},
     };
