@@ -1,5 +1,6 @@
 #include "base/decimal.h"
 
+#include <charconv>
 #include <climits>
 #include <cstdlib>
 
@@ -31,7 +32,16 @@ std::size_t lengthOf(At at) {
 // The value of a decimal number of length characters at text. strtod reads
 // the same syntax but more besides (hexadecimal after "0x", inf, nan), so
 // it gets the number alone.
-double valueOf(const char* text, std::size_t length) { return std::strtod(std::string(text, length).c_str(), nullptr); }
+// text[0, length) is a decimal number. from_chars rounds as strtod does,
+// without a copy of the text; a value beyond the range (an infinity, or
+// 0) goes by strtod, which gives it.
+double valueOf(const char* text, std::size_t length) {
+    const char* begin = text + (length > 0 && text[0] == '+' ? 1 : 0);
+    double value = 0;
+    const std::from_chars_result read = std::from_chars(begin, text + length, value);
+    if (read.ec == std::errc() && read.ptr == text + length) return value;
+    return std::strtod(std::string(text, length).c_str(), nullptr);
+}
 
 }  // namespace
 

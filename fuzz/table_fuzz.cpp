@@ -15,8 +15,8 @@
 
 #include "fuzz/asan_options.h"
 #include "fuzz/fuzz_scratch.h"
-#include "input/table.h"
-#include "input/table_layout.h"
+#include "input/table/table.h"
+#include "input/table/table_layout.h"
 
 namespace {
 
@@ -252,9 +252,36 @@ bool plainModel(const std::string& text, Expected& out) {
     if (longRows) return longModel(rows, width, out);
     const std::size_t p = width - 1, n = rows.size() - 1;
 
-    // A square table: the first column names the header's names, in order.
-    bool square = n == p;
-    for (std::size_t k = 0; square && k < n; ++k) square = rows[k + 1][0] == header[k + 1];
+    // A square table: the first column holds the header's names, the rows in
+    // any order (the k-th row of a name is the k-th column of that name). A
+    // table one row off is refused when every cell is a number.
+    std::vector<std::size_t> rowObject;
+    std::vector<bool> taken(p, false);
+    std::size_t outside = 0;
+    bool shaped = true;
+    for (std::size_t r = 1; shaped && r < rows.size(); ++r) {
+        std::size_t k = 0, named = p;
+        for (; k < p && (header[k + 1] != rows[r][0] || taken[k]); ++k)
+            if (header[k + 1] == rows[r][0]) named = k;
+        if (k < p) {
+            taken[k] = true;
+            rowObject.push_back(k);
+        } else {
+            shaped = named == p && ++outside <= 1;
+            rowObject.push_back(p);
+        }
+    }
+    const std::size_t inHeader = n - outside;
+    shaped = shaped && inHeader > 0;
+    if (shaped && ((inHeader == p && outside == 1) || (inHeader + 1 == p && outside == 0))) {
+        bool numbers = true;
+        double ignored;
+        for (std::size_t r = 1; r < rows.size(); ++r)
+            for (std::size_t c = 1; c < width; ++c)
+                if (!rows[r][c].empty() && !plainNumber(rows[r][c], ignored)) numbers = false;
+        if (numbers) return true;
+    }
+    const bool square = shaped && inHeader == p && outside == 0;
     if (square) {
         std::vector<double> cells(p * p, std::nan(""));
         bool upper = true, lower = true;
@@ -262,9 +289,10 @@ bool plainModel(const std::string& text, Expected& out) {
             for (std::size_t c = 0; c < p; ++c) {
                 const std::string& f = rows[r + 1][c + 1];
                 if (f.empty()) continue;
-                if (!plainNumber(f, cells[r * p + c])) return true;
-                if (c > r) upper = false;
-                if (c < r) lower = false;
+                const std::size_t o = rowObject[r];
+                if (!plainNumber(f, cells[o * p + c])) return true;
+                if (c > o) upper = false;
+                if (c < o) lower = false;
             }
         for (std::size_t r = 0; r < p; ++r)
             for (std::size_t c = 0; c < p; ++c) {
@@ -291,6 +319,9 @@ bool plainModel(const std::string& text, Expected& out) {
     std::vector<std::string> people, objects;
     if (peopleDown) {
         objects.assign(header.begin() + 1, header.end());
+        for (std::size_t k = 0; k < objects.size(); ++k)
+            for (std::size_t j = 0; j < k; ++j)
+                if (objects[j] == objects[k]) return true;  // an object named twice
         for (std::size_t r = 1; r < rows.size(); ++r) {
             people.push_back(rows[r][0]);
             piles.emplace_back(rows[r].begin() + 1, rows[r].end());

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <limits>
 #include <string>
-#include <vector>
 
 #include "base/characters.h"
 #include "base/decimal.h"
@@ -13,17 +12,8 @@
 
 namespace {
 
-const char sortingPrompt_c[] =
-    "Enter an ANTHROPAC sorting ('q' quits, RETURN ends the sorting): "
-    "Eg: This sorting:  1 4 5; 3 2; 6; \n"
-    " means objects 1,4 and 5 are in group 1, objects 3 and 2 are\n"
-    " in group 2 and object 6 is in group 3\n"
-    " When you have entered a full sorting, press return\n"
-    " Please note that internally, anthropac input files are\n"
-    " automatically converted to PDF files\n";
-
-static_assert(HandleInput::maxPdfSize_c == 4096, "the refusal message names the limit");
-
+// What ends the digits of an object's number: whatever else is glued to
+// them belongs to the number.
 bool endsNumber(char c) { return c == ';' || isWhiteSpace(c); }
 
 bool isBlankText(const std::string& text) {
@@ -159,7 +149,7 @@ std::string faultLine(const SortingFault& fault, int sorting, int line, int p) {
     return text + (line > 0 ? "\n" : " - sorting not used\n");
 }
 
-bool HandleInput::getAnthropacMatrixFromFile(LineReader& reader) {
+bool readAnthropacSortings(LineReader& reader, std::FILE* out, std::vector<Row>& rows) {
     // Every sorting is read before any row is made: the rows are as long
     // as the largest object that the whole file names.
     std::vector<AnthropacSorting> sortings;
@@ -174,10 +164,10 @@ bool HandleInput::getAnthropacMatrixFromFile(LineReader& reader) {
         // Extra empty lines between or after sortings hold no sorting.
         if (!isBlankText(res)) {
             ++number;
-            AnthropacSorting sorting = readAnthropacSorting(res, maxPdfSize_c);
+            AnthropacSorting sorting = readAnthropacSorting(res, HandleInput::maxPdfSize_c);
             if (!sorting.ok()) {
                 allUsed = false;
-                std::fputs(faultLine(sorting.fault, number, startLine + leadingLines(res), 0).c_str(), out_m);
+                std::fputs(faultLine(sorting.fault, number, startLine + leadingLines(res), 0).c_str(), out);
             } else if (allUsed) {
                 p = std::max(p, sorting.largestObject());
                 sortings.push_back(std::move(sorting));
@@ -193,30 +183,8 @@ bool HandleInput::getAnthropacMatrixFromFile(LineReader& reader) {
     }
     if (!res.empty()) handOver();
     if (!allUsed) return false;
-    for (const AnthropacSorting& sorting : sortings) internalMatrix_pm->addRow(anthropacRow(sorting, p));
+    for (const AnthropacSorting& sorting : sortings) rows.push_back(anthropacRow(sorting, p));
     return true;
-}
-
-void HandleInput::getAnthropacMatrixUserInput(Console& console) {
-    // Added to a matrix, the sortings are of its objects; a new matrix's
-    // rows are as long as the largest object typed.
-    const int highest = objects_m > 0 ? objects_m : maxPdfSize_c;
-    int p = objects_m;
-    std::vector<AnthropacSorting> kept;
-    std::string rowstr_p;
-    for (int number = 1;; ++number) {
-        std::fprintf(out_m, "%s", sortingPrompt_c);
-        // The end of input ends the sortings as a q line would.
-        if (!getBigStr(console, rowstr_p) || isQuit(rowstr_p)) break;
-        AnthropacSorting sorting = readAnthropacSorting(rowstr_p, highest);
-        if (!sorting.ok()) {
-            std::fputs(faultLine(sorting.fault, number, 0, objects_m).c_str(), out_m);
-            continue;
-        }
-        if (objects_m == 0) p = std::max(p, sorting.largestObject());
-        kept.push_back(std::move(sorting));
-    }
-    for (const AnthropacSorting& sorting : kept) internalMatrix_pm->addRow(anthropacRow(sorting, p));
 }
 
 bool twoNewlinesInARow(const std::string& str) {

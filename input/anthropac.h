@@ -2,9 +2,11 @@
 #define KORUVEX_INPUT_ANTHROPAC_H
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "base/line_reader.h"
 #include "input/input_format.h"
 #include "matrix/row.h"
 
@@ -59,5 +61,11 @@ Row anthropacRow(const AnthropacSorting& sorting, int p);
 // by itself) and the object at fault. p is the objects of the matrix
 // added to, for objectBeyond.
 std::string faultLine(const SortingFault& fault, int sorting, int line, int p);
+
+// Reads every sorting of a file before it makes a row: rows gets one per
+// sorting, each as long as the largest object the file names. False, with
+// one line per sorting at fault written to out and no row, when a sorting
+// cannot be used.
+bool readAnthropacSortings(LineReader& reader, std::FILE* out, std::vector<Row>& rows);
 
 #endif

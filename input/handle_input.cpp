@@ -1,9 +1,28 @@
 #include "input/handle_input.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "base/characters.h"
+#include "input/anthropac.h"
+
+namespace {
+
+const char rowPrompt_c[] = "Enter a row ('q' quits): ";
+const char sortingPrompt_c[] =
+    "Enter an ANTHROPAC sorting ('q' quits, RETURN ends the sorting): "
+    "Eg: This sorting:  1 4 5; 3 2; 6; \n"
+    " means objects 1,4 and 5 are in group 1, objects 3 and 2 are\n"
+    " in group 2 and object 6 is in group 3\n"
+    " When you have entered a full sorting, press return\n"
+    " Please note that internally, anthropac input files are\n"
+    " automatically converted to PDF files\n";
+
+static_assert(HandleInput::maxPdfSize_c == 4096, "the refusal message names the limit");
+
+}  // namespace
 
 HandleInput::HandleInput(std::FILE* out) : internalMatrix_pm(new Matrix), out_m(out) {}
 
@@ -22,3 +41,47 @@ bool HandleInput::isQuit(const std::string& line) {
 }
 
 void HandleInput::appendRow(const std::string& text) { internalMatrix_pm->addRow(std::make_unique<Row>(text.c_str())); }
+
+void HandleInput::getPDFMatrixUserInput(Console& console) {
+    std::string rowstr_p;
+    for (;;) {
+        std::fprintf(out_m, "%s", rowPrompt_c);
+        // The end of input ends the rows as a q line would.
+        if (!getBigStr(console, rowstr_p, rowPrompt_c) || isQuit(rowstr_p)) return;
+        appendRow(rowstr_p);
+    }
+}
+
+void HandleInput::getPDFMatrixFromString(const std::string& str) {
+    if (str.empty()) return;
+    appendRow(str);
+}
+
+bool HandleInput::getAnthropacMatrixFromFile(LineReader& reader) {
+    std::vector<Row> rows;
+    if (!readAnthropacSortings(reader, out_m, rows)) return false;
+    for (const Row& row : rows) internalMatrix_pm->addRow(row);
+    return true;
+}
+
+void HandleInput::getAnthropacMatrixUserInput(Console& console) {
+    // Added to a matrix, the sortings are of its objects; a new matrix's
+    // rows are as long as the largest object typed.
+    const int highest = objects_m > 0 ? objects_m : maxPdfSize_c;
+    int p = objects_m;
+    std::vector<AnthropacSorting> kept;
+    std::string rowstr_p;
+    for (int number = 1;; ++number) {
+        std::fprintf(out_m, "%s", sortingPrompt_c);
+        // The end of input ends the sortings as a q line would.
+        if (!getBigStr(console, rowstr_p) || isQuit(rowstr_p)) break;
+        AnthropacSorting sorting = readAnthropacSorting(rowstr_p, highest);
+        if (!sorting.ok()) {
+            std::fputs(faultLine(sorting.fault, number, 0, objects_m).c_str(), out_m);
+            continue;
+        }
+        if (objects_m == 0) p = std::max(p, sorting.largestObject());
+        kept.push_back(std::move(sorting));
+    }
+    for (const AnthropacSorting& sorting : kept) internalMatrix_pm->addRow(anthropacRow(sorting, p));
+}

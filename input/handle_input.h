@@ -10,8 +10,7 @@
 
 // Feeds rows of text (PDF rows, or ANTHROPAC sortings converted to PDF rows)
 // into one matrix. It never owns the matrix. Its messages and prompts go to
-// out. The members of each format are defined with it: pdf_rows.cpp and
-// anthropac.cpp.
+// out. The formats' files (pdf_rows.h, anthropac.h) hand it their rows.
 class HandleInput {
 public:
     // Object numbers above this are refused.

@@ -5,8 +5,6 @@
 
 namespace {
 
-const char rowPrompt_c[] = "Enter a row ('q' quits): ";
-
 // Every line is one row; an empty line is a row of no cells.
 bool readPdfFile(LineReader& reader, HandleInput& handler) {
     std::string buffer;
@@ -47,18 +45,3 @@ const InputFormat pdfRows_c = {
     &HandleInput::getPDFMatrixUserInput,
     readPdfFile,
 };
-
-void HandleInput::getPDFMatrixUserInput(Console& console) {
-    std::string rowstr_p;
-    for (;;) {
-        std::fprintf(out_m, "%s", rowPrompt_c);
-        // The end of input ends the rows as a q line would.
-        if (!getBigStr(console, rowstr_p, rowPrompt_c) || isQuit(rowstr_p)) return;
-        appendRow(rowstr_p);
-    }
-}
-
-void HandleInput::getPDFMatrixFromString(const std::string& str) {
-    if (str.empty()) return;
-    appendRow(str);
-}

@@ -4,7 +4,7 @@
 #include "input/input_format.h"
 
 // PDF rows: one row per individual, one pile number per object, in files
-// and typed. The rows themselves are read by HandleInput's PDF members.
+// and typed; HandleInput's PDF members append them.
 extern const InputFormat pdfRows_c;
 
 #endif

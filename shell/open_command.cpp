@@ -1,9 +1,13 @@
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "base/characters.h"
-#include "input/table.h"
+#include "base/protected_files.h"
+#include "input/table/table.h"
 #include "measures/aggregate_matrix.h"
 #include "shell/commands.h"
 #include "shell/grammar.h"
@@ -34,10 +38,62 @@ std::string matrixNameForFile(const std::string& file) {
     return name;
 }
 
+namespace {
+
+// For the time of a read, memory running out throws std::bad_alloc, which
+// the read turns into a refusal, instead of ending the session.
+class AllocationFailuresThrow {
+public:
+    AllocationFailuresThrow() : previous_m(std::set_new_handler(nullptr)) {}
+    ~AllocationFailuresThrow() { std::set_new_handler(previous_m); }
+    AllocationFailuresThrow(const AllocationFailuresThrow&) = delete;
+    AllocationFailuresThrow& operator=(const AllocationFailuresThrow&) = delete;
+
+private:
+    std::new_handler previous_m;
+};
+
+// Why name cannot be the new matrix's: a matrix has it, the prompt would run
+// a command, or a save of it would go to a table read (a file opened
+// without an extension is named like itself).
+enum class NameTaken { no, matrix, command, tableRead };
+
+NameTaken nameTaken(Session& shell, std::string name, dev_t device, ino_t inode) {
+    if (shell.registry().lookup(name)) return NameTaken::matrix;
+    if (!parsePromptLine(name).commands.empty()) return NameTaken::command;
+    struct stat st;
+    if (stat(name.c_str(), &st) == 0 && ((st.st_dev == device && st.st_ino == inode) || ProtectedFiles::covers(st)))
+        return NameTaken::tableRead;
+    return NameTaken::no;
+}
+
+const char* renamingLines(NameTaken why) {
+    switch (why) {
+        case NameTaken::command:
+            return "'%s' is a command word at the prompt\n"
+                   "koruvex has given the table being read in a new name: %s\n";
+        case NameTaken::tableRead:
+            return "A save of '%s' would replace a table read\n"
+                   "koruvex has given the table being read in a new name: %s\n";
+        default:
+            return "A Matrix called '%s' already exists in memory\n"
+                   "koruvex has given the table being read in a new name: %s\n";
+    }
+}
+
+// The matrix a table read makes; a square table's cells move into it.
+std::unique_ptr<Matrix> matrixOfTable(TableRead& read) {
+    if (read.layout != TableRead::Layout::square) return std::move(read.pdf);
+    std::unique_ptr<Matrix> matrix(new AggregateMatrix(std::move(read.square)));
+    read.square = SquareTable();
+    return matrix;
+}
+
+}  // namespace
+
 std::string freeMatrixName(Session& shell, const std::string& base) {
     std::string name = base;
-    for (int i = 1; shell.registry().lookup(name) || !parsePromptLine(name).commands.empty(); ++i)
-        name = base + std::to_string(i);
+    for (int i = 1; nameTaken(shell, name, 0, 0) != NameTaken::no; ++i) name = base + std::to_string(i);
     return name;
 }
 
@@ -49,38 +105,39 @@ void openCommand(Session& shell) {
         std::fprintf(out, "Name the file of the table to open: open FILE\n");
         return;
     }
+    const AllocationFailuresThrow throwing;
     TableRead read = readTable(file);
+    // Ctrl-C: the prompt says "Interrupted".
+    if (read.interrupted) return;
     std::fputs(read.leftOut.c_str(), out);
     if (!read.ok()) {
         std::fputs(read.refusal.c_str(), out);
         return;
     }
+    const std::string layout = read.layoutText();
+    std::unique_ptr<Matrix> matrix;
+    try {
+        matrix = matrixOfTable(read);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(out, "The table in '%s' needs more memory than koruvex may have\n", file.c_str());
+        return;
+    }
+    std::fputs(read.blankedNames.c_str(), out);
 
     // The name the file gives if it is free, else with 1, 2, ... appended.
-    // A name that is a prefix of a command word (a file list.csv) is not
-    // free either: the prompt would run the command, never reach the matrix.
     const std::string base = matrixNameForFile(file);
-    const bool command = !parsePromptLine(base).commands.empty();
-    std::string name = freeMatrixName(shell, base);
-    if (name != base)
-        std::fprintf(out,
-                     command ? "'%s' is a command word at the prompt\n"
-                               "koruvex has given the table being read in a new name: %s\n"
-                             : "A Matrix called '%s' already exists in memory\n"
-                               "koruvex has given the table being read in a new name: %s\n",
-                     base.c_str(), name.c_str());
+    const NameTaken why = nameTaken(shell, base, read.device, read.inode);
+    std::string name = base;
+    for (int i = 1; nameTaken(shell, name, read.device, read.inode) != NameTaken::no; ++i)
+        name = base + std::to_string(i);
+    if (name != base) std::fprintf(out, renamingLines(why), base.c_str(), name.c_str());
 
-    std::unique_ptr<Matrix> matrix;
-    if (read.layout == TableRead::Layout::square) {
-        matrix.reset(new AggregateMatrix(read.square));
-        std::fprintf(out, "Read a table of %d objects from '%s' (%s)\n", read.square.objects, file.c_str(),
-                     read.layoutText());
-    } else {
-        const Dimentions d = read.pdf->getDimentions();
+    const Dimentions d = matrix->getDimentions();
+    if (read.layout == TableRead::Layout::square)
+        std::fprintf(out, "Read a table of %d objects from '%s' (%s)\n", d.rows, file.c_str(), layout.c_str());
+    else
         std::fprintf(out, "Read %d sortings of %d objects from '%s' (%s)\n", d.rows, d.columns, file.c_str(),
-                     read.layoutText());
-        matrix = std::move(read.pdf);
-    }
+                     layout.c_str());
     std::fprintf(out, "The version in memory is called '%s'\n", name.c_str());
     shell.registry().insert(name, MatrixPointer(std::move(matrix)));
     shell.readTables().add(read.device, read.inode);

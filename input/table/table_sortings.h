@@ -1,5 +1,5 @@
-#ifndef KORUVEX_INPUT_TABLE_SORTINGS_H
-#define KORUVEX_INPUT_TABLE_SORTINGS_H
+#ifndef KORUVEX_INPUT_TABLE_TABLE_SORTINGS_H
+#define KORUVEX_INPUT_TABLE_TABLE_SORTINGS_H
 
 #include <cstdint>
 #include <memory>
@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "input/text_ids.h"
+#include "input/table/text_ids.h"
 #include "matrix/matrix.h"
 
 // Sortings gathered from the cells of a table in any order, then made into
@@ -39,6 +39,8 @@ public:
     struct Result {
         std::unique_ptr<Matrix> pdf;  // the people kept, with the names
         std::vector<LeftOut> leftOut;
+        // Names whose control characters were made blanks.
+        int blankedNames = 0;
     };
     // Empties what was gathered as the matrix grows, so that the two are
     // not held whole at once.

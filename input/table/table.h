@@ -1,5 +1,5 @@
-#ifndef KORUVEX_INPUT_TABLE_H
-#define KORUVEX_INPUT_TABLE_H
+#ifndef KORUVEX_INPUT_TABLE_TABLE_H
+#define KORUVEX_INPUT_TABLE_TABLE_H
 
 #include <sys/types.h>
 
@@ -19,6 +19,11 @@ struct TableRead {
     std::string refusal;
     // One line naming the people left out (at most five of them), or empty.
     std::string leftOut;
+    // One line saying how many names had control characters made blanks,
+    // or empty.
+    std::string blankedNames;
+    // Ctrl-C stopped the read: nothing was made, and nothing is to be said.
+    bool interrupted = false;
     Layout layout = Layout::longRows;
     std::unique_ptr<Matrix> pdf;  // the sorting layouts
     SquareTable square;           // the square layout
@@ -26,13 +31,18 @@ struct TableRead {
     dev_t device = 0;
     ino_t inode = 0;
 
-    bool ok() const { return refusal.empty(); }
+    bool ok() const { return refusal.empty() && !interrupted; }
     // How the layout is told to the user: the sorting layout, or which way
     // a square table reads.
     const char* layoutText() const;
 };
 
 // Reads the file called file (the name as typed, which the messages show).
+// The layout follows from the first line and the first column: a square
+// table when the first column repeats the first line's names (in any
+// order), else a sorting layout, whose cells are then read as piles.
+// Memory running out is a refusal like any other, so std::new_handler must
+// let std::bad_alloc be thrown.
 TableRead readTable(const std::string& file);
 
 #endif

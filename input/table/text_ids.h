@@ -1,5 +1,5 @@
-#ifndef KORUVEX_INPUT_TEXT_IDS_H
-#define KORUVEX_INPUT_TEXT_IDS_H
+#ifndef KORUVEX_INPUT_TABLE_TEXT_IDS_H
+#define KORUVEX_INPUT_TABLE_TEXT_IDS_H
 
 #include <deque>
 #include <string>

@@ -1,17 +1,22 @@
-#include "input/table.h"
+#include "input/table/table.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <future>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "base/interruption.h"
 #include "input/handle_input.h"
-#include "input/table_fields.h"
+#include "input/table/table_text.h"
 #include "measures/aggregate_matrix.h"
 #include "measures/measures.h"
+#include "tests/memory_limit.h"
 #include "tests/scratch_dir.h"
 
 using namespace std::string_literals;
@@ -130,6 +135,14 @@ TEST_F(TableTest, EveryLayoutOfOneStudyGivesTheM1SumOfItsPdfRows) {
         SCOPED_TRACE(c.text);
         TableRead table = read(c.text);
         ASSERT_TRUE(table.ok()) << table.refusal;
+        // Carriage returns alone end lines as well.
+        std::string returns = c.text;
+        for (char& ch : returns)
+            if (ch == '\n') ch = '\r';
+        TableRead fromReturns = read(returns);
+        ASSERT_TRUE(fromReturns.ok()) << fromReturns.refusal;
+        ASSERT_TRUE(fromReturns.pdf);
+        EXPECT_EQ(cellsOf(*fromReturns.pdf), cellsOf(*table.pdf));
         EXPECT_EQ(table.layout, c.layout);
         EXPECT_EQ(table.leftOut, "");
         ASSERT_TRUE(table.pdf);
@@ -231,6 +244,17 @@ TEST_F(TableTest, EachRefusalIsOneLineAndMakesNothing) {
         {",a,b,c\na,1,2,\nb,2,1,3\nc,,3,1\n", "The table in '" + f + "' has an empty cell in row 'a', column 'c'\n"},
         {",a,b,c\na,1,2,3\nb,2,1,4\nc,3,5,1\n",
          "The table in '" + f + "' is not symmetric: row 'b', column 'c' holds 4 but row 'c', column 'b' holds 5\n"},
+        // A quote that never closes would take every later line into one field.
+        {"user,card,pile\np1,a,x\np1,b,y\np5,Card 9,\"pile 2\np6,a,x\np6,b,x\n",
+         "The table in '" + f + "' has a quote on line 4 that never closes\n"},
+        {"user,card,pile\np1,a,x\np1,b,\"y", "The table in '" + f + "' has a quote on line 3 that never closes\n"},
+        {"user,card,pile\np1,a,\"x\ny\",\"z\np1,b,y\n",
+         "The table in '" + f + "' has a quote on line 3 that never closes\n"},
+        {",ann,bob\r\"a\",1,\"1\rb,1,2\r", "The table in '" + f + "' has a quote on line 2 that never closes\n"},
+        // Nearly square tables of numbers: a row missing or one too many.
+        {",a,b,c\na,0,1,2\nc,2,3,0\n", "The table in '" + f + "' has no row for 'b', which its first line names\n"},
+        {",a,b\nx,1,2\nb,1,0\na,0,1\n", "The table in '" + f + "' has a row 'x', which its first line does not name\n"},
+        {"judge,a,b,a\np,1,1,2\n", "The table in '" + f + "' names the object 'a' twice\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -277,7 +301,153 @@ TEST_F(TableTest, PeopleWhoLeftCardsUnsortedOrInTwoPilesAreLeftOut) {
     EXPECT_EQ(wide.leftOut, "Left out 2 of 2 people: 'ann' ('b' not sorted), 'bob' ('c' not sorted)\n");
 }
 
-TEST(TableFieldsTest, DelimiterIsTheOneTheFirstLineHoldsMostOutsideQuotes) {
+TEST_F(TableTest, TheFirstColumnDecidesWhetherATableIsSquare) {
+    // Rows in another order are read by their names.
+    TableRead inOrder = read(",a,b,c\na,0,1,2\nb,1,0,3\nc,2,3,0\n");
+    TableRead shuffled = read(",a,b,c\nc,2,3,0\na,0,1,2\nb,1,0,3\n");
+    ASSERT_TRUE(inOrder.ok()) << inOrder.refusal;
+    ASSERT_TRUE(shuffled.ok()) << shuffled.refusal;
+    EXPECT_EQ(shuffled.layout, TableRead::Layout::square);
+    EXPECT_EQ(shuffled.square.cells, inOrder.square.cells);
+    EXPECT_EQ(shuffled.square.names, inOrder.square.names);
+    // A lower triangle in another order is mirrored as well.
+    TableRead triangle = read(",a,b,c\nb,1\nc,2,3\na\n");
+    ASSERT_TRUE(triangle.ok()) << triangle.refusal;
+    EXPECT_EQ(triangle.square.cells, inOrder.square.cells);
+    // Names that only nearly repeat the first line, with piles that are no
+    // numbers, are sortings; so are rows of more objects than the first
+    // line has people, piles numbered or not.
+    const struct {
+        const char* text;
+        TableRead::Layout layout;
+        int people, objects;
+    } sortings[] = {
+        {",a,b,c\na,x,y,x\nb,x,x,y\n", TableRead::Layout::objectsDown, 3, 2},
+        {",,a,b\n,x,y,1\nb,1,1,2\n", TableRead::Layout::objectsDown, 3, 2},
+        {",1,2\n1,1,1\n2,1,2\n3,2,2\n4,2,1\n", TableRead::Layout::objectsDown, 2, 4},
+        {"judge,a,b\na,1,2\nb,2,1\nc,1,1\nd,2,2\n", TableRead::Layout::peopleDown, 4, 2},
+    };
+    for (const auto& c : sortings) {
+        SCOPED_TRACE(c.text);
+        TableRead table = read(c.text);
+        ASSERT_TRUE(table.ok()) << table.refusal;
+        EXPECT_EQ(table.layout, c.layout);
+        EXPECT_EQ(table.pdf->getDimentions().rows, c.people);
+        EXPECT_EQ(table.pdf->getDimentions().columns, c.objects);
+    }
+}
+
+TEST_F(TableTest, ControlCharactersInNamesBecomeBlanks) {
+    // An escape sequence that sets a terminal's title, a backspace, a C1
+    // control and a right-to-left override.
+    TableRead table = read(
+        "user,card,pile\n"
+        "\"\x1B]0;owned\x07\",a\tb,x\n"
+        "\"\x1B]0;owned\x07\",c\bd,y\n"
+        "bob,a\tb,x\nbob,c\bd,x\n"
+        "\xC2\x9B\xE2\x80\xAE"
+        "cy,a\tb,x\n\xC2\x9B\xE2\x80\xAE"
+        "cy,c\bd,x\n");
+    ASSERT_TRUE(table.ok()) << table.refusal;
+    EXPECT_EQ(table.pdf->names().objects, (std::vector<std::string>{"a b", "c d"}));
+    EXPECT_EQ(table.pdf->names().people, (std::vector<std::string>{" ]0;owned ", "bob", "  cy"}));
+    EXPECT_EQ(table.blankedNames, "Made a blank of each control character in 4 names\n");
+    TableRead square = read(",a\x1B[2J,b\na\x1B[2J,0,1\nb,1,0\n");
+    ASSERT_TRUE(square.ok()) << square.refusal;
+    EXPECT_EQ(square.square.names, (std::vector<std::string>{"a [2J", "b"}));
+    EXPECT_EQ(square.blankedNames, "Made a blank of each control character in 1 name\n");
+    // A refusal that quotes text quotes it blanked too.
+    EXPECT_EQ(
+        read(",a,b\na,0,\x1B[2J\nb,1,0\n").refusal,
+        "The table in '" + scratch.file("t.csv") + "' holds ' [2J' in row 'a', column 'b', which is not a number\n");
+    EXPECT_EQ(read(studyLong_c).blankedNames, "");
+}
+
+// A field of 64 MiB with 48 MiB to spare: refused, and the memory goes back.
+TEST_F(TableTest, ATableLargerThanTheMemoryLeftIsRefused) {
+    scratch.write("huge.csv", "user,card,pile\nann,a," + std::string(64 << 20, 'x') + "\nann,b,y\n");
+    const std::string file = scratch.file("huge.csv");
+    const LimitedRun run = runUnderMemoryLimit(rlim_t(48) << 20, [&file] {
+        const TableRead table = readTable(file);
+        std::vector<char> after(32 << 20, 'x');
+        return table.refusal == "The table in '" + file + "' needs more memory than koruvex may have\n" && !table.pdf &&
+               after.back() == 'x';
+    });
+    if (run == LimitedRun::unlimited) GTEST_SKIP() << "no memory limit can be set here";
+    EXPECT_EQ(run, LimitedRun::passed);
+}
+
+// Ctrl-C while a table streams in, as if without end, stops the read:
+// nothing is made.
+TEST_F(TableTest, CtrlCStopsATableThatNeverEnds) {
+    const std::string fifo = scratch.file("endless.csv");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // A reader from the start, so that the writer is there before the table
+    // is read and never meets a pipe without one.
+    const int keeper = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(keeper, 0);
+    std::promise<void> connected;
+    std::thread writer([&fifo, &connected] {
+        const int fd = ::open(fifo.c_str(), O_WRONLY);
+        connected.set_value();
+        if (fd < 0) return;
+        std::string rows = "user,card,pile\n";
+        for (std::size_t written = 0; written < (8u << 20); written += rows.size()) {
+            if (::write(fd, rows.data(), rows.size()) <= 0) break;
+            rows.assign(1000, 'x').append(",a,x\n");
+        }
+        interrupt();
+        ::close(fd);
+    });
+    connected.get_future().wait();
+    alarm(20);
+    const TableRead table = readTable(fifo);
+    alarm(0);
+    writer.join();
+    ::close(keeper);
+    EXPECT_TRUE(interrupted());
+    clearInterruption();
+    EXPECT_TRUE(table.interrupted);
+    EXPECT_FALSE(table.ok());
+    EXPECT_EQ(table.refusal, "");
+    EXPECT_FALSE(table.pdf);
+}
+
+TEST(TableTextTest, QuotedFieldsReadAsThePlainOnes) {
+    // Each line plain and with every field quoted: the rows agree, though
+    // only the quoted lines go through the quote parser.
+    const char* lines[] = {"a,b,c", " a , ,c ", ",,x", "a,b,", "1.5,-2,3e4", "\tx\t,y"};
+    for (const char* line : lines) {
+        std::string plain = std::string(line) + "\n", quoted;
+        std::string field;
+        for (const char* c = line;; ++c) {
+            if (*c == ',' || *c == '\0') {
+                const std::size_t b = field.find_first_not_of(" \t"), e = field.find_last_not_of(" \t");
+                quoted += "\"" + (b == std::string::npos ? "" : field.substr(b, e - b + 1)) + "\"";
+                field.clear();
+                if (*c == '\0') break;
+                quoted += ',';
+            } else {
+                field += *c;
+            }
+        }
+        quoted += "\n";
+        auto rowsOf = [](const std::string& text) {
+            std::FILE* file = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+            std::vector<std::vector<std::string>> rows;
+            {
+                TableText table(file);
+                std::vector<std::string_view> fields;
+                while (table.next(fields)) rows.emplace_back(fields.begin(), fields.end());
+            }
+            std::fclose(file);
+            return rows;
+        };
+        EXPECT_EQ(rowsOf("h,h,h\n" + plain), rowsOf("h,h,h\n" + quoted)) << line;
+    }
+}
+
+TEST(TableTextTest, DelimiterIsTheOneTheFirstLineHoldsMostOutsideQuotes) {
     EXPECT_EQ(detectDelimiter("a;b,c;d\n1,2,3,4,5,6\n"), ';');
     EXPECT_EQ(detectDelimiter("\"a;b;c\",d,e\n"), ',');
     EXPECT_EQ(detectDelimiter("a\tb;c\td,e\n"), '\t');

@@ -1,5 +1,5 @@
-#ifndef KORUVEX_INPUT_TABLE_LAYOUT_H
-#define KORUVEX_INPUT_TABLE_LAYOUT_H
+#ifndef KORUVEX_INPUT_TABLE_TABLE_LAYOUT_H
+#define KORUVEX_INPUT_TABLE_TABLE_LAYOUT_H
 
 #include <string_view>
 #include <vector>

@@ -1,6 +1,18 @@
-#include "input/table_sortings.h"
+#include "input/table/table_sortings.h"
 
 #include "base/name_or_number.h"
+#include "input/table/table_names.h"
+
+namespace {
+
+// Makes a blank of each control character in name; true when there was one.
+bool blankName(std::string& name) {
+    if (!holdsControls(name)) return false;
+    name = blankControls(name);
+    return true;
+}
+
+}  // namespace
 
 int TableSortings::addPerson(std::string_view name) {
     personNames_m.emplace_back(name);
@@ -68,9 +80,11 @@ TableSortings::Result TableSortings::build() {
     const int p = objects();
     // A name left empty in the file (a blank header cell, say) goes by its
     // number, as it would in a table without names.
-    for (int object = 0; object < p; ++object)
-        objectNames_m[static_cast<std::size_t>(object)] =
-            nameOrNumber(objectNames_m[static_cast<std::size_t>(object)], object + 1);
+    for (int object = 0; object < p; ++object) {
+        std::string& name = objectNames_m[static_cast<std::size_t>(object)];
+        if (blankName(name)) ++result.blankedNames;
+        name = nameOrNumber(name, object + 1);
+    }
     Names names;
     names.objects = objectNames_m;
     for (int person = 0; person < people(); ++person) {
@@ -87,7 +101,8 @@ TableSortings::Result TableSortings::build() {
                 firstTwice = object;
             }
         }
-        const std::string& given = personNames_m[static_cast<std::size_t>(person)];
+        std::string& given = personNames_m[static_cast<std::size_t>(person)];
+        if (blankName(given)) ++result.blankedNames;
         // Numbered as a row of the matrix when kept, by the file's order
         // when left out.
         const std::string name = nameOrNumber(given, person + 1);

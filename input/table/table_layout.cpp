@@ -1,4 +1,4 @@
-#include "input/table_layout.h"
+#include "input/table/table_layout.h"
 
 #include <string>
 
