@@ -10,7 +10,7 @@ done
 rm -rf "$folder" && mkdir -p "$folder" || exit 1
 "$writer" "$folder" || exit 1
 status=0
-for svg in "$folder"/{ekman,aromas,many}.{scale,cluster,heatmap}.svg "$folder"/large.heatmap.svg \
+for svg in "$folder"/{ekman,aromas,many}.{scale,cluster,heatmap}.svg "$folder"/{large,image}.heatmap.svg \
            "$folder"/{named,many}.consensus.svg; do
   [ -s "$svg" ] || { echo "$svg was not written"; status=1; continue; }
   xmllint --noout "$svg" || { echo "$svg: not well-formed XML"; status=1; }

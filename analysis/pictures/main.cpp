@@ -1,6 +1,6 @@
 // Writes the pictures of small cases into the folder named on the command
 // line, for the picture check: Ekman's colours (as proximities, without
-// names), sixteen named aromas, 150 named objects, a large heat map, and
+// names), sixteen named aromas, 150 named objects, two large heat maps, and
 // the consensus of a small named study and of 200 unnamed people.
 #include <cstdio>
 #include <fstream>
@@ -44,6 +44,12 @@ int main(int argc, char** argv) {
             large[static_cast<std::size_t>(r) * q + c] = (r * 7 + c * 7) % 13 + (r == c ? 20 : 0);
     }
     std::ofstream(folder + "/large.heatmap.svg") << heatMapSvg({q, large, true, names}, 0);
+    // A map too large for an element per cell: its cells are one image.
+    const int w = imageAbove_c + 100;
+    std::vector<double> blocks(static_cast<std::size_t>(w) * w);
+    for (int r = 0; r < w; ++r)
+        for (int c = 0; c < w; ++c) blocks[static_cast<std::size_t>(r) * w + c] = r % 8 == c % 8 ? 4 : (r + c) % 3;
+    std::ofstream(folder + "/image.heatmap.svg") << heatMapSvg({w, blocks, true, {}}, 0);
     // People who mostly agree, one of them against the rest, with names
     // that need escaping and one too long to show whole.
     SortingTable named;
