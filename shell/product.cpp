@@ -118,12 +118,15 @@ void makeProduct(const Product& product, const std::string& name_p, MatrixPointe
             std::fprintf(out, file.success, name_p.c_str(), fileName.c_str());
             ++written;
         } else if (interrupted()) {
-            // A file finished before Ctrl-C stays; the one under way is not made.
-            break;
+            // A file finished before Ctrl-C stays and has said so; the one
+            // under way is not made, and the shell says "Interrupted".
+            return;
         } else {
             std::fprintf(out, file.failure, fileName.c_str());
         }
     }
+    // Every file was made: a Ctrl-C since then came too late to stop any.
+    clearInterruption();
     if (written == 0) return;
     std::string directory;
     if (currentDirectory(directory))

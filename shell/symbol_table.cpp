@@ -1,6 +1,7 @@
 #include "shell/symbol_table.h"
 
 #include "base/characters.h"
+#include "base/interruption.h"
 
 Matrix* MatrixPointer::matrix() const {
     const auto* m = std::get_if<std::unique_ptr<Matrix>>(&content_m);
@@ -15,10 +16,11 @@ BurtonMatrixData* MatrixPointer::bmd() const {
 void MatrixPointer::show(std::FILE* out) const {
     if (Matrix* m = matrix()) {
         m->show(3, out);
-        m->names().showObjects(m->getDimentions().columns, out);
+        // Ctrl-C stopped the cells: the names would follow a cut table.
+        if (!interrupted()) m->names().showObjects(m->getDimentions().columns, out);
     } else {
         bmd()->show(out);
-        bmd()->names().showObjects(bmd()->getNumberOfObjects(), out);
+        if (!interrupted()) bmd()->names().showObjects(bmd()->getNumberOfObjects(), out);
     }
 }
 
