@@ -10,6 +10,7 @@
 #include "base/current_directory.h"
 #include "base/interruption.h"
 #include "base/output_file.h"
+#include "shell/memory_refusal.h"
 
 namespace {
 
@@ -86,14 +87,20 @@ bool meets(Need need, Matrix& m, ProductInput& input, Dimentions& place) {
 
 }  // namespace
 
-void makeProduct(const Product& product, const std::string& name_p, MatrixPointer& entry, std::FILE* out) {
-    if (entry.which() == burtonMatrices_c) {
-        std::fprintf(out, product.setMessage, name_p.c_str());
-        return;
-    }
-    Matrix& m = *entry.matrix();
+namespace {
+
+// The needs that copy the matrix's cells: the work's size is checked
+// against memory before the first of them.
+bool copiesCells(Need need) { return need == Need::finiteCells || need == Need::finiteSortings; }
+
+void makeFrom(const Product& product, const std::string& name_p, Matrix& m, std::FILE* out) {
     ProductInput input{name_p, m, SquareTable(), SortingTable()};
+    bool sized = false;
     for (const Refusal& refusal : product.refusals) {
+        if (copiesCells(refusal.need) && !sized) {
+            sized = true;
+            if (!fitsInMemory(out, name_p, product.word, productNeeds(product.word, m))) return;
+        }
         Dimentions place;
         if (!meets(refusal.need, m, input, place)) {
             std::fprintf(out, refusal.message, name_p.c_str(), place.rows, place.columns);
@@ -132,4 +139,16 @@ void makeProduct(const Product& product, const std::string& name_p, MatrixPointe
     if (currentDirectory(directory))
         std::fprintf(out, "You will find %s in this directory: %s\n", written == 1 ? "it" : "them", directory.c_str());
     if (product.notes) std::fputs(product.notes, out);
+}
+
+}  // namespace
+
+void makeProduct(const Product& product, const std::string& name_p, MatrixPointer& entry, std::FILE* out) {
+    if (entry.which() == burtonMatrices_c) {
+        std::fprintf(out, product.setMessage, name_p.c_str());
+        return;
+    }
+    // What was made up to a failed allocation is freed; a file under way
+    // is not made.
+    refuseOutOfMemory(out, name_p, product.word, [&] { makeFrom(product, name_p, *entry.matrix(), out); });
 }
