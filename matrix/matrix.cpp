@@ -92,6 +92,8 @@ void Matrix::show(int precision, std::FILE* out) const {
         if (text.size() >= flushAt) {
             std::fwrite(text.data(), 1, text.size(), out);
             text.clear();
+            // Ctrl-C stops the rest of a large matrix.
+            if (interrupted()) return;
         }
     }
     text.push_back('\n');

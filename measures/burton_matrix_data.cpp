@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "base/interruption.h"
 #include "base/number_format.h"
 #include "base/output_file.h"
 #include "measures/pile_sum.h"
@@ -261,6 +262,8 @@ void BurtonMatrixData::writeMatricesIndexed(Writer& writer) const {
             *end++ = '\n';
             text.setEnd(end);
             if (text.full()) writer.flush(text);
+            // Ctrl-C: a show stops within a buffer, a file is failed anyway.
+            if (interrupted()) return;
         }
         writer.endMatrix(i, text);
         if (text.full()) writer.flush(text);

@@ -9,6 +9,9 @@
 #include "measures/burton_matrix_data.h"
 #include "measures/dissimilarity.h"
 #include "measures/measures.h"
+#include "shell/grammar.h"
+#include "shell/memory_refusal.h"
+#include "shell/product.h"
 #include "shell/session.h"
 
 namespace {
@@ -60,7 +63,9 @@ void applyBurton(Session& shell, std::string& name_p, MatrixPointer& entry, int 
     std::string newName_p = name_p + ".m" + std::to_string(methodId);
     if (derivedNameTaken(out_m, shell.registry(), newName_p)) return;
     const Measure generate = measures[methodId];
-    std::unique_ptr<BurtonMatrixData> set = generate(*m_p);
+    std::unique_ptr<BurtonMatrixData> set;
+    const std::string word = "m" + std::to_string(methodId);
+    if (!refuseOutOfMemory(out_m, name_p, word.c_str(), [&] { set = generate(*m_p); })) return;
     // Cut short by Ctrl-C: thrown away, nothing made.
     if (interrupted()) return;
     insertEntry(shell.registry(), newName_p, std::move(set));
@@ -80,7 +85,10 @@ void applySum(Session& shell, std::string& name_p, MatrixPointer& entry) {
     }
     std::string newName_p = name_p + ".agg";
     if (derivedNameTaken(out_m, shell.registry(), newName_p)) return;
-    std::unique_ptr<Matrix> sum(new AggregateMatrix(mp_p->bmd()));
+    // The p x p cells are known beforehand.
+    if (!fitsInMemory(out_m, name_p, "sum", sumNeeds(mp_p->bmd()->getNumberOfObjects()))) return;
+    std::unique_ptr<Matrix> sum;
+    if (!refuseOutOfMemory(out_m, name_p, "sum", [&] { sum.reset(new AggregateMatrix(mp_p->bmd())); })) return;
     if (interrupted()) return;
     insertEntry(shell.registry(), newName_p, std::move(sum));
     std::fprintf(out_m, "Aggregated '%s' into matrix '%s'\n", name_p.c_str(), newName_p.c_str());

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <new>
 
 #include "tests/address_sanitizer.h"
@@ -22,6 +24,20 @@ TEST(OutOfMemoryDeathTest, NewThatFailsEndsWithStatus255AndAMessage) {
             kept = new char[hugeSize_c];
         },
         ::testing::ExitedWithCode(255), "^Virtual memory exceeded in `new'\n$");
+}
+
+// Inside runWithinMemory() the same failure is the work's alone: it is
+// refused and the program goes on.
+TEST(OutOfMemoryDeathTest, NewThatFailsInsideRefusableWorkGoesOn) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            installOutOfMemoryHandler();
+            const bool made = runWithinMemory([] { kept = new char[hugeSize_c]; });
+            std::fputs(made ? "made\n" : "refused\n", stderr);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "^refused\n$");
 }
 #endif
 

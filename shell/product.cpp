@@ -12,6 +12,7 @@
 #include "base/current_directory.h"
 #include "base/interruption.h"
 #include "base/output_file.h"
+#include "shell/memory_refusal.h"
 
 namespace {
 
@@ -206,14 +207,23 @@ std::string setRefusal(const Product& product, const std::string& name) {
     return line + " - sum it first to " + product.act + "\n";
 }
 
-void makeProduct(const Product& product, const std::string& name_p, MatrixPointer& entry, std::FILE* out) {
-    if (entry.which() == burtonMatrices_c) {
-        std::fputs(setRefusal(product, name_p).c_str(), out);
-        return;
-    }
-    Matrix& m = *entry.matrix();
+namespace {
+
+// The needs that fill the table an analysis reads: the work's size is
+// checked against memory before the first of them.
+bool fillsTable(Need need) {
+    return need == need::finiteCells || need == need::finiteOrMissingCells || need == need::finiteSortings ||
+           need == need::finiteOrUnsortedSortings;
+}
+
+void makeFrom(const Product& product, const char* word, const std::string& name_p, Matrix& m, std::FILE* out) {
     ProductInput input{name_p, m, SquareTable(), SortingTable()};
+    bool sized = false;
     for (Need need : product.needs) {
+        if (fillsTable(need) && !sized && product.memory) {
+            sized = true;
+            if (!fitsInMemory(out, name_p, word, product.memory(m))) return;
+        }
         const std::string refusal = need(product, m, input);
         if (!refusal.empty()) {
             std::fputs(refusal.c_str(), out);
@@ -232,9 +242,29 @@ void makeProduct(const Product& product, const std::string& name_p, MatrixPointe
     if (interrupted()) return;
     std::fputs(made.report.c_str(), out);
     const int written = writeFiles(product, name_p, made, out);
+    if (interrupted()) {
+        // A file finished before Ctrl-C stays and has said so; the one
+        // under way is not made, and the shell says "Interrupted".
+        if (static_cast<std::size_t>(written) < made.files.size()) return;
+        // Every file was made: a Ctrl-C since then came too late to stop any.
+        clearInterruption();
+    }
     if (written == 0) return;
     std::string directory;
     if (currentDirectory(directory))
         std::fprintf(out, "You will find %s in this directory: %s\n", written == 1 ? "it" : "them", directory.c_str());
     if (product.program) std::fputs(programNotes_c, out);
+}
+
+}  // namespace
+
+void makeProduct(const Product& product, const char* word, const std::string& name_p, MatrixPointer& entry,
+                 std::FILE* out) {
+    if (entry.which() == burtonMatrices_c) {
+        std::fputs(setRefusal(product, name_p).c_str(), out);
+        return;
+    }
+    // What was made up to a failed allocation is freed; a file under way
+    // is not made.
+    refuseOutOfMemory(out, name_p, word, [&] { makeFrom(product, word, name_p, *entry.matrix(), out); });
 }

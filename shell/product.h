@@ -1,6 +1,7 @@
 #ifndef KORUVEX_SHELL_PRODUCT_H
 #define KORUVEX_SHELL_PRODUCT_H
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -96,13 +97,17 @@ struct Product {
     // fills them: ".svg" is a picture, anything else a file.
     std::vector<std::string> files;
     std::optional<ProgramFile> program;
+    // The bytes the work needs beyond the matrix, at the least
+    // (shell/memory_refusal.h); none for work whose size says nothing.
+    std::function<std::uint64_t(const Matrix& m)> memory = nullptr;
 };
 
 // Makes the product of the entry called name_p, printing its refusal or
 // its report and the lines that say where its files went: each file's
 // saved or failed line, then "You will find it (them) in this directory"
 // when one was written, then for another program's file the notes.
-void makeProduct(const Product& product, const std::string& name_p, MatrixPointer& entry, std::FILE* out);
+void makeProduct(const Product& product, const char* word, const std::string& name_p, MatrixPointer& entry,
+                 std::FILE* out);
 
 // The line that refuses a Burton set, which no product takes.
 std::string setRefusal(const Product& product, const std::string& name);

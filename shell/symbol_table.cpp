@@ -1,6 +1,7 @@
 #include "shell/symbol_table.h"
 
 #include "base/characters.h"
+#include "base/interruption.h"
 
 Matrix* MatrixPointer::matrix() const {
     const auto* m = std::get_if<std::unique_ptr<Matrix>>(&content_m);
@@ -15,10 +16,11 @@ BurtonMatrixData* MatrixPointer::bmd() const {
 void MatrixPointer::show(std::FILE* out) const {
     if (Matrix* m = matrix()) {
         m->show(3, out);
-        std::fputs(m->names().objectsText(m->getDimentions().columns).c_str(), out);
+        // Ctrl-C stopped the cells: the names would follow a cut table.
+        if (!interrupted()) std::fputs(m->names().objectsText(m->getDimentions().columns).c_str(), out);
     } else {
         bmd()->show(out);
-        std::fputs(bmd()->names().objectsText(bmd()->getNumberOfObjects()).c_str(), out);
+        if (!interrupted()) std::fputs(bmd()->names().objectsText(bmd()->getNumberOfObjects()).c_str(), out);
     }
 }
 

@@ -354,6 +354,60 @@ TEST_F(TerminalTest, CtrlCStopsALongScaleAndKeepsTheSession) {
     EXPECT_EQ(files, std::set<std::string>{"study.txt"});
 }
 
+// Ctrl-C typed while show prints a large set and a large sum, and while
+// the heat map of 3000 objects is drawn. The test reads nothing between
+// the first line of a show and the Ctrl-C, so what follows that line is
+// what the terminal held and what was under way: far less than the whole.
+// The heat map is made of nothing: no file, and the session goes on.
+TEST_F(TerminalTest, CtrlCStopsShowAndTheHeatMap) {
+    {
+        std::ofstream study(work_m / "study.txt");
+        std::uint64_t state = 2024;
+        for (int person = 0; person < 40; ++person) {
+            for (int object = 0; object < 3000; ++object) {
+                state = state * 6364136223846793005ull + 1442695040888963407ull;
+                study << 1 + (state >> 33) % 8 << ' ';
+            }
+            study << '\n';
+        }
+    }
+    TerminalSession session(home_m, work_m, [] {
+        char program[] = KORUVEX_PROGRAM;
+        char* argv[] = {program, nullptr};
+        execv(program, argv);
+        return 127;
+    });
+    ASSERT_TRUE(session.started());
+    int prompts = 0;
+    for (const char* line : {"input\n1\n1\nstudy.txt\n", "study.txt->m1\n", "study.txt.m1->sum\n"}) {
+        ASSERT_TRUE(session.waitForPrompt("koruvex> ", ++prompts)) << session.output();
+        session.type(line);
+    }
+    // The whole set would be 720 MB, the sum 60 MB.
+    for (const char* name : {"study.txt.m1", "study.txt.m1.agg"}) {
+        ASSERT_TRUE(session.waitForPrompt("koruvex> ", ++prompts)) << session.output();
+        session.type(std::string("show ") + name + "\n");
+        ASSERT_TRUE(session.waitFor("3000 X 3000\r\n", prompts - 3)) << name;
+        const std::size_t shown = session.output().size();
+        session.type("\x03");
+        ASSERT_TRUE(session.waitFor("Interrupted\r\n", prompts - 3)) << name;
+        EXPECT_LT(session.output().size() - shown, std::size_t(4) << 20) << name;
+    }
+    ASSERT_TRUE(session.waitForPrompt("koruvex> ", ++prompts));
+    session.type("study.txt.m1.agg->heatmap\n");
+    ASSERT_TRUE(session.waitFor("Drawing the heat map of matrix 'study.txt.m1.agg'")) << session.output();
+    session.type("\x03");
+    ASSERT_TRUE(session.waitFor("Interrupted\r\n", 3)) << session.output().substr(session.output().size() - 2000);
+    ASSERT_TRUE(session.waitForPrompt("koruvex> ", ++prompts));
+    session.type("exit\nn\n");
+    EXPECT_EQ(session.finish(), 0);
+    const std::string& out = session.output();
+    EXPECT_EQ(out.find("heat map picture"), std::string::npos) << out.substr(out.size() - 2000);
+    std::set<std::string> files;
+    for (const auto& entry : fs::directory_iterator(work_m)) files.insert(entry.path().filename().string());
+    EXPECT_EQ(files, std::set<std::string>{"study.txt"});
+}
+
 // Ctrl-C at the prompt and in a dialogue, with the line editor and with
 // plain reading of the terminal: the line typed so far is not run, typed
 // rows are not kept, and the session goes on.

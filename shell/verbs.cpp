@@ -10,6 +10,7 @@
 #include "base/output_file.h"
 #include "export/export.h"
 #include "shell/commands.h"
+#include "shell/memory_refusal.h"
 #include "shell/operations.h"
 
 namespace {
@@ -46,14 +47,16 @@ Action programFile(const char* word, const char* program, ProgramFile words,
 
 // An analysis of a square aggregate, its cells read as the matrix says.
 Product squareAnalysis(const char* noun, const char* act, const char* doing,
-                       std::function<ProductOutput(const ProductInput&)> make, std::vector<std::string> files) {
+                       std::function<ProductOutput(const ProductInput&)> make, std::vector<std::string> files,
+                       std::uint64_t (*memory)(const Matrix&)) {
     return {noun,
             act,
             doing,
             {need::square, need::aggregate, need::finiteCells, need::variedCells},
             std::move(make),
             std::move(files),
-            std::nullopt};
+            std::nullopt,
+            memory};
 }
 
 }  // namespace
@@ -101,26 +104,28 @@ const std::vector<Action> actions = {
                     const ScalingResult result = scale(in.table);
                     return ProductOutput{scaleReport(result), {textFile(scaleCsv(result)), textFile(scaleSvg(result))}};
                 },
-                {".scale.csv", ".scale.svg"}),
+                {".scale.csv", ".scale.svg"}, scaleNeeds),
             Cost::heavy),
     product("cluster",
-            squareAnalysis("clustering", "cluster it", "Clustering",
-                           [](const ProductInput& in) {
-                               const ClusteringResult result = cluster(in.table);
-                               return ProductOutput{clusterReport(result),
-                                                    {textFile(clusterCsv(result)), textFile(clusterSvg(result))}};
-                           },
-                           {".cluster.csv", ".cluster.svg"}),
+            squareAnalysis(
+                "clustering", "cluster it", "Clustering",
+                [](const ProductInput& in) {
+                    const ClusteringResult result = cluster(in.table);
+                    return ProductOutput{clusterReport(result),
+                                         {textFile(clusterCsv(result)), textFile(clusterSvg(result))}};
+                },
+                {".cluster.csv", ".cluster.svg"}, clusterNeeds),
             Cost::heavy),
     product("heatmap",
-            squareAnalysis("heat map", "draw its heat map", "Drawing the heat map of",
-                           [](const ProductInput& in) {
-                               // An M1 sum counts people: its cells read best as their share.
-                               const int people =
-                                   in.matrix.getDescription() == burtonM1_c ? in.matrix.getNumberOfAggregations() : 0;
-                               return ProductOutput{"", {textFile(heatMapSvg(in.table, people))}};
-                           },
-                           {".heatmap.svg"}),
+            squareAnalysis(
+                "heat map", "draw its heat map", "Drawing the heat map of",
+                [](const ProductInput& in) {
+                    // An M1 sum counts people: its cells read best as their share.
+                    const int people =
+                        in.matrix.getDescription() == burtonM1_c ? in.matrix.getNumberOfAggregations() : 0;
+                    return ProductOutput{"", {textFile(heatMapSvg(in.table, people))}};
+                },
+                {".heatmap.svg"}, heatMapNeeds),
             Cost::heavy),
     product("consensus",
             {"consensus",
@@ -134,12 +139,13 @@ const std::vector<Action> actions = {
                      {textFile(peopleCsv(result)), textFile(consensusCsv(result)), textFile(consensusSvg(result))}};
              },
              {".people.csv", ".consensus.csv", ".consensus.svg"},
-             std::nullopt}),
+             std::nullopt,
+             consensusNeeds}),
 };
 
 void Action::apply(Session& shell, std::string& name_p, MatrixPointer& entry) const {
     if (const Product* made = product())
-        makeProduct(*made, name_p, entry, shell.out());
+        makeProduct(*made, actionName_p, name_p, entry, shell.out());
     else if (const Operation* own = std::get_if<Operation>(&action))
         (*own)(shell, name_p, entry);
 }

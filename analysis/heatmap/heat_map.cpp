@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "analysis/clustering/clustering.h"
+#include "analysis/svg/svg_image.h"
 #include "analysis/svg/svg_text.h"
+#include "base/interruption.h"
 #include "base/number_format.h"
 
 namespace {
@@ -23,13 +27,18 @@ std::string hexColour(double r, double g, double b) {
     return text;
 }
 
-// The colour at t, 0 least and 1 most alike.
-std::string colourAt(double t) {
+// The colour at t, 0 least and 1 most alike, in 0 ... 255 a channel.
+void mixAt(double t, double rgb[3]) {
     t = std::max(0.0, std::min(1.0, t)) * (stops_c - 1);
     const int k = std::min(stops_c - 2, static_cast<int>(t));
     const double f = t - k;
-    auto mix = [&](int c) { return blues_c[k][c] + (blues_c[k + 1][c] - blues_c[k][c]) * f; };
-    return hexColour(mix(0), mix(1), mix(2));
+    for (int c = 0; c < 3; ++c) rgb[c] = blues_c[k][c] + (blues_c[k + 1][c] - blues_c[k][c]) * f;
+}
+
+std::string colourAt(double t) {
+    double rgb[3];
+    mixAt(t, rgb);
+    return hexColour(rgb[0], rgb[1], rgb[2]);
 }
 
 // How the cells are shown: where each falls on the scale and its text.
@@ -72,50 +81,48 @@ Shading shadingOf(const SquareTable& table, int people) {
     return s;
 }
 
-}  // namespace
+// Where the parts of the picture go.
+struct Layout {
+    int p = 0;
+    bool values = false;
+    double cell = 0, font = 0, left = 0, top = 0, side = 0, legendX = 0, legendHeight = 0;
+};
 
-std::vector<int> heatMapOrder(const SquareTable& table) { return averageLinkage(table).leafOrder; }
-
-std::string heatMapSvg(const SquareTable& table, int people) {
-    const int p = std::max(table.objects, 0);
-    const std::vector<int> order = heatMapOrder(table);
-    const Shading shading = shadingOf(table, people);
-    const bool values = p <= valuesUpTo_c;
+Layout layoutOf(const SquareTable& table) {
+    Layout l;
+    l.p = std::max(table.objects, 0);
+    l.values = l.p <= valuesUpTo_c;
     // Cells large enough for their values up to valuesUpTo_c objects; beyond,
     // smaller, but never below what a name beside them needs.
-    const double cell = values ? 28 : std::max(10.0, std::min(28.0, 1200.0 / p));
-    const double font = std::min(11.0, cell - 1);
-    const double charWidth = 0.62 * font;
+    l.cell = l.values ? 28 : std::max(10.0, std::min(28.0, 1200.0 / l.p));
+    l.font = std::min(11.0, l.cell - 1);
+    const double charWidth = 0.62 * l.font;
     double widest = charWidth;
-    for (int k = 1; k <= p; ++k) widest = std::max(widest, labelWidthOf(table.label(k), charWidth));
+    for (int k = 1; k <= l.p; ++k) widest = std::max(widest, labelWidthOf(table.label(k), charWidth));
     const double labelRoom = widest + 10;
-    const double left = 20 + labelRoom, top = 50 + labelRoom, side = cell * p;
-    const double legendX = left + side + 30, legendHeight = std::max(120.0, std::min(side, 320.0));
-    const std::string title = std::string(shading.percent ? "Percentage of the people who put two objects together"
-                                                          : "Cells from least to most alike") +
-                              ", in the order of the average-linkage tree";
-    // The title in bold 15 px needs about 9 px a character.
-    const int width = static_cast<int>(std::ceil(std::max(legendX + 16 + 110, 40 + 9.0 * title.size())));
-    const int height = static_cast<int>(std::ceil(std::max(top + side, top + legendHeight + 30) + 20));
+    l.left = 20 + labelRoom;
+    l.top = 50 + labelRoom;
+    l.side = l.cell * l.p;
+    l.legendX = l.left + l.side + 30;
+    l.legendHeight = std::max(120.0, std::min(l.side, 320.0));
+    return l;
+}
 
-    std::string out = svgOpen(width, height);
-    out += "<style>\ntext.name { font-size: " + svgNumber(font) +
-           "px; }\n"
-           "text.cell { font-size: 9px; }\n"
-           "text.light { font-size: 9px; fill: #ffffff; }\n"
-           "rect.diagonal { fill: #d9d9d9; }\n"
-           "</style>\n";
-    out += svgText(20, 24, title, "start", "title");
-
-    // Rows and columns in tree order; in a row, neighbours of one colour
-    // share a rectangle when no values are printed, to keep a large map small.
+// Rows and columns in tree order; in a row, neighbours of one colour share
+// a rectangle when no values are printed, to keep a large map small. False
+// when interrupted.
+bool appendCellRects(std::string& out, const SquareTable& table, const std::vector<int>& order, const Shading& shading,
+                     const Layout& l) {
+    const int p = l.p;
+    const double cell = l.cell;
     for (int i = 0; i < p; ++i) {
+        if (interrupted()) return false;
         const int r = order[i] - 1;
-        const double y = top + i * cell;
+        const double y = l.top + i * cell;
         for (int j = 0; j < p;) {
             const int c = order[j] - 1;
             if (r == c) {
-                out += "<rect x=\"" + svgNumber(left + j * cell) + "\" y=\"" + svgNumber(y) + "\" width=\"" +
+                out += "<rect x=\"" + svgNumber(l.left + j * cell) + "\" y=\"" + svgNumber(y) + "\" width=\"" +
                        svgNumber(cell) + "\" height=\"" + svgNumber(cell) + "\" class=\"diagonal\"/>\n";
                 ++j;
                 continue;
@@ -124,34 +131,102 @@ std::string heatMapSvg(const SquareTable& table, int people) {
             const double t = shading.t(v);
             const std::string fill = colourAt(t);
             int run = 1;
-            while (!values && j + run < p && order[j + run] - 1 != r &&
+            while (!l.values && j + run < p && order[j + run] - 1 != r &&
                    colourAt(shading.t(table.at(r, order[j + run] - 1))) == fill)
                 ++run;
-            out += "<rect x=\"" + svgNumber(left + j * cell) + "\" y=\"" + svgNumber(y) + "\" width=\"" +
+            out += "<rect x=\"" + svgNumber(l.left + j * cell) + "\" y=\"" + svgNumber(y) + "\" width=\"" +
                    svgNumber(cell * run) + "\" height=\"" + svgNumber(cell) + "\" fill=\"" + fill + "\"/>\n";
-            if (values)
-                out += svgText(left + (j + 0.5) * cell, y + cell / 2 + 3, shading.text(v), "middle",
+            if (l.values)
+                out += svgText(l.left + (j + 0.5) * cell, y + cell / 2 + 3, shading.text(v), "middle",
                                t > 0.55 ? "light" : "cell");
             j += run;
         }
     }
-    // Names: down the left of the rows, up above the columns.
-    for (int i = 0; i < p; ++i) {
-        const std::string name = table.label(order[i]);
-        out += svgLabel(left - 5, top + (i + 0.5) * cell + font * 0.35, name, "end", false, "name");
-        out += svgLabel(left + (i + 0.5) * cell + font * 0.35, top - 5, name, "start", true, "name");
-    }
+    return true;
+}
 
-    // The legend: the scale upright, most alike at the top.
+// The shades an image of the cells uses: this many steps of the scale,
+// finer than the eye tells apart, then the diagonal's grey and a
+// transparent pixel.
+const int shades_c = 254;
+const unsigned char grey_c = shades_c, clear_c = shades_c + 1;
+
+unsigned char shadeOf(const Shading& shading, double v) {
+    const double t = std::max(0.0, std::min(1.0, shading.t(v)));
+    return static_cast<unsigned char>(std::lround(t * (shades_c - 1)));
+}
+
+// True when every cell has the shade of its mirror image across the
+// diagonal (as every sum has).
+bool mirrored(const SquareTable& table, const Shading& shading) {
+    for (int r = 1; r < table.objects; ++r) {
+        if (interrupted()) return false;
+        for (int c = 0; c < r; ++c)
+            if (shadeOf(shading, table.at(r, c)) != shadeOf(shading, table.at(c, r))) return false;
+    }
+    return true;
+}
+
+// The cells as one image, a pixel each, in the shades of the scale. A
+// mirrored matrix is drawn as its lower half and the diagonal, the rest
+// transparent, and that half again turned over the diagonal: half the
+// pixels to store. False when interrupted.
+bool appendCellImage(std::string& out, const SquareTable& table, const std::vector<int>& order, const Shading& shading,
+                     const Layout& l) {
+    std::vector<Colour> palette;
+    for (int k = 0; k < shades_c; ++k) {
+        double rgb[3];
+        mixAt(static_cast<double>(k) / (shades_c - 1), rgb);
+        palette.push_back({static_cast<unsigned char>(std::lround(rgb[0])),
+                           static_cast<unsigned char>(std::lround(rgb[1])),
+                           static_cast<unsigned char>(std::lround(rgb[2]))});
+    }
+    palette.push_back({0xd9, 0xd9, 0xd9});
+    palette.push_back({0xff, 0xff, 0xff, 0});
+    const bool half = mirrored(table, shading);
+    if (interrupted()) return false;
+    const int p = l.p;
+    const std::string image = svgIndexedImage(
+        l.left, l.top, l.side, l.side, p, p, palette,
+        [&](int i, unsigned char* shades) {
+            if (interrupted()) return false;
+            const int r = order[i] - 1;
+            for (int j = 0; j < p; ++j) {
+                const int c = order[j] - 1;
+                shades[j] = r == c ? grey_c : half && j > i ? clear_c : shadeOf(shading, table.at(r, c));
+            }
+            return true;
+        },
+        "cells");
+    if (image.empty()) return false;
+    out += image;
+    // (x, y) to (left + y - top, top + x - left).
+    if (half)
+        out += "<use href=\"#cells\" transform=\"matrix(0 1 1 0 " + svgNumber(l.left - l.top) + " " +
+               svgNumber(l.top - l.left) + ")\"/>\n";
+    return true;
+}
+
+// Names: down the left of the rows, up above the columns.
+void appendNames(std::string& out, const SquareTable& table, const std::vector<int>& order, const Layout& l) {
+    for (int i = 0; i < l.p; ++i) {
+        const std::string name = table.label(order[i]);
+        out += svgLabel(l.left - 5, l.top + (i + 0.5) * l.cell + l.font * 0.35, name, "end", false, "name");
+        out += svgLabel(l.left + (i + 0.5) * l.cell + l.font * 0.35, l.top - 5, name, "start", true, "name");
+    }
+}
+
+// The legend: the scale upright, most alike at the top.
+void appendLegend(std::string& out, const Shading& shading, int people, const Layout& l) {
     out += "<defs><linearGradient id=\"scale\" x1=\"0\" y1=\"1\" x2=\"0\" y2=\"0\">";
     for (int k = 0; k < stops_c; ++k)
         out += "<stop offset=\"" + svgNumber(static_cast<double>(k) / (stops_c - 1)) + "\" stop-color=\"" +
                hexColour(blues_c[k][0], blues_c[k][1], blues_c[k][2]) + "\"/>";
     out += "</linearGradient></defs>\n";
-    out += "<rect x=\"" + svgNumber(legendX) + "\" y=\"" + svgNumber(top) + "\" width=\"16\" height=\"" +
-           svgNumber(legendHeight) + "\" fill=\"url(#scale)\" stroke=\"#444444\" stroke-width=\"0.6\"/>\n";
-    out += svgText(legendX, top - 8, "most alike", "start");
-    out += svgText(legendX, top + legendHeight + 18, "least alike", "start");
+    out += "<rect x=\"" + svgNumber(l.legendX) + "\" y=\"" + svgNumber(l.top) + "\" width=\"16\" height=\"" +
+           svgNumber(l.legendHeight) + "\" fill=\"url(#scale)\" stroke=\"#444444\" stroke-width=\"0.6\"/>\n";
+    out += svgText(l.legendX, l.top - 8, "most alike", "start");
+    out += svgText(l.legendX, l.top + l.legendHeight + 18, "least alike", "start");
     std::vector<double> ticks;
     if (shading.percent) {
         for (int k = 0; k <= 4; ++k) ticks.push_back(people * k / 4.0);
@@ -161,10 +236,42 @@ std::string heatMapSvg(const SquareTable& table, int people) {
     for (double v : ticks) {
         const double t = shading.t(v);
         if (!(t >= -1e-9 && t <= 1 + 1e-9)) continue;
-        const double y = top + legendHeight * (1 - t);
-        out += svgLine(legendX + 16, y, legendX + 21, y, "axis");
-        out += svgText(legendX + 24, y + 4, shading.percent ? shading.text(v) + " %" : shortText(v, 4), "start");
+        const double y = l.top + l.legendHeight * (1 - t);
+        out += svgLine(l.legendX + 16, y, l.legendX + 21, y, "axis");
+        out += svgText(l.legendX + 24, y + 4, shading.percent ? shading.text(v) + " %" : shortText(v, 4), "start");
     }
+}
+
+}  // namespace
+
+std::vector<int> heatMapOrder(const SquareTable& table) { return averageLinkage(table).leafOrder; }
+
+std::string heatMapSvg(const SquareTable& table, int people) {
+    const std::vector<int> order = heatMapOrder(table);
+    // The tree is cut short by Ctrl-C: its order is not whole.
+    if (interrupted()) return "";
+    const Shading shading = shadingOf(table, people);
+    const Layout l = layoutOf(table);
+    const std::string title = std::string(shading.percent ? "Percentage of the people who put two objects together"
+                                                          : "Cells from least to most alike") +
+                              ", in the order of the average-linkage tree";
+    // The title in bold 15 px needs about 9 px a character.
+    const int width = static_cast<int>(std::ceil(std::max(l.legendX + 16 + 110, 40 + 9.0 * title.size())));
+    const int height = static_cast<int>(std::ceil(std::max(l.top + l.side, l.top + l.legendHeight + 30) + 20));
+
+    std::string out = svgOpen(width, height);
+    out += "<style>\ntext.name { font-size: " + svgNumber(l.font) +
+           "px; }\n"
+           "text.cell { font-size: 9px; }\n"
+           "text.light { font-size: 9px; fill: #ffffff; }\n"
+           "rect.diagonal { fill: #d9d9d9; }\n"
+           "</style>\n";
+    out += svgText(20, 24, title, "start", "title");
+    const bool drawn = l.p > imageAbove_c ? appendCellImage(out, table, order, shading, l)
+                                          : appendCellRects(out, table, order, shading, l);
+    if (!drawn) return "";
+    appendNames(out, table, order, l);
+    appendLegend(out, shading, people, l);
     out += "</svg>\n";
     return out;
 }

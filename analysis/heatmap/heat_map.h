@@ -11,8 +11,11 @@
 // to most alike (the way table.proximity says the cells read), rows and
 // columns in the leaf order of the average-linkage tree, the objects' names
 // (or numbers) on both axes and a legend; up to valuesUpTo_c objects each
-// cell also shows its value. The diagonal, which no analysis reads, is
-// grey. Every cell must be a finite number.
+// cell also shows its value, and above imageAbove_c objects the cells are
+// one embedded image, a pixel each, in 255 shades of the scale (the names
+// and the legend stay text), so that the file stays small. The diagonal,
+// which no analysis reads, is grey. Every cell must be a finite number.
+// Empty when interrupted (base/interruption.h).
 //
 // people > 0 says the cells count how many of that many people put two
 // objects together (an M1 aggregate still read as proximities): they are
@@ -24,5 +27,6 @@ std::string heatMapSvg(const SquareTable& table, int people);
 std::vector<int> heatMapOrder(const SquareTable& table);
 
 const int valuesUpTo_c = 40;
+const int imageAbove_c = 300;
 
 #endif

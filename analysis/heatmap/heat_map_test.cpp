@@ -1,12 +1,14 @@
 #include "analysis/heatmap/heat_map.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <string>
 #include <vector>
 
 #include "analysis/svg/svg_text.h"
 #include "analysis/test_data.h"
+#include "base/interruption.h"
 
 namespace {
 
@@ -102,6 +104,82 @@ TEST(HeatMap, LargeMapsLeaveValuesOut) {
     EXPECT_EQ(occurrences(svg, "class=\"light\""), 0u);
     EXPECT_EQ(rowNames(svg).size(), 150u);
     EXPECT_LT(occurrences(svg, "<rect"), 150u * 30u);
+}
+
+// The pixels (RGBA) of the picture the map embeds, read back by libpng.
+std::vector<unsigned char> embeddedPixels(const std::string& svg, int& side) {
+    const std::string mark = "base64,";
+    const std::size_t from = svg.find(mark) + mark.size();
+    std::string png;
+    unsigned bits = 0;
+    int held = 0;
+    for (std::size_t k = from; svg[k] != '"' && svg[k] != '='; ++k) {
+        const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        bits = (bits << 6) | static_cast<unsigned>(digits.find(svg[k]));
+        held += 6;
+        if (held >= 8) {
+            held -= 8;
+            png.push_back(static_cast<char>((bits >> held) & 0xff));
+        }
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) return {};
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) || image.width != image.height) return {};
+    side = static_cast<int>(image.width);
+    return pixels;
+}
+
+// Above imageAbove_c objects the cells are one picture, a pixel each in
+// tree order, the names still text: a mirrored matrix as its lower half
+// and the diagonal, shown again turned over the diagonal; any other whole.
+TEST(HeatMap, LargeMapsDrawTheirCellsAsOneImage) {
+    const int p = imageAbove_c + 1;
+    std::vector<double> m = matrixOf(p, [](int r, int c) { return (r / 30 == c / 30) ? 5.0 : 1.0; });
+    for (const bool asymmetric : {false, true}) {
+        if (asymmetric) m[1] = 1.5;  // row 0, column 1 only
+        const SquareTable table{p, m, true, {}};
+        const std::string svg = heatMapSvg(table, 0);
+        EXPECT_EQ(occurrences(svg, "<image"), 1u);
+        EXPECT_EQ(occurrences(svg, "<use href=\"#cells\""), asymmetric ? 0u : 1u);
+        EXPECT_EQ(occurrences(svg, "<rect"), 2u);  // the background and the legend
+        EXPECT_EQ(rowNames(svg).size(), static_cast<std::size_t>(p));
+        int side = 0;
+        const std::vector<unsigned char> pixels = embeddedPixels(svg, side);
+        ASSERT_EQ(side, p);
+        const std::vector<int> order = heatMapOrder(table);
+        auto pixel = [&](int i, int j) {
+            const unsigned char* at = &pixels[(static_cast<std::size_t>(i) * p + j) * 4];
+            return std::vector<int>{at[0], at[1], at[2], at[3]};
+        };
+        for (int i = 0; i < p; ++i)
+            for (int j = 0; j < p; ++j) {
+                const int r = order[i] - 1, c = order[j] - 1;
+                std::vector<int> want = r == c                 ? std::vector<int>{217, 217, 217, 255}
+                                        : !asymmetric && j > i ? std::vector<int>{255, 255, 255, 0}
+                                        : table.at(r, c) == 5  ? std::vector<int>{8, 48, 107, 255}
+                                                               : std::vector<int>{247, 251, 255, 255};
+                if (table.at(r, c) == 1.5) want = pixel(i, j);  // between the two, not checked
+                ASSERT_EQ(pixel(i, j), want) << i << "," << j;
+            }
+    }
+    const std::vector<double> small =
+        matrixOf(imageAbove_c, [](int r, int c) { return (r / 30 == c / 30) ? 5.0 : 1.0; });
+    EXPECT_EQ(occurrences(heatMapSvg({imageAbove_c, small, true, {}}, 0), "<image"), 0u);
+}
+
+// Ctrl-C while the map is drawn: nothing is made.
+TEST(HeatMap, AnInterruptedMapIsEmpty) {
+    const int p = imageAbove_c + 1;
+    const std::vector<double> m = matrixOf(p, [](int r, int c) { return (r / 30 == c / 30) ? 5.0 : 1.0; });
+    interrupt();
+    const std::string large = heatMapSvg({p, m, true, {}}, 0);
+    const std::string small = heatMapSvg({6, study(), true, {}}, 4);
+    clearInterruption();
+    EXPECT_EQ(large, "");
+    EXPECT_EQ(small, "");
 }
 
 }  // namespace

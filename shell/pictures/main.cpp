@@ -2,13 +2,15 @@
 // few cases, into the folder named on the command line, for the picture
 // check; prints the name of each picture it wrote, one a line. The cases:
 // Ekman's colours (as proximities, without names), sixteen named aromas,
-// 150 named objects, a large map of names that need escaping, and the
+// 150 named objects, a large map of names that need escaping, a map too
+// large for an element per cell, and the
 // consensus of a small named study and of 200 unnamed people.
 #include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "analysis/heatmap/heat_map.h"
 #include "analysis/test_data.h"
 #include "base/output_file.h"
 #include "shell/product.h"
@@ -55,6 +57,12 @@ std::vector<std::pair<std::string, SquareTable>> squareCases() {
             large[static_cast<std::size_t>(r) * q + c] = (r * 7 + c * 7) % 13 + (r == c ? 20 : 0);
     }
     cases.push_back({"large", {q, large, true, names}});
+    // A map too large for an element per cell: its cells are one image.
+    const int w = imageAbove_c + 100;
+    std::vector<double> blocks(static_cast<std::size_t>(w) * w);
+    for (int r = 0; r < w; ++r)
+        for (int c = 0; c < w; ++c) blocks[static_cast<std::size_t>(r) * w + c] = r % 8 == c % 8 ? 4 : (r + c) % 3;
+    cases.push_back({"image", {w, blocks, true, {}}});
     return cases;
 }
 
