@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <memory>
-#include <new>
 #include <string>
 
 #include "base/characters.h"
@@ -11,6 +10,7 @@
 #include "measures/aggregate_matrix.h"
 #include "shell/commands.h"
 #include "shell/grammar.h"
+#include "shell/out_of_memory.h"
 #include "shell/session.h"
 
 std::string matrixNameForFile(const std::string& file) {
@@ -39,19 +39,6 @@ std::string matrixNameForFile(const std::string& file) {
 }
 
 namespace {
-
-// For the time of a read, memory running out throws std::bad_alloc, which
-// the read turns into a refusal, instead of ending the session.
-class AllocationFailuresThrow {
-public:
-    AllocationFailuresThrow() : previous_m(std::set_new_handler(nullptr)) {}
-    ~AllocationFailuresThrow() { std::set_new_handler(previous_m); }
-    AllocationFailuresThrow(const AllocationFailuresThrow&) = delete;
-    AllocationFailuresThrow& operator=(const AllocationFailuresThrow&) = delete;
-
-private:
-    std::new_handler previous_m;
-};
 
 // Why name cannot be the new matrix's: a matrix has it, the prompt would run
 // a command, or a save of it would go to a table read (a file opened
@@ -105,8 +92,14 @@ void openCommand(Session& shell) {
         std::fprintf(out, "Name the file of the table to open: open FILE\n");
         return;
     }
-    const AllocationFailuresThrow throwing;
-    TableRead read = readTable(file);
+    // Memory running out while the table is read or made a matrix is a
+    // refusal; the session goes on.
+    const std::string tooLarge = "The table in '" + file + "' needs more memory than koruvex may have\n";
+    TableRead read;
+    if (!runWithinMemory([&] { read = readTable(file); })) {
+        std::fputs(tooLarge.c_str(), out);
+        return;
+    }
     // Ctrl-C: the prompt says "Interrupted".
     if (read.interrupted) return;
     std::fputs(read.leftOut.c_str(), out);
@@ -116,10 +109,8 @@ void openCommand(Session& shell) {
     }
     const std::string layout = read.layoutText();
     std::unique_ptr<Matrix> matrix;
-    try {
-        matrix = matrixOfTable(read);
-    } catch (const std::bad_alloc&) {
-        std::fprintf(out, "The table in '%s' needs more memory than koruvex may have\n", file.c_str());
+    if (!runWithinMemory([&] { matrix = matrixOfTable(read); })) {
+        std::fputs(tooLarge.c_str(), out);
         return;
     }
     std::fputs(read.blankedNames.c_str(), out);
