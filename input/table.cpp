@@ -137,7 +137,7 @@ private:
         const int object = sortings_m.objectByKey(card, cells_m[static_cast<std::size_t>(c.cardName())]);
         // A row without a pile places nothing: the card stays unsorted
         // unless another row places it.
-        if (!pile.empty()) sortings_m.place(who, object, pile);
+        if (!pile.empty()) sortings_m.place(who, object, pile, cells_m[static_cast<std::size_t>(c.pileName())]);
     }
 
     const std::string& file_m;
