@@ -59,7 +59,7 @@ std::vector<int> leafOrderOf(const Hierarchy& h, int p) {
 struct PairSums {
     PairSums(const std::vector<double>& d, std::size_t n)
         : n_m(n),
-          fixed_m(1.0, std::max<std::uint64_t>(1, (n / 2) * ((n + 1) / 2))),
+          fixed_m(largestOf(d), std::max<std::uint64_t>(1, (n / 2) * ((n + 1) / 2))),
           sum_m(n * n, 0),
           count_m(n * n, 0) {
         for (std::size_t a = 0; a < n; ++a)
@@ -68,6 +68,12 @@ struct PairSums {
                     sum_m[a * n + b] = fixed_m.of(d[a * n + b]);
                     count_m[a * n + b] = 1;
                 }
+    }
+    static double largestOf(const std::vector<double>& d) {
+        double largest = 0;
+        for (double v : d)
+            if (std::isfinite(v)) largest = std::max(largest, std::fabs(v));
+        return largest;
     }
     // The mean, or an infinity without a pair with a value.
     double linkage(int a, int b) const {
