@@ -36,7 +36,8 @@ struct GroupName {
 struct PileNames {
     bool anyText = false;         // some pile has a text, a name or not
     std::vector<PileName> names;  // most people first, then by name
-    // Per group (index group - 1) its names, most people first, then by name.
+    // Per group (index group - 1) its names, most people first, ties in the
+    // order of names.
     std::vector<std::vector<GroupName>> ofGroup;
 };
 
