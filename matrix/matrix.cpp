@@ -29,7 +29,8 @@ Matrix::Matrix(const Matrix& copyFrom)
       matrixDescription_m(copyFrom.matrixDescription_m),
       rowInError_m(copyFrom.rowInError_m),
       columnInError_m(copyFrom.columnInError_m),
-      names_m(copyFrom.names_m) {
+      names_m(copyFrom.names_m),
+      pileLabels_m(copyFrom.pileLabels_m) {
     rows_m.reserve(copyFrom.rows_m.size());
     for (const Row& row : copyFrom.rows_m) rows_m.push_back(Row(nullptr, row.size()));
     pointRows();

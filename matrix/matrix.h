@@ -10,6 +10,7 @@
 
 #include "base/status.h"
 #include "matrix/names.h"
+#include "matrix/pile_labels.h"
 #include "matrix/row.h"
 
 class OutputFile;
@@ -99,6 +100,9 @@ public:
     // The names of the objects and people, empty for a matrix without any.
     const Names& names() const { return names_m; }
     void setNames(Names names) { names_m = std::move(names); }
+    // The texts of a PDF matrix's piles, empty without any.
+    const PileLabels& pileLabels() const { return pileLabels_m; }
+    void setPileLabels(PileLabels labels) { pileLabels_m = std::move(labels); }
 
     // Matrix text file: every cell with "%g ", one line per row.
     Status save(const char* name) const;
@@ -117,6 +121,7 @@ protected:
     int32_t rowInError_m;
     int32_t columnInError_m;
     Names names_m;
+    PileLabels pileLabels_m;
 
 private:
     // Points every row at its cells, after cells_m moved.

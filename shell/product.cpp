@@ -182,6 +182,23 @@ std::string finiteOrUnsortedSortings(const Product& product, Matrix& m, ProductI
     return sortingTableOf(product, m, input, true);
 }
 
+std::string pdfOrAggregate(const Product& product, Matrix& m, ProductInput& input) {
+    const std::vector<Need> needs = m.isAggregated() ? std::vector<Need>{square, finiteCells, variedCells}
+                                                     : std::vector<Need>{pdfData, finiteSortings};
+    for (Need need : needs) {
+        std::string refusal = need(product, m, input);
+        if (!refusal.empty()) return refusal;
+    }
+    return "";
+}
+
+std::string threeObjectsOfEither(const Product& product, Matrix&, ProductInput& input) {
+    const int objects = input.readsTable ? input.table.objects : input.sortings.objects;
+    if (objects >= 3) return "";
+    return matrixCalled(input) + " has " + std::to_string(objects) + " objects - cannot " + product.act +
+           " with fewer than 3\n";
+}
+
 std::string threeObjects(const Product& product, Matrix&, ProductInput& input) {
     const int objects = input.sortings.objects;
     if (objects >= 3) return "";

@@ -5,8 +5,10 @@
 
 #include "analysis/clustering/clustering.h"
 #include "analysis/consensus/consensus.h"
+#include "analysis/groups/groups.h"
 #include "analysis/heatmap/heat_map.h"
 #include "analysis/scaling/scaling.h"
+#include "base/interruption.h"
 #include "base/output_file.h"
 #include "export/export.h"
 #include "shell/commands.h"
@@ -141,6 +143,24 @@ const std::vector<Action> actions = {
              {".people.csv", ".consensus.csv", ".consensus.svg"},
              std::nullopt,
              consensusNeeds}),
+    product("groups",
+            {"groups",
+             "find its groups",
+             "Finding the groups of",
+             {need::pdfOrAggregate, need::threeObjectsOfEither},
+             [](const ProductInput& in) {
+                 const GroupsResult result =
+                     in.readsTable ? groupsOfTable(in.table) : groupsOfSortings(in.sortings, in.matrix.pileLabels());
+                 if (interrupted()) return ProductOutput{};
+                 ProductOutput made{groupsReport(result), {textFile(groupsCsv(result)), textFile(groupsSvg(result))}};
+                 // Without pile names there is no piles file, the last of the row's.
+                 const std::string piles = pilesCsv(result);
+                 if (!piles.empty()) made.files.push_back(textFile(piles));
+                 return made;
+             },
+             {".groups.csv", ".groups.svg", ".piles.csv"},
+             std::nullopt},
+            Cost::heavy),
 };
 
 void Action::apply(Session& shell, std::string& name_p, MatrixPointer& entry) const {

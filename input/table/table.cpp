@@ -244,7 +244,7 @@ void TableReader::readLongRows() {
         const int object = sortings_m.objectByKey(card, cells[static_cast<std::size_t>(c.cardName())]);
         // A row without a pile places nothing: the card stays unsorted
         // unless another row places it.
-        if (!pile.empty()) sortings_m.place(who, object, pile);
+        if (!pile.empty()) sortings_m.place(who, object, pile, cells[static_cast<std::size_t>(c.pileName())]);
     }
 }
 

@@ -26,6 +26,7 @@ struct LongColumns {
     int cardKey() const { return cardId >= 0 ? cardId : cardLabel; }
     int cardName() const { return cardLabel >= 0 ? cardLabel : cardId; }
     int pileKey() const { return pileId >= 0 ? pileId : pileLabel; }
+    int pileName() const { return pileLabel >= 0 ? pileLabel : pileId; }
     bool complete() const { return person >= 0 && cardKey() >= 0 && pileKey() >= 0; }
 };
 

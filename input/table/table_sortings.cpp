@@ -18,6 +18,7 @@ int TableSortings::addPerson(std::string_view name) {
     personNames_m.emplace_back(name);
     cells_m.emplace_back();
     pilesOfPerson_m.push_back(0);
+    pileTextsOfPerson_m.emplace_back();
     return people() - 1;
 }
 
@@ -53,9 +54,9 @@ int TableSortings::objectByKey(std::string_view key, std::string_view name) {
     return object;
 }
 
-void TableSortings::place(int person, int object, std::string_view pile) {
-    const uint64_t key =
-        (static_cast<uint64_t>(static_cast<uint32_t>(person)) << 32) | static_cast<uint32_t>(piles_m.id(pile));
+void TableSortings::place(int person, int object, std::string_view pile, std::string_view name) {
+    const int text = piles_m.id(pile);
+    const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(person)) << 32) | static_cast<uint32_t>(text);
     auto found = pileNumbers_m.find(key);
     int32_t number;
     if (found != pileNumbers_m.end()) {
@@ -63,6 +64,7 @@ void TableSortings::place(int person, int object, std::string_view pile) {
     } else {
         number = ++pilesOfPerson_m[static_cast<std::size_t>(person)];
         pileNumbers_m.emplace(key, number);
+        pileTextsOfPerson_m[static_cast<std::size_t>(person)].push_back(name.empty() ? text : piles_m.id(name));
     }
     std::vector<int32_t>& cells = cells_m[static_cast<std::size_t>(person)];
     if (cells.size() <= static_cast<std::size_t>(object)) cells.resize(static_cast<std::size_t>(object) + 1, 0);
@@ -72,6 +74,24 @@ void TableSortings::place(int person, int object, std::string_view pile) {
     else if (cell != number)
         cell = twoPiles_c;
 }
+
+namespace {
+
+// A kept person's piles, each known by its first object.
+std::vector<PileLabel> pileLabelsOf(const std::vector<int32_t>& cells, const std::vector<int32_t>& texts) {
+    std::vector<PileLabel> labels(texts.size());
+    std::vector<bool> found(texts.size(), false);
+    for (std::size_t object = 0; object < cells.size(); ++object) {
+        const std::size_t pile = static_cast<std::size_t>(cells[object]) - 1;
+        if (pile < texts.size() && !found[pile]) {
+            found[pile] = true;
+            labels[pile] = {static_cast<int>(object), texts[pile]};
+        }
+    }
+    return labels;
+}
+
+}  // namespace
 
 TableSortings::Result TableSortings::build() {
     std::unordered_map<uint64_t, int32_t>().swap(pileNumbers_m);
@@ -87,6 +107,7 @@ TableSortings::Result TableSortings::build() {
     }
     Names names;
     names.objects = objectNames_m;
+    PileLabelTable labels;
     for (int person = 0; person < people(); ++person) {
         std::vector<int32_t> cells;
         cells.swap(cells_m[static_cast<std::size_t>(person)]);
@@ -120,8 +141,14 @@ TableSortings::Result TableSortings::build() {
         row->reserve(p);
         for (int object = 0; object < p; ++object) row->addItem(cells[static_cast<std::size_t>(object)]);
         result.pdf->addRow(std::move(row));
+        labels.people.push_back(pileLabelsOf(cells, pileTextsOfPerson_m[static_cast<std::size_t>(person)]));
         names.people.push_back(nameOrNumber(given, static_cast<int>(names.people.size()) + 1));
     }
     result.pdf->setNames(std::move(names));
+    if (!labels.people.empty()) {
+        labels.texts.reserve(static_cast<std::size_t>(piles_m.size()));
+        for (int text = 0; text < piles_m.size(); ++text) labels.texts.push_back(piles_m.text(text));
+        result.pdf->setPileLabels(PileLabels(std::move(labels)));
+    }
     return result;
 }

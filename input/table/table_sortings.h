@@ -13,7 +13,8 @@
 
 // Sortings gathered from the cells of a table in any order, then made into
 // a PDF matrix: one row per person who sorted every object into exactly one
-// pile, pile numbers 1, 2, ... in the order that person's piles first came.
+// pile, pile numbers 1, 2, ... in the order that person's piles first came,
+// the piles' texts kept beside it.
 class TableSortings {
 public:
     // A new person or object of the given name, numbered from 0.
@@ -24,9 +25,11 @@ public:
     int personByKey(std::string_view key);
     int objectByKey(std::string_view key, std::string_view name);
 
-    // person put object into the pile of that text. A second placing in the
-    // same pile changes nothing; in another pile it leaves the person out.
-    void place(int person, int object, std::string_view pile);
+    // person put object into the pile of that text, named name (the pile's
+    // text when empty; the first name given names the pile). A second
+    // placing in the same pile changes nothing; in another pile it leaves
+    // the person out.
+    void place(int person, int object, std::string_view pile, std::string_view name = {});
 
     int objects() const { return static_cast<int>(objectNames_m.size()); }
     int people() const { return static_cast<int>(personNames_m.size()); }
@@ -61,6 +64,8 @@ private:
     // (person, pile text) -> that person's pile number.
     std::unordered_map<uint64_t, int32_t> pileNumbers_m;
     std::vector<int32_t> pilesOfPerson_m;
+    // Per person, per pile number - 1: the pile's text.
+    std::vector<std::vector<int32_t>> pileTextsOfPerson_m;
     // Per person, per object: the pile number, 0 while unsorted, or
     // twoPiles_c.
     std::vector<std::vector<int32_t>> cells_m;

@@ -447,6 +447,35 @@ TEST(TableTextTest, QuotedFieldsReadAsThePlainOnes) {
     }
 }
 
+// Each kept person's piles as "first object:text".
+std::vector<std::vector<std::string>> pileTextsOf(const Matrix& pdf) {
+    std::vector<std::vector<std::string>> people;
+    for (int person = 0; person < pdf.getDimentions().rows; ++person) {
+        people.emplace_back();
+        for (const PileLabel& label : pdf.pileLabels().of(person))
+            people.back().push_back(std::to_string(label.object) + ":" + pdf.pileLabels().text(label));
+    }
+    return people;
+}
+
+TEST_F(TableTest, EachPileKeepsItsTextKnownByItsFirstObject) {
+    using Texts = std::vector<std::vector<std::string>>;
+    const Texts study = {{"0:fruit", "1:sweet", "2:savoury"}, {"0:A", "2:B", "4:C"}, {"0:x", "4:y"}};
+    EXPECT_EQ(pileTextsOf(*read(studyLong_c).pdf), study);
+    EXPECT_EQ(pileTextsOf(*read(studyPeopleDown_c).pdf), study);
+    // A pile id tells piles apart; its label's first text names it.
+    EXPECT_EQ(pileTextsOf(*read(studyCasolysis_c).pdf),
+              (Texts{{"0:Fruit", "1:Sweet", "2:Savoury"}, {"0:Same", "2:Same", "4:Same"}, {"0:x", "4:x"}}));
+    EXPECT_EQ(pileTextsOf(*read(studyObjectsDown_c).pdf),
+              (Texts{{"0:fruit", "1:sweet", "2:savoury"}, {"0:7", "2:7.0", "4:8"}, {"0:1", "4:2"}}));
+    // Only the people kept have rows and texts.
+    TableRead some = read("user,card,pile\np1,a,x\nok,a,1\nok,b,one\nok,c,1\n");
+    EXPECT_EQ(pileTextsOf(*some.pdf), (Texts{{"0:1", "1:one"}}));
+    // A copy of the matrix shares them; a square table has none.
+    EXPECT_EQ(pileTextsOf(Matrix(*some.pdf)), pileTextsOf(*some.pdf));
+    EXPECT_TRUE(AggregateMatrix(read(studySquare_c).square).pileLabels().empty());
+}
+
 TEST(TableTextTest, DelimiterIsTheOneTheFirstLineHoldsMostOutsideQuotes) {
     EXPECT_EQ(detectDelimiter("a;b,c;d\n1,2,3,4,5,6\n"), ';');
     EXPECT_EQ(detectDelimiter("\"a;b;c\",d,e\n"), ',');
