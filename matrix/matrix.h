@@ -10,6 +10,7 @@
 
 #include "base/status.h"
 #include "matrix/names.h"
+#include "matrix/people_per_pair.h"
 #include "matrix/row.h"
 
 class OutputFile;
@@ -84,6 +85,12 @@ public:
         return cells_m.size() == static_cast<std::size_t>(dim_m.rows) * static_cast<std::size_t>(dim_m.columns);
     }
     int getNumberOfAggregations() const { return numberOfAggregations_m; }
+    // Of an aggregate of people of whom some did not sort every object: each
+    // pair's n, the people with a value for it (people_per_pair.h). Empty for
+    // every other matrix.
+    const PeoplePerPair& pairCounts() const { return pairCounts_m; }
+    // Whether some cell holds no value (no_value.h).
+    bool hasCellWithoutValue() const;
     // Which way the cells point: true when larger means more alike. An
     // aggregate starts as proximities; turning it into dissimilarities or
     // dividing it by a negative value reverses it, adding keeps it. Only
@@ -100,7 +107,8 @@ public:
     const Names& names() const { return names_m; }
     void setNames(Names names) { names_m = std::move(names); }
 
-    // Matrix text file: every cell with "%g ", one line per row.
+    // Matrix text file: every cell with "%g " (". " without a value), one
+    // line per row.
     Status save(const char* name) const;
 
 protected:
@@ -117,6 +125,7 @@ protected:
     int32_t rowInError_m;
     int32_t columnInError_m;
     Names names_m;
+    PeoplePerPair pairCounts_m;
 
 private:
     // Points every row at its cells, after cells_m moved.

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "matrix/no_value.h"
 #include "measures/exact_sum.h"
+#include "measures/scaled_sum.h"
 
 namespace {
 
@@ -31,16 +33,50 @@ struct TermRange {
     }
 };
 
-// Lists individual i's objects pile by pile in members, each pile in object
-// order, with where each of its k piles begins in start[0 ... k].
+// Lists individual i's sorted objects pile by pile in members, each pile in
+// object order, with where each of its k piles begins in start[0 ... k].
 template <typename Index>
 void groupByPile(const Index* piles, int p, int k, std::vector<uint32_t>& start, std::vector<uint32_t>& cursor,
                  std::vector<uint32_t>& members) {
+    const Index none = PileSortings::noPile<Index>();
     std::fill(start.begin(), start.begin() + k + 1, 0);
-    for (int b = 0; b < p; ++b) ++start[static_cast<std::size_t>(piles[b]) + 1];
+    for (int b = 0; b < p; ++b)
+        if (piles[b] != none) ++start[static_cast<std::size_t>(piles[b]) + 1];
     for (int j = 0; j < k; ++j) start[static_cast<std::size_t>(j) + 1] += start[static_cast<std::size_t>(j)];
     std::copy(start.begin(), start.begin() + k, cursor.begin());
-    for (int b = 0; b < p; ++b) members[cursor[piles[b]]++] = static_cast<uint32_t>(b);
+    for (int b = 0; b < p; ++b)
+        if (piles[b] != none) members[cursor[piles[b]]++] = static_cast<uint32_t>(b);
+}
+
+// Each pair's n: the individuals who sorted both objects. Those who sorted
+// every object count for every pair; the others are bits of each object's
+// set of them, and a pair's share is the count of the bits both sets hold.
+template <typename Index>
+std::vector<int32_t> pairCounts(const PileSortings& s) {
+    const int p = s.objects();
+    const std::size_t width = static_cast<std::size_t>(p);
+    std::vector<int> incomplete;
+    for (int i = 0; i < s.individuals(); ++i)
+        if (!s.sortedAll(i)) incomplete.push_back(i);
+    const std::size_t words = (incomplete.size() + 63) / 64;
+    std::vector<uint64_t> sortedBy(width * words);
+    for (std::size_t t = 0; t < incomplete.size(); ++t) {
+        const Index* piles = s.piles<Index>(incomplete[t]);
+        for (std::size_t a = 0; a < width; ++a)
+            if (piles[a] != PileSortings::noPile<Index>()) sortedBy[a * words + t / 64] |= uint64_t(1) << (t % 64);
+    }
+    const int32_t complete = static_cast<int32_t>(s.individuals() - static_cast<int>(incomplete.size()));
+    std::vector<int32_t> counts(width * width);
+    for (std::size_t a = 0; a < width; ++a) {
+        for (std::size_t b = a; b < width; ++b) {
+            int32_t both = complete;
+            for (std::size_t w = 0; w < words; ++w)
+                both += __builtin_popcountll(sortedBy[a * words + w] & sortedBy[b * words + w]);
+            counts[a * width + b] = both;
+            counts[b * width + a] = both;
+        }
+    }
+    return counts;
 }
 
 // Whether pile j's cell reaches a cell of the matrix: a pile of one object
@@ -56,7 +92,8 @@ TermRange termRange(const PileSortings& s, bool diagonalOne) {
         const Index* piles = s.piles<Index>(i);
         const int k = s.pileCount(i);
         std::fill(size.begin(), size.begin() + k, 0);
-        for (int b = 0; b < p; ++b) ++size[piles[b]];
+        for (int b = 0; b < p; ++b)
+            if (piles[b] != PileSortings::noPile<Index>()) ++size[piles[b]];
         for (int j = 0; j < k; ++j)
             if (pileReaches(size[static_cast<std::size_t>(j)], diagonalOne))
                 range.include(s.cellValues()[s.pileCells(i)[j]]);
@@ -65,20 +102,41 @@ TermRange termRange(const PileSortings& s, bool diagonalOne) {
     return range;
 }
 
+// The cells of row a of the sum from the exact sums of its pairs: S where
+// the pair's n is every individual, S x N / n (scale) where it is fewer,
+// and no value where it is none. With diagonalOne the diagonal is N.
+template <typename Acc, typename Finish, typename Scale>
+void finishRow(const Acc* sums, int a, int n, const std::vector<int32_t>& counts, bool diagonalOne, Finish finish,
+               Scale scale, std::vector<double>& row) {
+    const std::size_t width = row.size();
+    const int32_t* count = counts.empty() ? nullptr : &counts[static_cast<std::size_t>(a) * width];
+    for (std::size_t b = 0; b < width; ++b) {
+        const int32_t pair = count ? count[b] : n;
+        row[b] = pair == n ? finish(sums[b]) : pair == 0 ? notSorted_c : scale(sums[b], pair);
+    }
+    // 1 in every matrix with a value there: N exactly.
+    if (diagonalOne) {
+        const int32_t own = count ? count[a] : n;
+        row[static_cast<std::size_t>(a)] = own == 0 ? notSorted_c : static_cast<double>(n);
+    }
+}
+
 // The sum where every term and every partial sum is exact in Acc: term
-// turns a double into Acc, finish an Acc sum into the rounded double. An
-// individual adds its split cell to every cell (once, in base) and the
-// difference of each pile's cell from it to the pairs of the pile, so its
-// work is the pairs that share a pile rather than all p^2.
-template <typename Acc, typename Index, typename Term, typename Finish>
-void sumByPiles(const PileSortings& s, bool diagonalOne, Term term, Finish finish,
-                const std::function<void(int, const double*)>& takeRow) {
+// turns a double into Acc, finish an Acc sum into the rounded double, scale
+// an Acc sum of n individuals into the rounded S x N / n. An individual
+// adds its split cell to every cell of the objects it sorted (for one who
+// sorted them all, once, in base) and the difference of each pile's cell
+// from it to the pairs of the pile, so its work is the pairs that share a
+// pile rather than all p^2.
+template <typename Acc, typename Index, typename Term, typename Finish, typename Scale>
+void sumByPiles(const PileSortings& s, bool diagonalOne, const std::vector<int32_t>& counts, Term term, Finish finish,
+                Scale scale, const std::function<void(int, const double*)>& takeRow) {
     const int p = s.objects();
     const int n = s.individuals();
     const std::size_t width = static_cast<std::size_t>(p);
     Acc base = 0;
     for (int i = 0; i < n; ++i)
-        if (s.pileCount(i) >= 2) base += term(s.split(i));
+        if (s.pileCount(i) >= 2 && s.sortedAll(i)) base += term(s.split(i));
 
     // Rows of the sum in bands that stay in cache while every individual
     // adds to them.
@@ -89,9 +147,10 @@ void sumByPiles(const PileSortings& s, bool diagonalOne, Term term, Finish finis
     std::vector<uint32_t> start(most + 1), cursor(most), members(width);
     std::vector<Acc> difference(most);
     std::vector<double> row(width);
+    const Index none = PileSortings::noPile<Index>();
     for (int first = 0; first < p; first += band) {
         const int last = std::min(p, first + band);
-        std::fill(acc.begin(), acc.end(), Acc(0));
+        std::fill(acc.begin(), acc.end(), base);
         for (int i = 0; i < n; ++i) {
             const Index* piles = s.piles<Index>(i);
             const int k = s.pileCount(i);
@@ -102,42 +161,52 @@ void sumByPiles(const PileSortings& s, bool diagonalOne, Term term, Finish finis
                 difference[static_cast<std::size_t>(j)] =
                     pileReaches(size, diagonalOne) ? term(s.cellValues()[s.pileCells(i)[j]]) - split : Acc(0);
             }
+            const bool splitHere = split != Acc(0) && !s.sortedAll(i);
             for (int a = first; a < last; ++a) {
-                const std::size_t j = piles[a];
+                const Index j = piles[a];
+                if (j == none) continue;
+                Acc* cells = &acc[static_cast<std::size_t>(a - first) * width];
+                if (splitHere)
+                    for (uint32_t t = 0; t < start[static_cast<std::size_t>(k)]; ++t) cells[members[t]] += split;
                 const Acc d = difference[j];
                 if (d == Acc(0)) continue;
-                Acc* cells = &acc[static_cast<std::size_t>(a - first) * width];
-                for (uint32_t t = start[j]; t < start[j + 1]; ++t) cells[members[t]] += d;
+                for (uint32_t t = start[j]; t < start[static_cast<std::size_t>(j) + 1]; ++t) cells[members[t]] += d;
             }
         }
         for (int a = first; a < last; ++a) {
-            const Acc* cells = &acc[static_cast<std::size_t>(a - first) * width];
-            for (std::size_t b = 0; b < width; ++b) row[b] = finish(base + cells[b]);
-            // 1 in every matrix: N exactly.
-            if (diagonalOne) row[static_cast<std::size_t>(a)] = static_cast<double>(n);
+            finishRow(&acc[static_cast<std::size_t>(a - first) * width], a, n, counts, diagonalOne, finish, scale, row);
             takeRow(a, row.data());
         }
     }
 }
 
-// Any terms, infinities and NaN included: each cell an ExactSum of its N
-// terms, a row at a time.
+// Any terms, infinities and NaN included: each cell an ExactSum of the
+// terms of the individuals who sorted both objects, a row at a time. Such
+// a sum is rounded before it is scaled to all N: the four measures never
+// come here.
 template <typename Index>
-void sumEachTerm(const PileSortings& s, bool diagonalOne, const std::function<void(int, const double*)>& takeRow) {
+void sumEachTerm(const PileSortings& s, bool diagonalOne, const std::vector<int32_t>& counts,
+                 const std::function<void(int, const double*)>& takeRow) {
     const int p = s.objects();
     const int n = s.individuals();
+    const Index none = PileSortings::noPile<Index>();
     std::vector<double> row(static_cast<std::size_t>(p));
+    std::vector<double> sums(static_cast<std::size_t>(p));
     for (int a = 0; a < p; ++a) {
         std::vector<ExactSum> cells(static_cast<std::size_t>(p));
         for (int i = 0; i < n; ++i) {
             const Index* piles = s.piles<Index>(i);
             const Index own = piles[a];
+            if (own == none) continue;
             const double same = s.cellValues()[s.pileCells(i)[own]];
             const double split = s.split(i);
-            for (int b = 0; b < p; ++b) cells[static_cast<std::size_t>(b)].add(piles[b] == own ? same : split);
+            for (int b = 0; b < p; ++b)
+                if (piles[b] != none) cells[static_cast<std::size_t>(b)].add(piles[b] == own ? same : split);
         }
-        for (int b = 0; b < p; ++b) row[static_cast<std::size_t>(b)] = cells[static_cast<std::size_t>(b)].value();
-        if (diagonalOne) row[static_cast<std::size_t>(a)] = static_cast<double>(n);
+        for (int b = 0; b < p; ++b) sums[static_cast<std::size_t>(b)] = cells[static_cast<std::size_t>(b)].value();
+        finishRow(
+            sums.data(), a, n, counts, diagonalOne, [](double x) { return x; },
+            [n](double x, int32_t pair) { return scaleToAll(x, n, pair); }, row);
         takeRow(a, row.data());
     }
 }
@@ -145,9 +214,11 @@ void sumEachTerm(const PileSortings& s, bool diagonalOne, const std::function<vo
 }  // namespace
 
 void sumPileSortings(const PileSortings& sortings, bool diagonalOne,
-                     const std::function<void(int row, const double* cells)>& takeRow) {
+                     const std::function<void(int row, const double* cells)>& takeRow, std::vector<int32_t>& counts) {
+    counts.clear();
     sortings.withIndex([&](auto index) {
         typedef decltype(index) Index;
+        if (sortings.incomplete() > 0) counts = pairCounts<Index>(sortings);
         const TermRange range = termRange<Index>(sortings, diagonalOne);
         // Bits of N, and of each term and each difference of two terms as a
         // multiple of the lowest bit.
@@ -155,17 +226,21 @@ void sumPileSortings(const PileSortings& sortings, bool diagonalOne,
         while ((int64_t(1) << countBits) <= sortings.individuals()) ++countBits;
         const bool zero = range.maxExp == INT_MIN;
         const int termBits = zero ? 0 : range.maxExp + 1 - range.minBit;
+        const int32_t n = sortings.individuals();
         if (range.finite && countBits + termBits <= 53) {
             // Whole numbers among others: every partial sum is a double.
             sumByPiles<double, Index>(
-                sortings, diagonalOne, [](double x) { return x; }, [](double x) { return x; }, takeRow);
+                sortings, diagonalOne, counts, [](double x) { return x; }, [](double x) { return x; },
+                [n](double x, int32_t pair) { return scaleToAll(x, n, pair); }, takeRow);
         } else if (range.finite && countBits + termBits <= 126) {
             const int lowest = range.minBit;
             sumByPiles<Int128, Index>(
-                sortings, diagonalOne, [lowest](double x) { return static_cast<Int128>(std::ldexp(x, -lowest)); },
-                [lowest](Int128 t) { return roundScaled(t, lowest); }, takeRow);
+                sortings, diagonalOne, counts,
+                [lowest](double x) { return static_cast<Int128>(std::ldexp(x, -lowest)); },
+                [lowest](Int128 t) { return roundScaled(t, lowest); },
+                [lowest, n](Int128 t, int32_t pair) { return scaleToAll(t, lowest, n, pair); }, takeRow);
         } else {
-            sumEachTerm<Index>(sortings, diagonalOne, takeRow);
+            sumEachTerm<Index>(sortings, diagonalOne, counts, takeRow);
         }
         return 0;
     });
