@@ -112,6 +112,17 @@ void Matrix::operator/=(double value) {
 
 bool Matrix::isSquare() const { return dim_m.rows == dim_m.columns && isRectangular(); }
 
+SquareTable Matrix::squareTable() const {
+    SquareTable table;
+    table.objects = dim_m.rows;
+    table.cells = TableCells::viewOf(cells_m);
+    table.proximity = proximity_m;
+    table.names = names_m.objects;
+    table.people = numberOfAggregations_m;
+    table.counts = pairCounts_m;
+    return table;
+}
+
 bool Matrix::hasCellWithoutValue() const {
     for (double v : cells_m)
         if (!hasValue(v)) return true;

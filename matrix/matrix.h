@@ -12,6 +12,7 @@
 #include "matrix/names.h"
 #include "matrix/people_per_pair.h"
 #include "matrix/row.h"
+#include "matrix/square_table.h"
 
 class OutputFile;
 
@@ -89,6 +90,10 @@ public:
     // pair's n, the people with a value for it (people_per_pair.h). Empty for
     // every other matrix.
     const PeoplePerPair& pairCounts() const { return pairCounts_m; }
+    // What an analysis of the matrix reads: a view of its cells, their
+    // reading, its object names, and for an aggregate its people and each
+    // pair's n. The view must not outlive the matrix's cells.
+    SquareTable squareTable() const;
     // Whether some cell holds no value (no_value.h).
     bool hasCellWithoutValue() const;
     // Which way the cells point: true when larger means more alike. An

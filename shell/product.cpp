@@ -114,16 +114,17 @@ std::string aggregate(const Product& product, Matrix& m, ProductInput& input) {
     return line + cannot(product);
 }
 
+std::string valuedPairs(const Product& product, Matrix& m, ProductInput& input) {
+    return m.hasCellWithoutValue() ? matrixCalled(input) + " has pairs without a value" + cannot(product) : "";
+}
+
 // Every cell is checked, not only those below the diagonal that the
 // analyses read: a matrix holding an infinity or a NaN anywhere has lost
 // its meaning.
 std::string finiteCells(const Product& product, Matrix& m, ProductInput& input) {
     const std::string refusal = finiteCellsOf(product, input);
     if (!refusal.empty()) return refusal;
-    input.table.objects = m.getDimentions().rows;
-    input.table.cells = TableCells::viewOf(m.cells());
-    input.table.proximity = m.isProximity();
-    input.table.names = m.names().objects;
+    input.table = m.squareTable();
     input.readsTable = true;
     return "";
 }

@@ -1,6 +1,7 @@
 #include "shell/symbol_table.h"
 
 #include "base/characters.h"
+#include "matrix/people_per_pair_lines.h"
 
 Matrix* MatrixPointer::matrix() const {
     const auto* m = std::get_if<std::unique_ptr<Matrix>>(&content_m);
@@ -16,6 +17,8 @@ void MatrixPointer::show(std::FILE* out) const {
     if (Matrix* m = matrix()) {
         m->show(3, out);
         std::fputs(m->names().objectsText(m->getDimentions().columns).c_str(), out);
+        // A sum of incomplete sortings says how its cells were made.
+        if (!m->pairCounts().empty()) std::fputs(peoplePerPairLines(m->squareTable()).c_str(), out);
     } else {
         bmd()->show(out);
         std::fputs(bmd()->names().objectsText(bmd()->getNumberOfObjects()).c_str(), out);
