@@ -247,7 +247,7 @@ Matrix* BurtonMatrixData::getMatrix(int i) const {
             const double same = sorted ? sortings_m.cellValues()[cells[piles[a]]] : notSorted_c;
             int b = 0;
             for (RowIterator it(*made_pm->getRow(a + 1)); it.more(); it.next(), ++b) {
-                double cell = piles[b] == piles[a] ? same : piles[b] == none ? notSorted_c : split;
+                double cell = !sorted || piles[b] == none ? notSorted_c : piles[b] == piles[a] ? same : split;
                 if (a == b && sorted && measure_m == burtonM4_c) cell = 1.0;
                 it.current()->value_m = cell;
             }
