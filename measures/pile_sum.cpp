@@ -33,19 +33,50 @@ struct TermRange {
     }
 };
 
-// Lists individual i's sorted objects pile by pile in members, each pile in
-// object order, with where each of its k piles begins in start[0 ... k].
+// Lists individual i's sorted objects pile by pile in members, each pile
+// in object order, with where each of its k piles begins in start[0 ...
+// k]. sorted lists the count objects it sorted, in order, or is null when it
+// sorted all p.
 template <typename Index>
-void groupByPile(const Index* piles, int p, int k, std::vector<uint32_t>& start, std::vector<uint32_t>& cursor,
-                 std::vector<uint32_t>& members) {
-    const Index none = PileSortings::noPile<Index>();
+void groupByPile(const Index* piles, const uint32_t* sorted, int count, int k, std::vector<uint32_t>& start,
+                 std::vector<uint32_t>& cursor, std::vector<uint32_t>& members) {
     std::fill(start.begin(), start.begin() + k + 1, 0);
-    for (int b = 0; b < p; ++b)
-        if (piles[b] != none) ++start[static_cast<std::size_t>(piles[b]) + 1];
+    if (sorted)
+        for (int t = 0; t < count; ++t) ++start[static_cast<std::size_t>(piles[sorted[t]]) + 1];
+    else
+        for (int b = 0; b < count; ++b) ++start[static_cast<std::size_t>(piles[b]) + 1];
     for (int j = 0; j < k; ++j) start[static_cast<std::size_t>(j) + 1] += start[static_cast<std::size_t>(j)];
     std::copy(start.begin(), start.begin() + k, cursor.begin());
-    for (int b = 0; b < p; ++b)
-        if (piles[b] != none) members[cursor[piles[b]]++] = static_cast<uint32_t>(b);
+    if (sorted)
+        for (int t = 0; t < count; ++t) members[cursor[piles[sorted[t]]]++] = sorted[t];
+    else
+        for (int b = 0; b < count; ++b) members[cursor[piles[b]]++] = static_cast<uint32_t>(b);
+}
+
+// The objects each individual who did not sort them all sorted, in order,
+// one list after another: first[i] to first[i + 1] for individual i (empty
+// for one who sorted all). Made once, so that the rows of the sum, taken in
+// bands, do not test every object of every individual again.
+template <typename Index>
+void listSorted(const PileSortings& s, std::vector<uint32_t>& objects, std::vector<std::size_t>& first) {
+    first.assign(static_cast<std::size_t>(s.individuals()) + 1, 0);
+    for (int i = 0; i < s.individuals(); ++i) {
+        if (!s.sortedAll(i)) {
+            const Index* piles = s.piles<Index>(i);
+            for (int b = 0; b < s.objects(); ++b)
+                if (piles[b] != PileSortings::noPile<Index>()) objects.push_back(static_cast<uint32_t>(b));
+        }
+        first[static_cast<std::size_t>(i) + 1] = objects.size();
+    }
+}
+
+// The bits set in x, without the library call that the builtin is on
+// processors not known to count them.
+inline int bitsSet(uint64_t x) {
+    x = x - ((x >> 1) & 0x5555555555555555u);
+    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+    x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fu;
+    return static_cast<int>((x * 0x0101010101010101u) >> 56);
 }
 
 // Each pair's n: the individuals who sorted both objects. Those who sorted
@@ -70,8 +101,7 @@ std::vector<int32_t> pairCounts(const PileSortings& s) {
     for (std::size_t a = 0; a < width; ++a) {
         for (std::size_t b = a; b < width; ++b) {
             int32_t both = complete;
-            for (std::size_t w = 0; w < words; ++w)
-                both += __builtin_popcountll(sortedBy[a * words + w] & sortedBy[b * words + w]);
+            for (std::size_t w = 0; w < words; ++w) both += bitsSet(sortedBy[a * words + w] & sortedBy[b * words + w]);
             counts[a * width + b] = both;
             counts[b * width + a] = both;
         }
@@ -145,6 +175,9 @@ void sumByPiles(const PileSortings& s, bool diagonalOne, const std::vector<int32
     std::vector<Acc> acc(static_cast<std::size_t>(std::min(band, p)) * width);
     const std::size_t most = static_cast<std::size_t>(s.mostPiles());
     std::vector<uint32_t> start(most + 1), cursor(most), members(width);
+    std::vector<uint32_t> sortedObjects;
+    std::vector<std::size_t> firstSorted;
+    listSorted<Index>(s, sortedObjects, firstSorted);
     std::vector<Acc> difference(most);
     std::vector<double> row(width);
     const Index none = PileSortings::noPile<Index>();
@@ -154,14 +187,16 @@ void sumByPiles(const PileSortings& s, bool diagonalOne, const std::vector<int32
         for (int i = 0; i < n; ++i) {
             const Index* piles = s.piles<Index>(i);
             const int k = s.pileCount(i);
-            groupByPile(piles, p, k, start, cursor, members);
+            const bool all = s.sortedAll(i);
+            groupByPile(piles, all ? nullptr : sortedObjects.data() + firstSorted[static_cast<std::size_t>(i)],
+                        all ? p : s.sortedCount(i), k, start, cursor, members);
             const Acc split = k >= 2 ? term(s.split(i)) : Acc(0);
             for (int j = 0; j < k; ++j) {
                 const uint32_t size = start[static_cast<std::size_t>(j) + 1] - start[static_cast<std::size_t>(j)];
                 difference[static_cast<std::size_t>(j)] =
                     pileReaches(size, diagonalOne) ? term(s.cellValues()[s.pileCells(i)[j]]) - split : Acc(0);
             }
-            const bool splitHere = split != Acc(0) && !s.sortedAll(i);
+            const bool splitHere = split != Acc(0) && !all;
             for (int a = first; a < last; ++a) {
                 const Index j = piles[a];
                 if (j == none) continue;
