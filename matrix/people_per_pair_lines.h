@@ -20,8 +20,10 @@ const int fewPeoplePerPair_c = 5;
 // a table whose pairs were all sorted by every person. Header only, so that
 // every analysis can add them to its report.
 inline std::string peoplePerPairLines(const SquareTable& table) {
-    if (table.counts.empty()) return "";
     const int p = table.objects;
+    const std::size_t cells = static_cast<std::size_t>(p) * static_cast<std::size_t>(p);
+    // Rows added to a sum later leave it no longer a table of its pairs.
+    if (table.counts.empty() || table.counts.size() != cells || table.cells.size() != cells) return "";
     int least = table.people, most = 0;
     std::vector<std::pair<int, int>> few, none;
     for (int a = 0; a < p; ++a) {
