@@ -12,7 +12,8 @@ run, and whether every file the two wrote is byte-identical.
 
 Then the design-limit study (--study, 10000x500 by default): read the PDF
 file, m1, sum, dissim, mini, and the same with m4, each timed from outside
-by /usr/bin/time -v; and how time and memory of that job grow with N and
+by /usr/bin/time -v, and the m1 job of a study of that size in which each
+person sorted two fifths of the objects, beside the complete one; and how time and memory of that job grow with N and
 with p (--growth: three sizes of each, from the study size down), and the
 time and memory of reading that study as a card-sort table of one row per
 card placed (with open) beside reading its PDF rows.
@@ -32,6 +33,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_SIZES = "100x50,300x100,500x200,1000x300"
 STUDY_SIZE = "10000x500"
+MAX_SUBSET_RATIO = 1.5
 DATA = "sorts.txt"
 
 # Targets of the figures, shown beside them.
@@ -148,11 +150,12 @@ def parse_size(size):
     return n, p
 
 
-def make_data(binary, n, p, seed, path):
+def make_data(binary, n, p, seed, path, sorted_objects=None):
     if not os.path.exists(path):
+        extra = [] if sorted_objects is None else [str(sorted_objects)]
         with open(path, "wb") as f:
-            subprocess.run([os.path.join(binary, "koruvex_pdfgen"), str(n), str(p), str(seed)], stdout=f, check=True,
-                           timeout=RUN_TIMEOUT)
+            subprocess.run([os.path.join(binary, "koruvex_pdfgen"), str(n), str(p), str(seed)] + extra, stdout=f,
+                           check=True, timeout=RUN_TIMEOUT)
 
 
 def run_timed(koruvex, work, script):
@@ -217,13 +220,36 @@ def run_study(binary, work, size, seed):
         return
     sized, data_file = study_data(binary, work, size, seed)
     print("%-8s %10s %10s" % ("measure", "elapsed s", "peak MiB"))
+    complete = {}
     for measure in ("m1", "m4"):
         elapsed, rss, problem = timed_from_outside(koruvex, os.path.join(sized, "study"), data_file, measure)
+        complete[measure] = (elapsed, rss)
         print("%-8s %6s %-3s %6s %-3s %s" % (
             measure, fmt(elapsed), mark(elapsed, MAX_STUDY_SECONDS), fmt(rss and rss / 2**20, "%.0f"),
             mark(rss and rss / 2**20, MAX_STUDY_MIB), problem or ""))
         sys.stdout.flush()
     print("targets: under %d s and under %d MiB each" % (MAX_STUDY_SECONDS, MAX_STUDY_MIB))
+    run_subset_study(binary, work, size, seed, complete["m1"])
+
+
+def run_subset_study(binary, work, size, seed, complete):
+    """The same m1 job on a study of that size in which each person sorted
+    two fifths of the objects, beside the complete study's figures."""
+    n, p = parse_size(size)
+    sorted_objects = max(2, p * 2 // 5)
+    sized = os.path.join(work, "%s-%d" % (size, sorted_objects))
+    os.makedirs(sized, exist_ok=True)
+    data_file = os.path.join(sized, DATA)
+    make_data(binary, n, p, seed, data_file, sorted_objects)
+    elapsed, rss = complete
+    sub_elapsed, sub_rss, problem = timed_from_outside(os.path.join(binary, "koruvex"), os.path.join(sized, "study"),
+                                                       data_file, "m1")
+    time_ratio = sub_elapsed / elapsed if sub_elapsed and elapsed else None
+    rss_ratio = sub_rss / rss if sub_rss and rss else None
+    print("m1, each person sorting %d of the %d objects: %s s %s, %s MiB %s (%s and %s x the complete study's) %s" % (
+        sorted_objects, p, fmt(sub_elapsed), mark(time_ratio, MAX_SUBSET_RATIO), fmt(sub_rss and sub_rss / 2**20, "%.0f"),
+        mark(rss_ratio, MAX_SUBSET_RATIO), fmt(time_ratio), fmt(rss_ratio), problem or ""))
+    print("target: within %.1f x the complete study's time and peak memory" % MAX_SUBSET_RATIO)
 
 
 def timed_read(koruvex, work, script, expected):

@@ -70,7 +70,10 @@ std::vector<double> tokenValues(const char* text) {
     std::string token;
     for (const char* p = text;; ++p) {
         if (*p == '\0' || isBlank(*p)) {
-            if (!token.empty()) values.push_back(decimalValue(token));
+            // "." and "NA" in any case: an object not sorted.
+            const bool notSorted = token == "." || (token.size() == 2 && (token[0] == 'n' || token[0] == 'N') &&
+                                                    (token[1] == 'a' || token[1] == 'A'));
+            if (!token.empty()) values.push_back(notSorted ? std::nan("") : decimalValue(token));
             token.clear();
             if (*p == '\0') break;
         } else {

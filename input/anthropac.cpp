@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <limits>
 #include <string>
 
 #include "base/characters.h"
 #include "base/decimal.h"
 #include "input/handle_input.h"
+#include "matrix/no_value.h"
 
 namespace {
 
@@ -21,9 +21,6 @@ bool isBlankText(const std::string& text) {
         if (!isWhiteSpace(c)) return false;
     return true;
 }
-
-// The cell of an object that a person did not sort.
-double notSortedCell() { return std::numeric_limits<double>::quiet_NaN(); }
 
 // The line feeds before the first character of a sorting: the empty lines
 // gathered in front of it.
@@ -124,7 +121,7 @@ Row anthropacRow(const AnthropacSorting& sorting, int p) {
     row.reserve(p);
     for (int j = 1; j <= p; ++j) {
         const int64_t pile = static_cast<std::size_t>(j) < sorting.piles.size() ? sorting.piles[j] : 0;
-        row.addItem(pile == 0 ? notSortedCell() : static_cast<double>(pile));
+        row.addItem(pile == 0 ? notSorted_c : static_cast<double>(pile));
     }
     return row;
 }

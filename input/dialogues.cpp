@@ -213,6 +213,9 @@ DialogueEnd addToExistingMatrix(Console& console, InputRegistry& registry, const
     HandleInput handler(out);
     handler.setObjectCount(matrix->getDimentions().columns);
     std::unique_ptr<Matrix> typed(handler.getMatrix());
+    // A matrix without rows takes rows as a new one does.
+    if (matrix->getDimentions().rows > 0)
+        handler.typedRowsJoin(matrix->getDimentions().rows, matrix->getDimentions().columns);
     (handler.*texts->typedInput)(console);
     if (interrupted()) return DialogueEnd::done;
     for (int r = 1; r <= typed->getDimentions().rows; ++r) matrix->addRow(*typed->getRow(r));

@@ -48,7 +48,19 @@ void HandleInput::getPDFMatrixUserInput(Console& console) {
         std::fprintf(out_m, "%s", rowPrompt_c);
         // The end of input ends the rows as a q line would.
         if (!getBigStr(console, rowstr_p, rowPrompt_c) || isQuit(rowstr_p)) return;
-        appendRow(rowstr_p);
+        // A slip in one row costs that row alone: it is refused as typed, and
+        // the rows before and after it are kept.
+        const Row row(rowstr_p.c_str());
+        const int rows = internalMatrix_pm->getDimentions().rows;
+        const bool joining = typedCells_m >= 0;
+        const int cells = joining ? typedCells_m : rows > 0 ? internalMatrix_pm->getRow(1)->rowLength() : -1;
+        if (cells >= 0 && row.rowLength() != cells) {
+            std::fprintf(out_m, "Row %d has %d cell%s, not %d as %s - it is left out\n", rowsBefore_m + rows + 1,
+                         row.rowLength(), row.rowLength() == 1 ? "" : "s", cells,
+                         joining ? "the matrix's rows" : "the first row");
+            continue;
+        }
+        internalMatrix_pm->addRow(row);
     }
 }
 

@@ -31,8 +31,16 @@ public:
     // that ends typed input, whatever follows.
     static bool isQuit(const std::string& line);
 
-    // Typed PDF rows until a line starting with q (or the end of input).
+    // Typed PDF rows until a line starting with q (or the end of input). A
+    // row of another count of cells than the first (or than cells, when
+    // set by typedRowsJoin) is refused with a line and typing goes on.
     void getPDFMatrixUserInput(Console& console);
+    // Typed rows are to join a matrix of rowsBefore rows of cells cells
+    // each: they must have as many, and are numbered on from its rows.
+    void typedRowsJoin(int rowsBefore, int cells) {
+        rowsBefore_m = rowsBefore;
+        typedCells_m = cells;
+    }
     // Appends the row in str; an empty string appends nothing.
     void getPDFMatrixFromString(const std::string& str);
 
@@ -56,6 +64,8 @@ private:
     Matrix* internalMatrix_pm;
     std::FILE* out_m;
     int objects_m = 0;
+    int rowsBefore_m = 0;
+    int typedCells_m = -1;  // -1: as many as the first row typed
 };
 
 #endif

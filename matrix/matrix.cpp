@@ -6,6 +6,7 @@
 
 #include "base/interruption.h"
 #include "base/output_file.h"
+#include "matrix/no_value.h"
 
 Matrix::Matrix()
     : aggregated_m(false),
@@ -30,7 +31,8 @@ Matrix::Matrix(const Matrix& copyFrom)
       rowInError_m(copyFrom.rowInError_m),
       columnInError_m(copyFrom.columnInError_m),
       names_m(copyFrom.names_m),
-      pileLabels_m(copyFrom.pileLabels_m) {
+      pileLabels_m(copyFrom.pileLabels_m),
+      pairCounts_m(copyFrom.pairCounts_m) {
     rows_m.reserve(copyFrom.rows_m.size());
     for (const Row& row : copyFrom.rows_m) rows_m.push_back(Row(nullptr, row.size()));
     pointRows();
@@ -113,6 +115,23 @@ void Matrix::operator/=(double value) {
 
 bool Matrix::isSquare() const { return dim_m.rows == dim_m.columns && isRectangular(); }
 
+SquareTable Matrix::squareTable() const {
+    SquareTable table;
+    table.objects = dim_m.rows;
+    table.cells = TableCells::viewOf(cells_m);
+    table.proximity = proximity_m;
+    table.names = names_m.objects;
+    table.people = numberOfAggregations_m;
+    table.counts = pairCounts_m;
+    return table;
+}
+
+bool Matrix::hasCellWithoutValue() const {
+    for (double v : cells_m)
+        if (!hasValue(v)) return true;
+    return false;
+}
+
 double Matrix::findMax() const {
     double max = -1e308;
     for (double v : cells_m)
@@ -146,7 +165,12 @@ Status Matrix::hasPDFMatrixSanity() {
 void Matrix::writeRows(OutputFile& file) const {
     for (const Row& row : rows_m) {
         const double* cells = row.cells();
-        for (std::size_t k = 0; k < row.size(); ++k) file.putGeneral(cells[k]);
+        for (std::size_t k = 0; k < row.size(); ++k) {
+            if (hasValue(cells[k]))
+                file.putGeneral(cells[k]);
+            else
+                file.put(". ", 2);
+        }
         file.put('\n');
     }
 }

@@ -10,8 +10,10 @@
 
 #include "base/status.h"
 #include "matrix/names.h"
+#include "matrix/people_per_pair.h"
 #include "matrix/pile_labels.h"
 #include "matrix/row.h"
+#include "matrix/square_table.h"
 
 class OutputFile;
 
@@ -85,6 +87,16 @@ public:
         return cells_m.size() == static_cast<std::size_t>(dim_m.rows) * static_cast<std::size_t>(dim_m.columns);
     }
     int getNumberOfAggregations() const { return numberOfAggregations_m; }
+    // Of an aggregate of people of whom some did not sort every object: each
+    // pair's n, the people with a value for it (people_per_pair.h). Empty for
+    // every other matrix.
+    const PeoplePerPair& pairCounts() const { return pairCounts_m; }
+    // What an analysis of the matrix reads: a view of its cells, their
+    // reading, its object names, and for an aggregate its people and each
+    // pair's n. The view must not outlive the matrix's cells.
+    SquareTable squareTable() const;
+    // Whether some cell holds no value (no_value.h).
+    bool hasCellWithoutValue() const;
     // Which way the cells point: true when larger means more alike. An
     // aggregate starts as proximities; turning it into dissimilarities or
     // dividing it by a negative value reverses it, adding keeps it. Only
@@ -104,7 +116,8 @@ public:
     const PileLabels& pileLabels() const { return pileLabels_m; }
     void setPileLabels(PileLabels labels) { pileLabels_m = std::move(labels); }
 
-    // Matrix text file: every cell with "%g ", one line per row.
+    // Matrix text file: every cell with "%g " (". " without a value), one
+    // line per row.
     Status save(const char* name) const;
 
 protected:
@@ -122,6 +135,7 @@ protected:
     int32_t columnInError_m;
     Names names_m;
     PileLabels pileLabels_m;
+    PeoplePerPair pairCounts_m;
 
 private:
     // Points every row at its cells, after cells_m moved.

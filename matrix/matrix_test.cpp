@@ -257,6 +257,7 @@ TEST_F(MatrixSaveTest, WritesEveryCellWithGeneralFormatAndABlank) {
         {{""}, "\n"},
         {{"1", "", "2 3"}, "1 \n\n2 3 \n"},
         {{}, ""},
+        {{"1 . 2", "NA 1 1"}, "1 . 2 \n. 1 1 \n"},  // read back as they were
     };
     for (const Case& c : cases) {
         Matrix m;

@@ -32,7 +32,8 @@ public:
     // Parses a line of white-space separated tokens, each read as the longest
     // decimal number it starts with (readDecimal: no hexadecimal, inf or
     // nan); any other punctuation belongs to its token, and a token that
-    // starts with no number gives 0.
+    // starts with no number gives 0. The tokens "." and "NA" (any case) are
+    // cells without a value (no_value.h).
     explicit Row(const char* items);
     // A row of its own holding copyfrom's cells.
     Row(const Row& copyfrom) : own_m(copyfrom.cells(), copyfrom.cells() + copyfrom.size()) {}
@@ -45,7 +46,8 @@ public:
     int rowLength() const { return static_cast<int>(size()); }
     // The cells, side by side.
     const double* cells() const { return view_m ? view_m : own_m.data(); }
-    // Prints every cell with "%-5.<precision>g " and then a line end.
+    // Prints every cell with "%-5.<precision>g " ("." in that width for a
+    // cell without a value) and then a line end.
     void show(int precision, std::FILE* out) const;
     // Appends what show() prints to out.
     void appendShow(std::string& out, int precision) const;

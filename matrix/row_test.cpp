@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "matrix/no_value.h"
+
 namespace {
 
 std::vector<double> cells(const Row& row) {
@@ -41,6 +43,14 @@ TEST(RowTest, ParsesTokensSeparatedByWhiteSpaceOnly) {
         {"0x10 1e3x 7- -inf 1e999", {0, 1000, 7, 0, HUGE_VAL}},  // decimal text only
     };
     for (const ParseCase& c : cases) EXPECT_EQ(cells(Row(c.text)), c.expected) << "text: " << c.text;
+}
+
+TEST(RowTest, DotAndNaInAnyCaseAreCellsWithoutAValue) {
+    const Row row(". NA na nA .5 N/A NAN .. 1");
+    std::vector<bool> valued;
+    for (double v : cells(row)) valued.push_back(hasValue(v));
+    EXPECT_EQ(valued, (std::vector<bool>{false, false, false, false, true, true, true, true, true}));
+    EXPECT_EQ(shown(row), ".     .     .     .     0.5   0     0     0     1     \n");
 }
 
 TEST(RowTest, CellsLieSideBySideInPositionOrder) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "matrix/names.h"
+#include "matrix/people_per_pair.h"
 
 // The cells of a table: its own, or a view of cells held elsewhere (a
 // matrix's, which lie row by row as a table's do), read in place and never
@@ -75,15 +76,25 @@ private:
 // row by row (cells[r * p + c], 0-based), which way they read (proximity:
 // larger means more alike) and the names of its objects (empty, or one per
 // object). Made from a matrix, it views the matrix's cells and shares its
-// names.
+// names. For a sum over people, people is N and counts each pair's n (the
+// people with a value for it; empty when all N have one): a cell is then
+// S x N / n, S the sum of those n values, and a cell without a value
+// (no_value.h) is a pair that no person sorted both objects of.
 struct SquareTable {
     int objects = 0;
     TableCells cells;
     bool proximity = false;
     NameList names;
+    int people = 0;
+    PeoplePerPair counts{};
 
     double at(int r, int c) const {
         return cells[static_cast<std::size_t>(r) * static_cast<std::size_t>(objects) + static_cast<std::size_t>(c)];
+    }
+    // n of the pair (r, c), 0-based: people when counts is empty.
+    int count(int r, int c) const {
+        if (counts.empty()) return people;
+        return counts[static_cast<std::size_t>(r) * static_cast<std::size_t>(objects) + static_cast<std::size_t>(c)];
     }
     // Object k (1-based): its name, or its number when there are no names.
     std::string label(int k) const { return nameOrNumber(names, k); }

@@ -20,8 +20,10 @@ AggregateMatrix::AggregateMatrix(const BurtonMatrixData* bmd_p) {
     // rounded once, into cells allocated once.
     std::vector<double> cells;
     cells.reserve(static_cast<std::size_t>(p) * static_cast<std::size_t>(p));
-    bmd_p->sumOfMatrices([&](int, const double* row) { cells.insert(cells.end(), row, row + p); });
+    std::vector<int32_t> counts;
+    bmd_p->sumOfMatrices([&](int, const double* row) { cells.insert(cells.end(), row, row + p); }, counts);
     setCells(p, p, std::move(cells));
+    if (!counts.empty()) pairCounts_m = PeoplePerPair(std::move(counts));
 }
 
 AggregateMatrix::AggregateMatrix(SquareTable table) {

@@ -8,6 +8,7 @@
 #include "base/interruption.h"
 #include "base/number_format.h"
 #include "base/output_file.h"
+#include "matrix/no_value.h"
 #include "measures/pile_sum.h"
 
 namespace {
@@ -25,14 +26,10 @@ const std::size_t cellRoom_c = 2 * sizeof(uint64_t);
 typedef std::size_t (*CellFormat)(char* out, double value);
 
 // A cell of a matrix text file: "%g ".
-std::size_t fileCell(char* out, double value) {
-    std::size_t n = formatGeneral(out, value);
-    out[n++] = ' ';
-    return n;
-}
+std::size_t fileCell(char* out, double value) { return formatFileCell(out, value); }
 
 // A cell on the console: "%-5.3g ".
-std::size_t consoleCell(char* out, double value) { return formatShowCell(out, value, 3); }
+std::size_t consoleCell(char* out, double value) { return formatConsoleCell(out, value, 3); }
 
 CellText cellText(CellFormat format, double value) {
     char text[numberTextSize_c + 1];
@@ -57,12 +54,14 @@ public:
           sortings_m(sortings),
           diagonalOne_m(diagonalOne),
           one_m(cellText(format, 1.0)),
+          none_m(cellText(format, notSorted_c)),
           cellText_m(sortings.cellValues().size()),
           cellMade_m(sortings.cellValues().size(), false),
           pileText_m(static_cast<std::size_t>(sortings.mostPiles())) {}
 
     // Prepares the texts of individual i's matrix (0-based).
     void prepare(int i) {
+        complete_m = sortings_m.sortedAll(i);
         const double split = sortings_m.split(i);
         // Consecutive individuals often split with the same value.
         if (!splitMade_m || std::memcmp(&split, &splitValue_m, sizeof split) != 0) {
@@ -87,6 +86,22 @@ public:
     template <typename Index>
     char* writeRow(char* out, const Index* piles, int a) const {
         const Index rowPile = piles[a];
+        const int p = sortings_m.objects();
+        const Index none = PileSortings::noPile<Index>();
+        if (rowPile == none) {
+            for (int b = 0; b < p; ++b) out = put(out, none_m);
+            return out;
+        }
+        if (!complete_m) {
+            // Objects not sorted among the others: a choice of three.
+            const CellText& same = pileText_m[rowPile];
+            for (int b = 0; b < p; ++b)
+                out = put(out, b == a && diagonalOne_m ? one_m
+                               : piles[b] == rowPile   ? same
+                               : piles[b] == none      ? none_m
+                                                       : split_m);
+            return out;
+        }
         const CellText& same = pileText_m[rowPile];
         out = putCells(out, piles, a, rowPile, same, split_m);
         out = put(out, diagonalOne_m ? one_m : same);
@@ -124,6 +139,8 @@ private:
     const PileSortings& sortings_m;
     bool diagonalOne_m;
     CellText one_m;
+    CellText none_m;
+    bool complete_m = true;
     CellText split_m{};
     double splitValue_m = 0.0;
     bool splitMade_m = false;
@@ -225,12 +242,14 @@ Matrix* BurtonMatrixData::getMatrix(int i) const {
         const auto* piles = sortings_m.piles<decltype(index)>(i - 1);
         const uint32_t* cells = sortings_m.pileCells(i - 1);
         const double split = sortings_m.split(i - 1);
+        const auto none = PileSortings::noPile<decltype(index)>();
         for (int a = 0; a < p; ++a) {
-            const double same = sortings_m.cellValues()[cells[piles[a]]];
+            const bool sorted = piles[a] != none;
+            const double same = sorted ? sortings_m.cellValues()[cells[piles[a]]] : notSorted_c;
             int b = 0;
             for (RowIterator it(*made_pm->getRow(a + 1)); it.more(); it.next(), ++b) {
-                double cell = piles[b] == piles[a] ? same : split;
-                if (a == b && measure_m == burtonM4_c) cell = 1.0;
+                double cell = !sorted || piles[b] == none ? notSorted_c : piles[b] == piles[a] ? same : split;
+                if (a == b && sorted && measure_m == burtonM4_c) cell = 1.0;
                 it.current()->value_m = cell;
             }
         }
@@ -283,6 +302,7 @@ Status BurtonMatrixData::save(const char* name) const {
     });
 }
 
-void BurtonMatrixData::sumOfMatrices(const std::function<void(int row, const double* cells)>& takeRow) const {
-    sumPileSortings(sortings_m, measure_m == burtonM4_c, takeRow);
+void BurtonMatrixData::sumOfMatrices(const std::function<void(int row, const double* cells)>& takeRow,
+                                     std::vector<int32_t>& counts) const {
+    sumPileSortings(sortings_m, measure_m == burtonM4_c, takeRow, counts);
 }

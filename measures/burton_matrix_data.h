@@ -50,8 +50,12 @@ public:
     // The cell-by-cell sum of the N matrices, handed row by row (0-based, in
     // order, p cells each) to takeRow: each cell is the exact sum of that
     // cell of the N matrices, rounded once, so no order of the individuals
-    // changes it.
-    void sumOfMatrices(const std::function<void(int row, const double* cells)>& takeRow) const;
+    // changes it. Where some individuals did not sort both objects of a
+    // pair, its cell is the sum of the n others' cells scaled to all N
+    // (S x N / n), or no value when n is 0; counts receives each pair's n,
+    // p x p, or nothing in a complete study.
+    void sumOfMatrices(const std::function<void(int row, const double* cells)>& takeRow,
+                       std::vector<int32_t>& counts) const;
 
     // The names of the objects and people of the sortings it was made from.
     const Names& names() const { return names_m; }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "matrix/no_value.h"
 #include "measures/aggregate_matrix.h"
 #include "measures/measures.h"
 #include "measures/test_matrices.h"
@@ -105,6 +106,31 @@ TEST(BurtonMatrixDataTest, ShowAndFileWriteEveryCellAsItsMatrixDoes) {
         EXPECT_EQ(shown(*set), shownMatrixByMatrix(*set)) << "M" << set->getDescription();
         ASSERT_TRUE(set->save(folder.file("set").c_str()).ok());
         EXPECT_EQ(folder.read("set"), savedMatrixByMatrix(*set, folder)) << "M" << set->getDescription();
+    }
+}
+
+TEST(BurtonMatrixDataTest, ObjectsNotSortedAreWrittenAsTheirMatricesShowThem) {
+    ScratchDir folder;
+    ASSERT_TRUE(folder.ok());
+    // Every third person leaves a few objects, one a row of none at all.
+    const Matrix sorted = testmatrices::randomSortings(30, 12, 4);
+    std::vector<double> cells = sorted.cells();
+    for (std::size_t k = 0; k < cells.size(); ++k)
+        if ((k / 12) % 3 == 0 && (k * 7) % 5 == 0) cells[k] = notSorted_c;
+    std::fill(cells.begin() + 12, cells.begin() + 24, notSorted_c);
+    const Matrix data(30, 12, cells);
+    for (Measure measure : measures) {
+        std::unique_ptr<BurtonMatrixData> set = measure(data);
+        EXPECT_EQ(shown(*set), shownMatrixByMatrix(*set)) << "M" << set->getDescription();
+        ASSERT_TRUE(set->save(folder.file("set").c_str()).ok());
+        EXPECT_EQ(folder.read("set"), savedMatrixByMatrix(*set, folder)) << "M" << set->getDescription();
+        // A pair with an object not sorted has no value, the diagonal too.
+        const Matrix* first = set->getMatrix(1);
+        for (int a = 0; a < 12; ++a)
+            for (int b = 0; b < 12; ++b)
+                ASSERT_EQ(hasValue(first->cells()[static_cast<std::size_t>(a * 12 + b)]),
+                          hasValue(cells[static_cast<std::size_t>(a)]) && hasValue(cells[static_cast<std::size_t>(b)]));
+        for (double v : set->getMatrix(2)->cells()) ASSERT_FALSE(hasValue(v));
     }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/progress.h"
+#include "matrix/no_value.h"
 
 namespace {
 
@@ -20,7 +21,8 @@ double minusLog2(double x) { return 0.0 - std::log10(x) / std::log10(2.0); }
 // depends only on a when both share a pile (their values are exactly equal)
 // and one value for every split pair. So the set keeps, per individual, its
 // piles, the value of each pile and the split value: all its matrices
-// follow from these.
+// follow from these. An object the individual did not sort is left out, as
+// if the study held only the objects it sorted.
 std::unique_ptr<BurtonMatrixData> generateBurtonMatrices(const Matrix& pdf, MatrixDescription measure) {
     const int numberOfSortings = pdf.getDimentions().rows;
     const int p = pdf.getDimentions().columns;
@@ -34,8 +36,6 @@ std::unique_ptr<BurtonMatrixData> generateBurtonMatrices(const Matrix& pdf, Matr
     std::vector<int> categoriesCount(width + 1);
     std::vector<double> categoriesLog2(width + 1);
 
-    const double denominator = static_cast<double>(static_cast<int64_t>(p - 1) * p);
-
     Progress progress("Measure M" + std::to_string(static_cast<int>(measure)) + ": individual",
                       static_cast<std::size_t>(numberOfSortings));
     for (int i = 1; i <= numberOfSortings && progress.at(static_cast<std::size_t>(i - 1)); ++i) {
@@ -45,6 +45,10 @@ std::unique_ptr<BurtonMatrixData> generateBurtonMatrices(const Matrix& pdf, Matr
         for (RowIterator it(*pdf.getRow(i)); it.more() && k < p; it.next())
             categoryValues[static_cast<std::size_t>(k++)] = it.current()->value_m;
         std::fill(categoryValues.begin() + k, categoryValues.end(), DBL_MAX);
+
+        int sorted = 0;
+        for (int a = 0; a < p; ++a)
+            if (hasValue(categoryValues[static_cast<std::size_t>(a)])) ++sorted;
 
         if (measure != burtonM1_c) {
             std::fill(categoriesCount.begin(), categoriesCount.end(), 0);
@@ -57,7 +61,8 @@ std::unique_ptr<BurtonMatrixData> generateBurtonMatrices(const Matrix& pdf, Matr
         // With fewer than two objects there is no pair of different objects,
         // so no weight can reach a cell (and the share would be 0 / 0).
         double qVal = 0.0;
-        if (measure == burtonM4_c && p >= 2) {
+        if (measure == burtonM4_c && sorted >= 2) {
+            const double denominator = static_cast<double>(static_cast<int64_t>(sorted - 1) * sorted);
             double catsum = 0.0;
             for (int j = 0; j <= p; ++j) {
                 double catval = categoriesCount[static_cast<std::size_t>(j)];
@@ -114,7 +119,8 @@ Status findUnusableCategory(const Matrix& pdf, int methodId) {
         int c = 1;
         for (RowIterator it(*pdf.getRow(r)); it.more(); it.next(), ++c) {
             double value = it.current()->value_m;
-            if (std::isnan(value) || (methodId != 1 && value <= -1.0))
+            // A cell without a value is an object not sorted, not a pile.
+            if (methodId != 1 && value <= -1.0)
                 return Status::error(categoryWithoutPile_c, std::string(), Location{r, c});
         }
     }

@@ -16,8 +16,9 @@ std::unique_ptr<BurtonMatrixData> generateM3Matrices(const Matrix& pdf);
 std::unique_ptr<BurtonMatrixData> generateM4Matrices(const Matrix& pdf);
 
 // Finds the first cell (rows, then columns) of pdf whose category value has
-// no pile slot under measure methodId: NaN for every measure, and -1 or less
-// for M2 to M4. Ok when there is none, else categoryWithoutPile_c at it.
+// no pile slot under measure methodId: -1 or less for M2 to M4. A cell
+// without a value (no_value.h) is an object its person did not sort. Ok when there is none, else categoryWithoutPile_c
+// at it.
 Status findUnusableCategory(const Matrix& pdf, int methodId);
 
 // The tally slot of a category value among p objects: the value truncated

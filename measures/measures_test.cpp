@@ -171,9 +171,9 @@ TEST(MeasuresTest, FindsFirstCategoryWithoutPileSlot) {
         {{"1 -1 2"}, 2, true, 1, 2},
         {{"1 -1 2"}, 4, true, 1, 2},
         {{"1 -0.5 0"}, 3, false, 0, 0},
-        {{"1 1 1", "nan -2 1"}, 1, true, 2, 1},
-        {{"1 1 1", "nan -2 1"}, 2, true, 2, 1},
-        {{"1 -2 1", "nan 1 1"}, 1, true, 2, 1},
+        // A cell without a value is an object not sorted, usable by all.
+        {{"1 1 1", "nan -2 1"}, 1, false, 0, 0},
+        {{"1 1 1", "nan -2 1"}, 2, true, 2, 2},
         {{"1 -2 1", "nan 1 1"}, 3, true, 1, 2},
         {{"1 2 -1e999"}, 1, false, 0, 0},  // minus infinity
         {{"1 2 -1e999"}, 4, true, 1, 3},

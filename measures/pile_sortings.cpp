@@ -1,7 +1,10 @@
 #include "measures/pile_sortings.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
+
+#include "matrix/no_value.h"
 
 namespace {
 
@@ -33,19 +36,32 @@ void PileSortings::reserve(int individuals) {
     index8_m.reserve(n * static_cast<std::size_t>(p_m));
     pileEnd_m.reserve(n);
     split_m.reserve(n);
+    sorted_m.reserve(n);
 }
+
+namespace {
+
+// Copies the pile numbers into a wider type, no pile staying no pile.
+template <typename To, typename From>
+void widenInto(std::vector<To>& to, const std::vector<From>& from, std::size_t room) {
+    to.reserve(room);
+    to.resize(from.size());
+    std::transform(from.begin(), from.end(), to.begin(), [](From pile) {
+        return pile == PileSortings::noPile<From>() ? PileSortings::noPile<To>() : static_cast<To>(pile);
+    });
+}
+
+}  // namespace
 
 void PileSortings::widen(int bytes) {
     const std::size_t room = index8_m.capacity() + index16_m.capacity();
     if (bytes == 2) {
-        index16_m.reserve(room);
-        index16_m.assign(index8_m.begin(), index8_m.end());
+        widenInto(index16_m, index8_m, room);
     } else {
-        index32_m.reserve(room);
         if (indexBytes_m == 1)
-            index32_m.assign(index8_m.begin(), index8_m.end());
+            widenInto(index32_m, index8_m, room);
         else
-            index32_m.assign(index16_m.begin(), index16_m.end());
+            widenInto(index32_m, index16_m, room);
         std::vector<uint16_t>().swap(index16_m);
     }
     std::vector<uint8_t>().swap(index8_m);
@@ -59,8 +75,15 @@ void PileSortings::add(const double* values, const double* same, double split) {
     std::vector<int32_t> pileOfWhole(static_cast<std::size_t>(p_m) + 1, -1);
     std::unordered_map<uint64_t, uint32_t> otherPile;
     std::vector<uint32_t> objectPile(static_cast<std::size_t>(p_m));
+    const uint32_t none = noPile<uint32_t>();
+    int sorted = 0;
     for (int k = 0; k < p_m; ++k) {
         const double v = values[k];
+        if (!hasValue(v)) {
+            objectPile[static_cast<std::size_t>(k)] = none;
+            continue;
+        }
+        ++sorted;
         // Pile numbers are mostly the whole numbers 0 ... p, found by a look
         // up; -0 is 0 here, as it equals 0.
         const bool whole = v >= 0 && v <= p_m && v == static_cast<double>(static_cast<int>(v));
@@ -87,18 +110,25 @@ void PileSortings::add(const double* values, const double* same, double split) {
     }
     const std::size_t piles = pileCell_m.size() - first;
     if (static_cast<int>(piles) > mostPiles_m) mostPiles_m = static_cast<int>(piles);
-    const int bytes = piles <= 0x100 ? 1 : piles <= 0x10000 ? 2 : 4;
+    // The mark of no pile is the largest number of the width, which no
+    // pile may then have.
+    const std::size_t numbers = piles + 1;
+    const int bytes = numbers <= 0x100 ? 1 : numbers <= 0x10000 ? 2 : 4;
     if (bytes > indexBytes_m) widen(bytes);
     withIndex([&](auto index) {
-        auto& to = indexes<decltype(index)>();
-        for (uint32_t pile : objectPile) to.push_back(static_cast<decltype(index)>(pile));
+        typedef decltype(index) Index;
+        auto& to = indexes<Index>();
+        for (uint32_t pile : objectPile) to.push_back(pile == none ? noPile<Index>() : static_cast<Index>(pile));
         return 0;
     });
     pileEnd_m.push_back(pileCell_m.size());
     split_m.push_back(split);
+    sorted_m.push_back(sorted);
+    if (sorted < p_m) ++incomplete_m;
 }
 
 std::size_t PileSortings::bytes() const {
     return index8_m.capacity() + index16_m.capacity() * 2 + index32_m.capacity() * 4 + pileEnd_m.capacity() * 8 +
-           pileCell_m.capacity() * 4 + (split_m.capacity() + cellValue_m.capacity()) * sizeof(double);
+           (pileCell_m.capacity() + sorted_m.capacity()) * 4 +
+           (split_m.capacity() + cellValue_m.capacity()) * sizeof(double);
 }

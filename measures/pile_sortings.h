@@ -12,7 +12,8 @@
 // number of its cell (the value of two objects in that pile) in a table of
 // the set's distinct cell values; per individual the cell of two objects in
 // different piles. At most 8 bytes per object and individual, and mostly
-// little more than one.
+// little more than one. An object its individual did not sort is in no
+// pile: its pile number is noPile of the width in use.
 class PileSortings {
 public:
     explicit PileSortings(int p = 0);
@@ -22,9 +23,15 @@ public:
     // Appends an individual: values[k] is object k's category value, same[k]
     // its cell with another object of its pile (equal for objects of one
     // pile), split the cell of two objects in different piles. Objects share
-    // a pile when their values are equal as doubles; a NaN, which the
-    // measures never receive, shares one with a NaN of the same bits.
+    // a pile when their values are equal as doubles; an object without a
+    // value (no_value.h) was not sorted and is in no pile.
     void add(const double* values, const double* same, double split);
+
+    // The pile number of an object in no pile.
+    template <typename Index>
+    static constexpr Index noPile() {
+        return static_cast<Index>(~Index(0));
+    }
 
     int individuals() const { return static_cast<int>(split_m.size()); }
     int objects() const { return p_m; }
@@ -38,6 +45,11 @@ public:
         return indexes<Index>().data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(p_m);
     }
     int pileCount(int i) const { return static_cast<int>(firstPile(i + 1) - firstPile(i)); }
+    // How many objects individual i sorted (put in a pile).
+    int sortedCount(int i) const { return sorted_m[static_cast<std::size_t>(i)]; }
+    bool sortedAll(int i) const { return sortedCount(i) == p_m; }
+    // How many individuals did not sort every object.
+    int incomplete() const { return incomplete_m; }
     const uint32_t* pileCells(int i) const { return pileCell_m.data() + firstPile(i); }
     double split(int i) const { return split_m[static_cast<std::size_t>(i)]; }
     // The distinct cell values of two objects in one pile, in the order first
@@ -73,6 +85,7 @@ private:
     int p_m;
     int indexBytes_m = 1;
     int mostPiles_m = 0;
+    int incomplete_m = 0;
     // The pile numbers, N x p, in the one vector of the width in use.
     std::vector<uint8_t> index8_m;
     std::vector<uint16_t> index16_m;
@@ -80,6 +93,7 @@ private:
     std::vector<uint64_t> pileEnd_m;   // per individual, one past its last pile
     std::vector<uint32_t> pileCell_m;  // by pile, individual by individual
     std::vector<double> split_m;       // per individual
+    std::vector<int32_t> sorted_m;     // per individual
     std::vector<double> cellValue_m;
     std::unordered_map<uint64_t, uint32_t> cellNumber_m;  // by the bits of a value
 };

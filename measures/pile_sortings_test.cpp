@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "matrix/no_value.h"
+
 namespace {
 
 // Each individual's piles as the numbers of the piles of its objects.
@@ -31,6 +33,33 @@ TEST(PileSortingsTest, EqualValuesShareAPileNumberedInTheOrderMet) {
     EXPECT_EQ(s.pileCells(0)[0], 0u);
     EXPECT_EQ(s.pileCells(0)[1], 1u);
     EXPECT_EQ(s.pileCells(0)[2], 0u);
+}
+
+TEST(PileSortingsTest, AnObjectNotSortedIsInNoPileAtEveryWidth) {
+    const double none = notSorted_c;
+    PileSortings s(300);
+    std::vector<double> some(300, none), many(300), same(300, 1.0);
+    some[1] = 4;
+    some[7] = 4;
+    for (int k = 0; k < 300; ++k) many[static_cast<std::size_t>(k)] = k < 255 ? k : none;
+    s.add(some.data(), same.data(), 0);
+    EXPECT_EQ(s.pileCount(0), 1);
+    EXPECT_EQ(s.sortedCount(0), 2);
+    // 255 piles and the mark of no pile fit one byte.
+    s.add(many.data(), same.data(), 0);
+    EXPECT_EQ(s.indexBytes(), 1);
+    EXPECT_EQ(s.piles<uint8_t>(1)[299], PileSortings::noPile<uint8_t>());
+    many[299] = 299;  // a 256th pile: two bytes, the marks kept
+    s.add(many.data(), same.data(), 0);
+    EXPECT_EQ(s.indexBytes(), 2);
+    EXPECT_EQ(s.incomplete(), 3);
+    const uint16_t* first = s.piles<uint16_t>(0);
+    EXPECT_EQ(first[0], PileSortings::noPile<uint16_t>());
+    EXPECT_EQ(first[1], 0);
+    EXPECT_EQ(first[7], 0);
+    EXPECT_EQ(s.piles<uint16_t>(1)[298], PileSortings::noPile<uint16_t>());
+    EXPECT_EQ(s.piles<uint16_t>(2)[299], 255);
+    EXPECT_TRUE(s.sortedAll(2) == false && s.sortedCount(2) == 256);
 }
 
 TEST(PileSortingsTest, PileNumbersWidenWhenAnIndividualNeedsIt) {

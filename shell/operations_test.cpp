@@ -97,10 +97,10 @@ TEST_F(OperationsTest, MeasureRefusalsInOrder) {
               "Matrix 'toolarge' is not in PDF format\n"
               "Matrix 'negative' has a category value at row 2, column 2 that cannot be used by measure M2\n"
               "Matrix 'negative' has a category value at row 2, column 2 that cannot be used by measure M4\n"
-              "Matrix 'negative' has a category value at row 3, column 1 that cannot be used by measure M1\n"
-              "Matrix 'notanumber' has a category value at row 2, column 2 that cannot be used by measure M1\n"
-              "Matrix 'notanumber' has a category value at row 2, column 2 that cannot be used by measure M3\n");
-    EXPECT_EQ(shell_m.registry().getTotal(), 7u);
+              "Generated Burton matrix set: negative.m1\n"
+              "Generated Burton matrix set: notanumber.m1\n"
+              "Matrix 'notanumber' has a category value at row 2, column 3 that cannot be used by measure M3\n");
+    EXPECT_EQ(shell_m.registry().getTotal(), 9u);
     // -1 has no slot under M2 to M4 but M1 only compares values.
     add("minusone", {"1 -1 1"});
     EXPECT_EQ(type({"minusone->m1"}), "Generated Burton matrix set: minusone.m1\n");

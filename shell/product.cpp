@@ -105,10 +105,7 @@ int writeFiles(const Product& product, const std::string& name_p, const ProductO
 std::string squareTableOf(const Product& product, Matrix& m, ProductInput& input, bool missing) {
     const std::string refusal = finiteCellsOf(product, input, missing);
     if (!refusal.empty()) return refusal;
-    input.table.objects = m.getDimentions().rows;
-    input.table.cells = TableCells::viewOf(m.cells());
-    input.table.proximity = m.isProximity();
-    input.table.names = m.names().objects;
+    input.table = m.squareTable();
     input.readsTable = true;
     return "";
 }
@@ -139,6 +136,10 @@ std::string aggregate(const Product& product, Matrix& m, ProductInput& input) {
     const std::string line = matrixCalled(input) + " is not an aggregation of burton matrices";
     if (product.program) return line + " no " + product.program->tag + " file made\n";
     return line + cannot(product);
+}
+
+std::string valuedPairs(const Product& product, Matrix& m, ProductInput& input) {
+    return m.hasCellWithoutValue() ? matrixCalled(input) + " has pairs without a value" + cannot(product) : "";
 }
 
 // Every cell is checked, not only those below the diagonal that the

@@ -52,6 +52,8 @@ namespace need {
 std::string square(const Product& product, Matrix& m, ProductInput& input);
 // Summed from a Burton set.
 std::string aggregate(const Product& product, Matrix& m, ProductInput& input);
+// Every cell has a value (no_value.h): no pair that no person sorted.
+std::string valuedPairs(const Product& product, Matrix& m, ProductInput& input);
 // No cell is an infinity or NaN; fills the square table.
 std::string finiteCells(const Product& product, Matrix& m, ProductInput& input);
 // As finiteCells, but a cell without a value (NaN) passes: for a product

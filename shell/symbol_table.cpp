@@ -2,6 +2,7 @@
 
 #include "base/characters.h"
 #include "base/interruption.h"
+#include "matrix/people_per_pair_lines.h"
 
 Matrix* MatrixPointer::matrix() const {
     const auto* m = std::get_if<std::unique_ptr<Matrix>>(&content_m);
@@ -18,6 +19,8 @@ void MatrixPointer::show(std::FILE* out) const {
         m->show(3, out);
         // Ctrl-C stopped the cells: the names would follow a cut table.
         if (!interrupted()) std::fputs(m->names().objectsText(m->getDimentions().columns).c_str(), out);
+        // A sum of incomplete sortings says how its cells were made.
+        if (!interrupted() && !m->pairCounts().empty()) std::fputs(peoplePerPairLines(m->squareTable()).c_str(), out);
     } else {
         bmd()->show(out);
         if (!interrupted()) std::fputs(bmd()->names().objectsText(bmd()->getNumberOfObjects()).c_str(), out);

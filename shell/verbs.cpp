@@ -37,7 +37,7 @@ Action programFile(const char* word, const char* program, ProgramFile words,
     Product made{program,
                  std::string("generate ") + words.tag + " file",
                  "",
-                 {need::square, need::aggregate},
+                 {need::square, need::aggregate, need::valuedPairs},
                  [write](const ProductInput& in) {
                      const Matrix* m = &in.matrix;
                      return ProductOutput{"", {[write, m](OutputFile& file) { write(file, *m); }}};
