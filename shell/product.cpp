@@ -12,6 +12,7 @@
 #include "base/current_directory.h"
 #include "base/interruption.h"
 #include "base/output_file.h"
+#include "matrix/people_per_pair_lines.h"
 #include "shell/memory_refusal.h"
 
 namespace {
@@ -259,6 +260,8 @@ void makeFrom(const Product& product, const char* word, const std::string& name_
     // Cut short by Ctrl-C: no report and no file.
     if (interrupted()) return;
     std::fputs(made.report.c_str(), out);
+    // A sum of incomplete sortings says how its cells were made.
+    if (input.readsTable) std::fputs(peoplePerPairLines(input.table).c_str(), out);
     const int written = writeFiles(product, name_p, made, out);
     if (interrupted()) {
         // A file finished before Ctrl-C stays and has said so; the one
