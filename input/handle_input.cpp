@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/characters.h"
-#include "input/anthropac.h"
+#include "input/anthropac_sortings.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "base/console.h"
 #include "base/line_reader.h"
+#include "input/anthropac_sortings.h"
 #include "matrix/matrix.h"
 
 // Feeds rows of text (PDF rows, or ANTHROPAC sortings converted to PDF rows)
@@ -14,7 +15,7 @@
 class HandleInput {
 public:
     // Object numbers above this are refused.
-    static const int maxPdfSize_c = 4096;
+    static const int maxPdfSize_c = largestObjectNumber_c;
 
     // Rows go into a new, empty matrix that the caller takes with getMatrix.
     explicit HandleInput(std::FILE* out);

@@ -9,7 +9,6 @@
 #include "measures/burton_matrix_data.h"
 #include "measures/dissimilarity.h"
 #include "measures/measures.h"
-#include "shell/grammar.h"
 #include "shell/memory_refusal.h"
 #include "shell/product.h"
 #include "shell/session.h"

@@ -1,4 +1,4 @@
-#include "input/anthropac.h"
+#include "input/anthropac_sortings.h"
 
 #include <gtest/gtest.h>
 
