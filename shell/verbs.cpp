@@ -46,14 +46,10 @@ Action programFile(const char* word, const char* program, ProgramFile words,
 
 // An analysis of a square aggregate, its cells read as the matrix says.
 Product squareAnalysis(const char* noun, const char* act, const char* doing,
-                       std::function<ProductOutput(const ProductInput&)> make, std::vector<std::string> files) {
-    return {noun,
-            act,
-            doing,
-            {need::square, need::aggregate, need::finiteCells, need::variedCells},
-            std::move(make),
-            std::move(files),
-            std::nullopt};
+                       std::function<ProductOutput(const ProductInput&)> make, std::vector<std::string> files,
+                       std::vector<Need> needs = {need::square, need::aggregate, need::finiteCells,
+                                                  need::variedCells}) {
+    return {noun, act, doing, std::move(needs), std::move(make), std::move(files), std::nullopt};
 }
 
 }  // namespace
@@ -101,7 +97,9 @@ const std::vector<Action> actions = {
                     const ScalingResult result = scale(in.table);
                     return ProductOutput{scaleReport(result), {textFile(scaleCsv(result)), textFile(scaleSvg(result))}};
                 },
-                {".scale.csv", ".scale.svg"}),
+                {".scale.csv", ".scale.svg"},
+                // A pair without a value is left out of the fit.
+                {need::square, need::aggregate, need::finiteOrMissingCells, need::joinedObjects, need::variedCells}),
             Cost::heavy),
     product("cluster",
             squareAnalysis("clustering", "cluster it", "Clustering",
