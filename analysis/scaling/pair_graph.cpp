@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "analysis/scaling/scaling.h"
+#include "base/interruption.h"
 
 namespace scaling {
 
@@ -21,8 +22,9 @@ std::vector<double> weightsFactor(int p, const std::vector<Pair>& pairs) {
         l[b * n + b] += 1;
     }
     // Row by row (Cholesky-Banachiewicz): each entry is a dot product of
-    // two rows already made, read in order.
-    for (std::size_t i = 0; i < n; ++i) {
+    // two rows already made, read in order. Cut short by Ctrl-C, the
+    // scaling that reads it ends too and shows nothing.
+    for (std::size_t i = 0; i < n && !interrupted(); ++i) {
         double* li = &l[i * n];
         for (std::size_t j = 0; j <= i; ++j) {
             const double* lj = &l[j * n];
