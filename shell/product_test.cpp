@@ -99,6 +99,9 @@ TEST_F(ProductTest, ScaleLeavesOutPairsWithoutAValue) {
     withCells("gaps", {{3, 1}, {1, 3}}, none);
     withCells("apart", {{3, 1}, {3, 2}, {4, 1}, {4, 2}, {1, 3}, {1, 4}, {2, 3}, {2, 4}}, none);
     withCells("infinite", {{3, 1}}, HUGE_VAL);
+    auto* flat = new testmatrices::CellMatrix({"0 2 2", "2 0 2", "2 2 0"}, true);
+    RowIterator(*flat->getRow(2)).addToElement(1, none);
+    add("flatgaps", flat);
     const std::string printed = type("gaps->scale");
     EXPECT_EQ(printed.rfind("Scaling matrix 'gaps', read as dissimilarities (smaller means more alike)\n"
                             "Nonmetric scaling of 4 objects in two dimensions\n"
@@ -109,6 +112,7 @@ TEST_F(ProductTest, ScaleLeavesOutPairsWithoutAValue) {
     EXPECT_NE(printed.find("Matrix 'gaps' has been saved to scaling picture: gaps.scale.svg\n"), std::string::npos);
     EXPECT_EQ(type("apart->scale"),
               "Matrix 'apart' has no chain of pairs with a value from object 1 to object 3 - cannot scale it\n");
+    EXPECT_EQ(type("flatgaps->scale"), "Matrix 'flatgaps' has all its off-diagonal cells equal - cannot scale it\n");
     EXPECT_EQ(type("infinite->scale"),
               "Matrix 'infinite' has a value at row 3, column 1 that is not a finite number - cannot scale it\n");
 }
