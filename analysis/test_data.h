@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,14 +16,19 @@ namespace analysistest {
 
 // A square matrix (p x p, row-major, zero diagonal) from a fixture of
 // analysis/testdata/ holding its lower triangle, one row per line from row
-// 2 on; each value v becomes offset - v when flip is set.
+// 2 on; each value v becomes offset - v when flip is set, and "NA" (a pair
+// without a value) a NaN.
 inline std::vector<double> lowerTriangle(const std::string& name, int& p, bool flip = false, double offset = 0) {
     std::ifstream in(std::string(KORUVEX_ANALYSIS_TESTDATA) + "/" + name);
     std::vector<std::vector<double>> rows;
     for (std::string line; std::getline(in, line);) {
         std::istringstream s(line);
         std::vector<double> row;
-        for (double v; s >> v;) row.push_back(flip ? offset - v : v);
+        for (std::string token; s >> token;) {
+            double v = std::numeric_limits<double>::quiet_NaN();
+            if (token != "NA") std::istringstream(token) >> v;
+            row.push_back(flip ? offset - v : v);
+        }
         if (!row.empty()) rows.push_back(row);
     }
     p = static_cast<int>(rows.size()) + 1;

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/consensus/consensus.h"
@@ -160,11 +162,28 @@ std::string variedCells(const Product& product, Matrix&, ProductInput& input) {
     const SquareTable& table = input.table;
     const int p = table.objects;
     if (p < 2) return "";
-    const double first = table.at(0, 1);
+    double first = table.at(0, 1);
     for (int r = 0; r < p; ++r)
-        for (int c = 0; c < p; ++c)
-            if (r != c && table.at(r, c) != first) return "";
+        for (int c = 0; c < p; ++c) {
+            const double v = table.at(r, c);
+            if (r == c || std::isnan(v)) continue;
+            if (std::isnan(first)) first = v;
+            if (v != first) return "";
+        }
     return matrixCalled(input) + " has all its off-diagonal cells equal" + cannot(product);
+}
+
+// A map of objects that no pair joins would place them against each other
+// at random.
+std::string joinedObjects(const Product& product, Matrix&, ProductInput& input) {
+    const std::optional<std::pair<int, int>> apart = unjoinedObjects(input.table);
+    if (!apart) return "";
+    auto object = [&](int i) {
+        const std::string number = std::to_string(i + 1), label = input.table.label(i + 1);
+        return "object " + number + (label == number ? "" : " (" + label + ")");
+    };
+    return matrixCalled(input) + " has no chain of pairs with a value from " + object(apart->first) + " to " +
+           object(apart->second) + cannot(product);
 }
 
 std::string pdfData(const Product&, Matrix& m, ProductInput& input) {

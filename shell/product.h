@@ -60,8 +60,10 @@ std::string finiteCells(const Product& product, Matrix& m, ProductInput& input);
 // that reads each pair over the people who sorted both.
 std::string finiteOrMissingCells(const Product& product, Matrix& m, ProductInput& input);
 // After finiteCells: cells off the diagonal not all one value (or fewer
-// than two objects).
+// than two objects); cells without a value are left out.
 std::string variedCells(const Product& product, Matrix& m, ProductInput& input);
+// After finiteOrMissingCells: the pairs with a value join every object.
+std::string joinedObjects(const Product& product, Matrix& m, ProductInput& input);
 // Passes the PDF check (rectangular, category values in range).
 std::string pdfData(const Product& product, Matrix& m, ProductInput& input);
 // Not an aggregate: each row is a person's sorting.

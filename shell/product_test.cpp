@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "measures/burton_matrix_data.h"
@@ -69,7 +70,9 @@ TEST_F(ProductTest, EveryRefusalNamesTheProduct) {
         {"set->scale", "'set' is a set of burton matrices - sum it first to scale it\n"},
         {"pdf->cluster", "Matrix 'pdf' is not square - cannot cluster it\n"},
         {"square->heatmap", "Matrix 'square' is not an aggregation of burton matrices - cannot draw its heat map\n"},
-        {"odd->scale", "Matrix 'odd' has a value at row 2, column 1 that is not a finite number - cannot scale it\n"},
+        {"odd->cluster",
+         "Matrix 'odd' has a value at row 2, column 1 that is not a finite number - cannot cluster it\n"},
+        {"odd->scale", "Matrix 'odd' has no chain of pairs with a value from object 1 to object 2 - cannot scale it\n"},
         {"flat->heatmap", "Matrix 'flat' has all its off-diagonal cells equal - cannot draw its heat map\n"},
         {"set->consensus", "'set' is a set of burton matrices - a consensus needs the sortings of a PDF matrix\n"},
         {"wide->consensus", "Matrix 'wide' is an aggregate - a consensus needs the sortings of a PDF matrix\n"},
@@ -82,6 +85,36 @@ TEST_F(ProductTest, EveryRefusalNamesTheProduct) {
          "are left out - a consensus needs at least 3\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(type(c.line), c.printed) << c.line;
+}
+
+// A scaling leaves out the pairs without a value (NaN) and says how many;
+// an infinity is still refused, and so are objects no pairs join.
+TEST_F(ProductTest, ScaleLeavesOutPairsWithoutAValue) {
+    auto withCells = [&](const char* name, std::vector<std::pair<int, int>> cells, double value) {
+        auto* m = new testmatrices::CellMatrix({"0 1 2 3", "1 0 4 5", "2 4 0 6", "3 5 6 0"}, true);
+        for (const auto& cell : cells) RowIterator(*m->getRow(cell.first)).addToElement(cell.second, value);
+        add(name, m);
+    };
+    const double none = std::nan("");
+    withCells("gaps", {{3, 1}, {1, 3}}, none);
+    withCells("apart", {{3, 1}, {3, 2}, {4, 1}, {4, 2}, {1, 3}, {1, 4}, {2, 3}, {2, 4}}, none);
+    withCells("infinite", {{3, 1}}, HUGE_VAL);
+    auto* flat = new testmatrices::CellMatrix({"0 2 2", "2 0 2", "2 2 0"}, true);
+    RowIterator(*flat->getRow(2)).addToElement(1, none);
+    add("flatgaps", flat);
+    const std::string printed = type("gaps->scale");
+    EXPECT_EQ(printed.rfind("Scaling matrix 'gaps', read as dissimilarities (smaller means more alike)\n"
+                            "Nonmetric scaling of 4 objects in two dimensions\n"
+                            "Pairs without a value           1 of 6 (left out of the fit)\n",
+                            0),
+              0u)
+        << printed;
+    EXPECT_NE(printed.find("Matrix 'gaps' has been saved to scaling picture: gaps.scale.svg\n"), std::string::npos);
+    EXPECT_EQ(type("apart->scale"),
+              "Matrix 'apart' has no chain of pairs with a value from object 1 to object 3 - cannot scale it\n");
+    EXPECT_EQ(type("flatgaps->scale"), "Matrix 'flatgaps' has all its off-diagonal cells equal - cannot scale it\n");
+    EXPECT_EQ(type("infinite->scale"),
+              "Matrix 'infinite' has a value at row 3, column 1 that is not a finite number - cannot scale it\n");
 }
 
 // A refused matrix makes nothing: an earlier file of a product's name keeps

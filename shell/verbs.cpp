@@ -50,15 +50,10 @@ Action programFile(const char* word, const char* program, ProgramFile words,
 // An analysis of a square aggregate, its cells read as the matrix says.
 Product squareAnalysis(const char* noun, const char* act, const char* doing,
                        std::function<ProductOutput(const ProductInput&)> make, std::vector<std::string> files,
-                       std::uint64_t (*memory)(const Matrix&)) {
-    return {noun,
-            act,
-            doing,
-            {need::square, need::aggregate, need::finiteCells, need::variedCells},
-            std::move(make),
-            std::move(files),
-            std::nullopt,
-            memory};
+                       std::uint64_t (*memory)(const Matrix&),
+                       std::vector<Need> needs = {need::square, need::aggregate, need::finiteCells,
+                                                  need::variedCells}) {
+    return {noun, act, doing, std::move(needs), std::move(make), std::move(files), std::nullopt, memory};
 }
 
 }  // namespace
@@ -106,7 +101,9 @@ const std::vector<Action> actions = {
                     const ScalingResult result = scale(in.table);
                     return ProductOutput{scaleReport(result), {textFile(scaleCsv(result)), textFile(scaleSvg(result))}};
                 },
-                {".scale.csv", ".scale.svg"}, scaleNeeds),
+                {".scale.csv", ".scale.svg"}, scaleNeeds,
+                // A pair without a value is left out of the fit.
+                {need::square, need::aggregate, need::finiteOrMissingCells, need::joinedObjects, need::variedCells}),
             Cost::heavy),
     product("cluster",
             squareAnalysis(

@@ -1,6 +1,7 @@
 #include "analysis/maths/separation.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 #include "base/name_or_number.h"
@@ -10,11 +11,15 @@ Separation findSeparation(const SquareTable& table) {
     Separation result;
     if (p < 3) return result;
     auto oriented = [&](int r, int c) { return table.proximity ? -table.at(r, c) : table.at(r, c); };
-    double least = oriented(1, 0);
-    bool tied = true;
+    // A pair without a value (NaN) places nothing against anything.
+    double least = 0;
+    bool tied = true, seen = false;
     for (int r = 1; r < p; ++r)
         for (int c = 0; c < r; ++c) {
             const double v = oriented(r, c);
+            if (std::isnan(v)) continue;
+            if (!seen) least = v;
+            seen = true;
             tied = tied && v == least;
             least = std::max(least, v);
         }
@@ -28,7 +33,7 @@ Separation findSeparation(const SquareTable& table) {
     };
     for (int r = 1; r < p; ++r)
         for (int c = 0; c < r; ++c)
-            if (oriented(r, c) != least) parent[root(r)] = root(c);
+            if (oriented(r, c) != least && !std::isnan(table.at(r, c))) parent[root(r)] = root(c);
     std::vector<std::vector<int>> components(static_cast<std::size_t>(p));
     for (int i = 0; i < p; ++i) components[root(i)].push_back(i);
     for (const std::vector<int>& members : components) {

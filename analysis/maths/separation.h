@@ -9,7 +9,8 @@
 // Objects and blocks of objects that the data do not place against each
 // other: every pair between them is tied at the least-alike value of the
 // matrix (for an M1 aggregate: nobody ever put them together). A map or a
-// tree may put them anywhere. Reads the cells below the diagonal.
+// tree may put them anywhere. Reads the cells below the diagonal; a pair
+// without a value (NaN) is left out.
 struct Separation {
     std::vector<int> isolated;             // objects (0-based) tied at that value with every other
     std::vector<std::vector<int>> blocks;  // of two or more objects each, when there are two or more

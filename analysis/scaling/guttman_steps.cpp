@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "analysis/scaling/fit_settings.h"
+#include "analysis/scaling/pair_graph.h"
 #include "base/interruption.h"
 
 namespace scaling {
@@ -12,10 +13,11 @@ namespace {
 
 const double relaxation_c = 1.9;
 
-// One Guttman transform: next = B(points) points / p, with the fitted values
-// scaled by norm.
+// One Guttman transform without its last step: next = B(points) points
+// times perObject, with the fitted values scaled by norm.
 template <int Dims>
-void guttman(const Workspace& w, double norm, int p, const std::vector<double>& points, std::vector<double>& next) {
+void guttman(const Workspace& w, double norm, double perObject, const std::vector<double>& points,
+             std::vector<double>& next) {
     next.assign(points.size(), 0.0);
     const Pair* q = w.pairs.data();
     for (const Pool* pool = w.pools.data(); pool != w.top; ++pool) {
@@ -34,7 +36,6 @@ void guttman(const Workspace& w, double norm, int p, const std::vector<double>& 
             }
         }
     }
-    const double perObject = 1.0 / p;
     for (double& v : next) v *= perObject;
 }
 
@@ -55,12 +56,15 @@ void advance(const Data& data, int dims, Run& run, Workspace& w, int cap, double
             break;
         }
         const double norm = std::sqrt(static_cast<double>(data.pairs) / w.fittedSquares);
+        // B(X) X / p; V+ B(X) X when pairs are left out.
+        const double perObject = data.missing > 0 ? 1.0 : 1.0 / data.p;
         if (dims == 1)
-            guttman<1>(w, norm, data.p, run.points, w.next);
+            guttman<1>(w, norm, perObject, run.points, w.next);
         else if (dims == 2)
-            guttman<2>(w, norm, data.p, run.points, w.next);
+            guttman<2>(w, norm, perObject, run.points, w.next);
         else
-            guttman<3>(w, norm, data.p, run.points, w.next);
+            guttman<3>(w, norm, perObject, run.points, w.next);
+        if (data.missing > 0) divideByWeights(data, dims, w.next);
         if (relaxed)
             for (std::size_t i = 0; i < run.points.size(); ++i)
                 w.next[i] = run.points[i] + relaxation_c * (w.next[i] - run.points[i]);

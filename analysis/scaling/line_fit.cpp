@@ -9,6 +9,7 @@
 #include "analysis/scaling/fit_threads.h"
 #include "analysis/scaling/guttman_steps.h"
 #include "analysis/scaling/monotone_regression.h"
+#include "analysis/scaling/pair_graph.h"
 #include "analysis/scaling/polish.h"
 #include "base/interruption.h"
 #include "base/progress.h"
@@ -56,13 +57,17 @@ void smooth(const Data& data, std::vector<double>& x, Workspace& w) {
                 w.next[q->b] -= step;
             }
         }
-        for (double& v : w.next) v /= static_cast<double>(p);
+        if (data.missing > 0)
+            divideByWeights(data, 1, w.next);
+        else
+            for (double& v : w.next) v /= static_cast<double>(p);
         x.swap(w.next);
     }
 }
 
-// The fitted value of each pair of objects at x, as a p x p table; the sums
-// of the squared residuals and of the squared distances.
+// The fitted value of each pair of objects at x, as a p x p table (0 for a
+// pair without a value); the sums of the squared residuals and of the
+// squared distances.
 void fittedTable(const Data& data, const std::vector<double>& x, Workspace& w, std::vector<double>& fitted,
                  double& residual, double& total) {
     const std::size_t p = static_cast<std::size_t>(data.p);
@@ -104,11 +109,51 @@ bool interchange(std::vector<double>& x, const std::vector<double>& fitted, doub
     return moved;
 }
 
-// The squared residuals and distances of object i's pairs.
-std::pair<double, double> sumsOf(const std::vector<double>& x, const double* fi, std::size_t i) {
+// As interchange() where pairs are left out: an exchange then changes the
+// set of distances, so the sums of squared residuals and distances of
+// both objects' pairs are taken before and after, and kept up to date.
+bool interchangeWithGaps(std::vector<double>& x, const std::vector<double>& fitted, const std::vector<char>& valued,
+                         double& residual, double& total) {
+    const std::size_t p = x.size();
+    bool moved = false;
+    for (std::size_t i = 0; i < p; ++i) {
+        const double* fi = &fitted[i * p];
+        const char* vi = &valued[i * p];
+        for (std::size_t j = i + 1; j < p; ++j) {
+            const double* fj = &fitted[j * p];
+            const char* vj = &valued[j * p];
+            double residualChange = 0, totalChange = 0;
+            for (std::size_t k = 0; k < p; ++k) {
+                if (k == i || k == j || (!vi[k] && !vj[k])) continue;
+                const double di = std::fabs(x[i] - x[k]), dj = std::fabs(x[j] - x[k]);
+                if (vi[k] && vj[k]) {
+                    residualChange += 2 * (di - dj) * (fi[k] - fj[k]);
+                    continue;
+                }
+                // One of the two pairs has a value: it takes the other's distance.
+                const double f = vi[k] ? fi[k] : fj[k];
+                const double before = vi[k] ? di : dj, after = vi[k] ? dj : di;
+                residualChange += (after - f) * (after - f) - (before - f) * (before - f);
+                totalChange += after * after - before * before;
+            }
+            const double newTotal = total + totalChange;
+            if (newTotal > 0 && (residual + residualChange) / newTotal < residual / total - 1e-12) {
+                std::swap(x[i], x[j]);
+                residual += residualChange;
+                total = newTotal;
+                moved = true;
+            }
+        }
+    }
+    return moved;
+}
+
+// The squared residuals and distances of object i's pairs with a value
+// (vi, when pairs are left out, says which have one).
+std::pair<double, double> sumsOf(const std::vector<double>& x, const double* fi, const char* vi, std::size_t i) {
     double residual = 0, total = 0;
     for (std::size_t k = 0; k < x.size(); ++k)
-        if (k != i) {
+        if (k != i && (!vi || vi[k])) {
             const double d = std::fabs(x[i] - x[k]);
             residual += (d - fi[k]) * (d - fi[k]);
             total += d * d;
@@ -121,13 +166,13 @@ std::pair<double, double> sumsOf(const std::vector<double>& x, const double* fi,
 // t - (xk + sk fik), sk the side of t that xk lies on, so between two
 // neighbours they are least at the mean of those values, and the sums
 // change by one term as t passes an object. x[i] when no place is lower.
-double bestPlace(const std::vector<double>& x, const double* fi, std::size_t i, double residual, double total,
-                 std::vector<std::size_t>& others) {
+double bestPlace(const std::vector<double>& x, const double* fi, const char* vi, std::size_t i, double residual,
+                 double total, std::vector<std::size_t>& others) {
     others.clear();
     for (std::size_t k = 0; k < x.size(); ++k)
-        if (k != i) others.push_back(k);
+        if (k != i && (!vi || vi[k])) others.push_back(k);
     std::sort(others.begin(), others.end(), [&](std::size_t a, std::size_t b) { return x[a] < x[b]; });
-    const std::pair<double, double> now = sumsOf(x, fi, i);
+    const std::pair<double, double> now = sumsOf(x, fi, vi, i);
     // Left of every object, where each sk is -1.
     double a = 0, b = 0, s1 = 0, s2 = 0;
     for (std::size_t k : others) {
@@ -159,18 +204,21 @@ double bestPlace(const std::vector<double>& x, const double* fi, std::size_t i, 
     return place;
 }
 
-// Moves each object in turn to its best place; whether any moved.
-bool relocate(std::vector<double>& x, const std::vector<double>& fitted, double& residual, double& total) {
+// Moves each object in turn to its best place; whether any moved. Only
+// the pairs with a value (valued, when pairs are left out) count.
+bool relocate(std::vector<double>& x, const std::vector<double>& fitted, const std::vector<char>& valued,
+              double& residual, double& total) {
     const std::size_t p = x.size();
     std::vector<std::size_t> others;
     bool moved = false;
     for (std::size_t i = 0; i < p; ++i) {
         const double* fi = &fitted[i * p];
-        const double place = bestPlace(x, fi, i, residual, total, others);
+        const char* vi = valued.empty() ? nullptr : &valued[i * p];
+        const double place = bestPlace(x, fi, vi, i, residual, total, others);
         if (place == x[i]) continue;
-        const std::pair<double, double> before = sumsOf(x, fi, i);
+        const std::pair<double, double> before = sumsOf(x, fi, vi, i);
         x[i] = place;
-        const std::pair<double, double> after = sumsOf(x, fi, i);
+        const std::pair<double, double> after = sumsOf(x, fi, vi, i);
         residual += after.first - before.first;
         total += after.second - before.second;
         moved = true;
@@ -188,9 +236,10 @@ void improveOrder(const Data& data, Fit& fit, Workspace& w) {
         double residual = 0, total = 0;
         fittedTable(data, run.points, w, fitted, residual, total);
         if (!(total > 0)) return;
-        const bool exchanged = interchange(run.points, fitted, total);
+        const bool exchanged = data.missing > 0 ? interchangeWithGaps(run.points, fitted, data.valued, residual, total)
+                                                : interchange(run.points, fitted, total);
         if (exchanged) fittedTable(data, run.points, w, fitted, residual, total);
-        const bool moved = relocate(run.points, fitted, residual, total);
+        const bool moved = relocate(run.points, fitted, data.valued, residual, total);
         if (!exchanged && !moved) return;
         advance(data, 1, run, w, maxIterations_c, tolerance_c, false);
         fit.iterations += run.fit.iterations;

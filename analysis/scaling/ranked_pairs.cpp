@@ -3,19 +3,25 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/scaling/pair_graph.h"
+
 namespace scaling {
 
 Data prepare(const SquareTable& table) {
     const int p = table.objects;
     Data data;
     data.p = p;
-    data.pairs = static_cast<std::size_t>(p) * (p - 1) / 2;
+    const std::size_t all = static_cast<std::size_t>(p) * (p - 1) / 2;
     std::vector<double> delta;  // oriented: smaller is more alike
-    delta.reserve(data.pairs);
+    delta.reserve(all);
     for (int r = 1; r < p; ++r)
         for (int c = 0; c < r; ++c) delta.push_back(table.proximity ? -table.at(r, c) : table.at(r, c));
-    std::vector<std::size_t> order(data.pairs);
-    for (std::size_t k = 0; k < data.pairs; ++k) order[k] = k;
+    std::vector<std::size_t> order;
+    order.reserve(all);
+    for (std::size_t k = 0; k < all; ++k)
+        if (!std::isnan(delta[k])) order.push_back(k);
+    data.pairs = order.size();
+    data.missing = all - data.pairs;
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return delta[a] < delta[b]; });
     data.initial.resize(data.pairs);
     for (std::size_t t = 0; t < data.pairs; ++t) {
@@ -30,6 +36,12 @@ Data prepare(const SquareTable& table) {
     data.blockStart.push_back(data.pairs);
     for (std::size_t b = 0; b + 1 < data.blockStart.size(); ++b)
         data.largestBlock = std::max(data.largestBlock, data.blockStart[b + 1] - data.blockStart[b]);
+    if (data.missing > 0) {
+        const std::size_t n = static_cast<std::size_t>(p);
+        data.valued.assign(n * n, 0);
+        for (const Pair& q : data.initial) data.valued[q.a * n + q.b] = data.valued[q.b * n + q.a] = 1;
+        data.factor = weightsFactor(p, data.initial);
+    }
     return data;
 }
 

@@ -149,6 +149,7 @@ ScalingResult scale(const SquareTable& table) {
     result.bestStart = two.start;
     result.capped = two.fit.capped;
     result.distinctValues = data.blockStart.size() - 1;
+    result.pairsLeftOut = data.missing;
     std::size_t largest = 0;
     for (std::size_t b = 0; b + 1 < data.blockStart.size(); ++b)
         largest = std::max(largest, data.blockStart[b + 1] - data.blockStart[b]);

@@ -1,7 +1,10 @@
 #ifndef KORUVEX_ANALYSIS_SCALING_H
 #define KORUVEX_ANALYSIS_SCALING_H
 
+#include <cstddef>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/maths/separation.h"
@@ -9,7 +12,8 @@
 
 // Nonmetric (ordinal) multidimensional scaling of a square matrix.
 //
-// A caller (the shell's "scale") refuses what cannot be scaled, then calls
+// A caller (the shell's "scale") refuses what cannot be scaled (among it a
+// table whose pairs with a value leave objects apart: unjoinedObjects()), then calls
 // scale() with the matrix's cells, the way they read and its names, prints a line with
 // readingText(), prints scaleReport(), and writes scaleCsv() and scaleSvg()
 // to <name>.scale.csv and <name>.scale.svg through its whole-or-nothing file
@@ -21,7 +25,10 @@
 // alike (dissimilarities); with proximity true larger numbers do. Only the
 // order of the cells matters, and every value is data: a dissimilarity of 0
 // is the strongest agreement, not a missing value. Every cell read must be
-// a finite number (the caller refuses anything else).
+// a finite number or a NaN, a pair without a value (the caller refuses
+// anything else). Such a pair weighs nothing: the Guttman transforms, the
+// monotone regression, stress-1, the Shepard diagram and the fits of
+// permuted data are over the pairs with a value alone.
 //
 // The fit: SMACOF (Guttman transforms) alternating with Kruskal's monotone
 // regression, primary treatment of ties (tied data may get unequal fitted
@@ -88,9 +95,10 @@ struct ScalingResult {
     double permutedLowest = 0;
     double largestTieShare = 0;  // the largest share of the pairs tied at one value
     std::size_t distinctValues = 0;
+    std::size_t pairsLeftOut = 0;  // without a value
     Separation separation;
     std::vector<std::vector<int>> coincident;  // objects (0-based) on one point of the map, by group
-    // Every pair, ordered by the data from most to least alike, ties by
+    // Every pair with a value, ordered by the data from most to least alike, ties by
     // distance; the fitted values in this order are the step line of the
     // monotone regression.
     std::vector<ShepardPoint> shepard;
@@ -98,7 +106,13 @@ struct ScalingResult {
 
 ScalingResult scale(const SquareTable& table);
 
-// The report printed after a scaling: stress-1, alienation, iterations and
+// Two objects (0-based) that no chain of pairs with a value below the
+// diagonal joins, or none when those pairs join every object: a map of
+// objects apart would place them against each other at random.
+std::optional<std::pair<int, int>> unjoinedObjects(const SquareTable& table);
+
+// The report printed after a scaling: how many pairs were left out
+// without a value (when any were), stress-1, alienation, iterations and
 // starts, the stress-1 in 1 and 3 dimensions, of permuted data, the ties,
 // the warnings, the table of object, x and y,
 // and a character map of the objects by number within 80 columns.

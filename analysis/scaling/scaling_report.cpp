@@ -262,6 +262,11 @@ std::string shepardDiagram(const ScalingResult& r, double shepLeft, double top, 
 
 std::string scaleReport(const ScalingResult& r) {
     std::string out = "Nonmetric scaling of " + std::to_string(r.objects) + " objects in two dimensions\n";
+    if (r.pairsLeftOut > 0) {
+        const std::size_t all = static_cast<std::size_t>(r.objects) * (r.objects - 1) / 2;
+        out += line("Pairs without a value",
+                    std::to_string(r.pairsLeftOut) + " of " + std::to_string(all) + " (left out of the fit)");
+    }
     out += line("Stress-1", fixedText(r.stress, 4));
     out += line("Coefficient of alienation", fixedText(r.alienation, 4));
     out += line("Iterations", std::to_string(r.iterations) + " (of the best start; " +

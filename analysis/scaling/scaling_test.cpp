@@ -18,14 +18,17 @@ namespace {
 using analysistest::lowerTriangle;
 using analysistest::matrixOf;
 
-// Stress-1 written out the long way: the pairs sorted by datum and then by
-// distance, adjacent violators pooled one at a time until none is left.
+// Stress-1 written out the long way: the pairs with a value sorted by
+// datum and then by distance, adjacent violators pooled one at a time until
+// none is left.
 double independentStress(int p, const std::vector<double>& cells, bool proximity, const std::vector<double>& x,
                          const std::vector<double>& y) {
     std::vector<std::pair<double, double>> pairs;  // datum (smaller more alike), distance
     for (int r = 1; r < p; ++r)
         for (int c = 0; c < r; ++c)
-            pairs.emplace_back(proximity ? -cells[r * p + c] : cells[r * p + c], std::hypot(x[r] - x[c], y[r] - y[c]));
+            if (!std::isnan(cells[r * p + c]))
+                pairs.emplace_back(proximity ? -cells[r * p + c] : cells[r * p + c],
+                                   std::hypot(x[r] - x[c], y[r] - y[c]));
     std::sort(pairs.begin(), pairs.end());
     std::vector<std::pair<double, int>> blocks;  // sum, count
     for (const auto& q : pairs) blocks.emplace_back(q.second, 1);
@@ -106,6 +109,84 @@ TEST(Scale, LiteratureDataReachVegansBestStress) {
         EXPECT_LE(r.permutedLowest, r.permutedMean);
         EXPECT_GT(r.permutedLowest, r.stress);
     }
+}
+
+// Studies of the literature with a tenth of their pairs without a value
+// (testdata/vegan_reference.R): every fit leaves those pairs out, and gets
+// at least as low as vegan's monoMDS given them as NA.
+TEST(Scale, PairsWithoutAValueAreLeftOut) {
+    const struct {
+        const char* file;
+        double vegan, vegan1d;
+        std::size_t leftOut;
+        const char* line;
+    } cases[] = {
+        {"kinship_gaps.txt", 0.2114929, 0.4215720, 10, "\nPairs without a value           10 of 105 (left out"},
+        {"eurodist_gaps.txt", 0.0589790, 0.2233291, 21, "\nPairs without a value           21 of 210 (left out"},
+        // Beyond 2000 pairs: the screen, relaxed steps and the polish.
+        {"piles70_gaps.txt", 0.0809532, 0.2999191, 242, "\nPairs without a value           242 of 2415 (left"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        int p = 0;
+        const std::vector<double> cells = lowerTriangle(c.file, p);
+        const ScalingResult r = scale({p, cells, false, {}});
+        EXPECT_LE(r.stress, c.vegan + 0.00001);
+        EXPECT_LE(r.stress1d, c.vegan1d + 0.0001);
+        EXPECT_LE(r.stress3d, r.stress + 1e-9);
+        EXPECT_NEAR(r.stress, independentStress(p, cells, false, r.x, r.y), 1e-12);
+        EXPECT_EQ(r.pairsLeftOut, c.leftOut);
+        ASSERT_EQ(r.shepard.size(), static_cast<std::size_t>(p * (p - 1) / 2) - c.leftOut);
+        for (const ShepardPoint& s : r.shepard) ASSERT_FALSE(std::isnan(s.data));
+        EXPECT_FALSE(r.capped);
+        EXPECT_GT(r.permutedLowest, r.stress);
+        const std::string report = scaleReport(r);
+        EXPECT_NE(report.find(c.line), std::string::npos) << report;
+        for (const std::string& text : {report, scaleCsv(r), scaleSvg(r)})
+            EXPECT_EQ(text.find("nan"), std::string::npos);
+    }
+    // A complete study says nothing of pairs left out.
+    int p = 0;
+    EXPECT_EQ(scaleReport(scale({p = 12, lowerTriangle("wish.txt", p), false, {}})).find("without a value"),
+              std::string::npos);
+}
+
+// Distances of a plane, and of a line, with a quarter of the pairs left out
+// (never all of one object's): what is left still fixes the configuration,
+// which only a fit that gives those pairs no weight finds again.
+TEST(Scale, GapsDoNotHideAConfiguration) {
+    const double px[] = {0.1, 0.9, 0.4, 0.75, 0.3, 0.55, 0.95, 0.05, 0.6, 0.2, 0.85, 0.45};
+    const double py[] = {0.2, 0.1, 0.8, 0.6, 0.45, 0.3, 0.9, 0.7, 0.05, 0.95, 0.4, 0.55};
+    const int p = 12;
+    auto gap = [](int r, int c) { return (r * 7 + c * 3) % 3 == 0 && r - c > 1; };
+    const std::vector<double> plane = matrixOf(p, [&](int r, int c) {
+        return gap(r, c) ? std::nan("") : std::exp(3 * std::hypot(px[r] - px[c], py[r] - py[c]));
+    });
+    const ScalingResult r = scale({p, plane, false, {}});
+    EXPECT_EQ(r.pairsLeftOut, 15u);
+    EXPECT_LT(r.stress, 1e-4);
+    const std::vector<double> line =
+        matrixOf(p, [&](int r, int c) { return gap(r, c) ? std::nan("") : std::sqrt(std::fabs(px[r] - px[c])); });
+    EXPECT_LT(scale({p, line, false, {}}).stress1d, 1e-4);
+}
+
+// The pairs with a value must join every object; the first object is named
+// with one that no chain of them reaches.
+TEST(Scale, FindsObjectsThatNoPairsJoin) {
+    const double none = std::nan("");
+    // Objects 1-3 and 4-5 with no pair with a value between them.
+    const std::vector<double> apart =
+        matrixOf(5, [&](int r, int c) { return (r < 3) == (c < 3) ? 1.0 + r + c : none; });
+    EXPECT_EQ(unjoinedObjects({5, apart, false, {}}), std::make_pair(0, 3));
+    // One pair across joins them; above the diagonal is never read.
+    std::vector<double> joined = apart;
+    joined[4 * 5 + 2] = 7;
+    EXPECT_EQ(unjoinedObjects({5, joined, false, {}}), std::nullopt);
+    joined[4 * 5 + 2] = none;
+    joined[2 * 5 + 4] = 7;
+    EXPECT_EQ(unjoinedObjects({5, joined, false, {}}), std::make_pair(0, 3));
+    EXPECT_EQ(unjoinedObjects({2, {0, none, none, 0}, false, {}}), std::make_pair(0, 1));
+    EXPECT_EQ(unjoinedObjects({1, {0}, false, {}}), std::nullopt);
 }
 
 #ifdef __linux__

@@ -32,6 +32,15 @@ std::vector<double> classicalStart(const Data& data, std::size_t threads) {
     const int p = data.p;
     const std::size_t n = static_cast<std::size_t>(p);
     std::vector<double> b(n * n, 0.0);
+    if (data.missing > 0) {
+        // This start needs every pair: a pair without a value takes the
+        // mean rank, which leans it towards neither end. The fits from the
+        // start leave it out.
+        const double mean = 0.5 * static_cast<double>(data.pairs + 1);
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = 0; j < n; ++j)
+                if (i != j) b[i * n + j] = -0.5 * mean * mean;
+    }
     for (std::size_t block = 0; block + 1 < data.blockStart.size(); ++block) {
         const std::size_t s = data.blockStart[block], e = data.blockStart[block + 1];
         const double mid = 0.5 * static_cast<double>(s + e + 1);

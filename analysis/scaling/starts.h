@@ -10,7 +10,8 @@ namespace scaling {
 
 // The classical (Torgerson) start in up to three dimensions, on the ranks of
 // the data so that only their order counts: the leading eigenvectors of the
-// doubly centred squared ranks, by orthogonal iteration. Column k of the
+// doubly centred squared ranks (a pair without a value at the mean rank),
+// by orthogonal iteration. Column k of the
 // result (points[i * 3 + k]) is dimension k + 1.
 std::vector<double> classicalStart(const Data& data, std::size_t threads);
 
