@@ -46,14 +46,10 @@ Action programFile(const char* word, const char* program, ProgramFile words,
 
 // An analysis of a square aggregate, its cells read as the matrix says.
 Product squareAnalysis(const char* noun, const char* act, const char* doing,
-                       std::function<ProductOutput(const ProductInput&)> make, std::vector<std::string> files) {
-    return {noun,
-            act,
-            doing,
-            {need::square, need::aggregate, need::finiteCells, need::variedCells},
-            std::move(make),
-            std::move(files),
-            std::nullopt};
+                       std::function<ProductOutput(const ProductInput&)> make, std::vector<std::string> files,
+                       std::vector<Need> needs = {need::square, need::aggregate, need::finiteCells,
+                                                  need::variedCells}) {
+    return {noun, act, doing, std::move(needs), std::move(make), std::move(files), std::nullopt};
 }
 
 }  // namespace
@@ -110,7 +106,9 @@ const std::vector<Action> actions = {
                                return ProductOutput{clusterReport(result),
                                                     {textFile(clusterCsv(result)), textFile(clusterSvg(result))}};
                            },
-                           {".cluster.csv", ".cluster.svg"}),
+                           {".cluster.csv", ".cluster.svg"},
+                           // Linkages are over the pairs with a value.
+                           {need::square, need::aggregate, need::finiteOrMissingCells, need::variedCells}),
             Cost::heavy),
     product("heatmap",
             squareAnalysis("heat map", "draw its heat map", "Drawing the heat map of",

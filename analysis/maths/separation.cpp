@@ -1,6 +1,7 @@
 #include "analysis/maths/separation.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 #include "base/name_or_number.h"
@@ -10,14 +11,13 @@ Separation findSeparation(const SquareTable& table) {
     Separation result;
     if (p < 3) return result;
     auto oriented = [&](int r, int c) { return table.proximity ? -table.at(r, c) : table.at(r, c); };
-    double least = oriented(1, 0);
-    bool tied = true;
+    // Over the pairs with a value: one without (NaN) places nothing.
+    double least = -HUGE_VAL;
     for (int r = 1; r < p; ++r)
-        for (int c = 0; c < r; ++c) {
-            const double v = oriented(r, c);
-            tied = tied && v == least;
-            least = std::max(least, v);
-        }
+        for (int c = 0; c < r; ++c) least = std::max(least, oriented(r, c));
+    bool tied = true;
+    for (int r = 1; r < p && tied; ++r)
+        for (int c = 0; c < r; ++c) tied = tied && !(oriented(r, c) < least);
     if (tied) return result;
     // The components of the graph of pairs more alike than the least.
     std::vector<int> parent(static_cast<std::size_t>(p));
@@ -28,7 +28,7 @@ Separation findSeparation(const SquareTable& table) {
     };
     for (int r = 1; r < p; ++r)
         for (int c = 0; c < r; ++c)
-            if (oriented(r, c) != least) parent[root(r)] = root(c);
+            if (oriented(r, c) < least) parent[root(r)] = root(c);
     std::vector<std::vector<int>> components(static_cast<std::size_t>(p));
     for (int i = 0; i < p; ++i) components[root(i)].push_back(i);
     for (const std::vector<int>& members : components) {
