@@ -11,7 +11,8 @@ Separation findSeparation(const SquareTable& table) {
     Separation result;
     if (p < 3) return result;
     auto oriented = [&](int r, int c) { return table.proximity ? -table.at(r, c) : table.at(r, c); };
-    // Over the pairs with a value: one without (NaN) places nothing.
+    // Over the pairs with a value. A pair without one (NaN) is not known to
+    // be at the least-alike value, so it never separates its objects.
     double least = -HUGE_VAL;
     for (int r = 1; r < p; ++r)
         for (int c = 0; c < r; ++c) least = std::max(least, oriented(r, c));
@@ -28,7 +29,7 @@ Separation findSeparation(const SquareTable& table) {
     };
     for (int r = 1; r < p; ++r)
         for (int c = 0; c < r; ++c)
-            if (oriented(r, c) < least) parent[root(r)] = root(c);
+            if (!(oriented(r, c) >= least)) parent[root(r)] = root(c);
     std::vector<std::vector<int>> components(static_cast<std::size_t>(p));
     for (int i = 0; i < p; ++i) components[root(i)].push_back(i);
     for (const std::vector<int>& members : components) {
