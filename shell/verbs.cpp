@@ -1,5 +1,6 @@
 #include "shell/verbs.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -102,9 +103,12 @@ const std::vector<Action> actions = {
     product("cluster",
             squareAnalysis("clustering", "cluster it", "Clustering",
                            [](const ProductInput& in) {
-                               const ClusteringResult result = cluster(in.table);
-                               return ProductOutput{clusterReport(result),
-                                                    {textFile(clusterCsv(result)), textFile(clusterSvg(result))}};
+                               auto result = std::make_shared<const ClusteringResult>(cluster(in.table));
+                               // The CSV is written as it is made: it is the largest by far.
+                               auto csv = [result](OutputFile& file) {
+                                   clusterCsv(*result, [&](const std::string& text) { file.put(text); });
+                               };
+                               return ProductOutput{clusterReport(*result), {csv, textFile(clusterSvg(*result))}};
                            },
                            {".cluster.csv", ".cluster.svg"},
                            // Linkages are over the pairs with a value.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "analysis/clustering/cluster_levels.h"
@@ -16,20 +17,21 @@ namespace clustering {
 // The cells below the diagonal of a p x p matrix, row by row: (r, c) for
 // r > c at r (r - 1) / 2 + c, half the room of the whole matrix. A row's
 // own cells lie side by side; those of a column are one per later row.
+// The cells are left unset: their maker fills every one, in one pass.
 template <typename T>
 class Triangle {
 public:
     Triangle() = default;
-    explicit Triangle(std::size_t n) : start_m(n), cells_m(n < 2 ? 0 : n * (n - 1) / 2) {
+    explicit Triangle(std::size_t n) : start_m(n), cells_m(new T[n < 2 ? 0 : n * (n - 1) / 2]) {
         for (std::size_t r = 0; r < n; ++r) start_m[r] = r > 0 ? r * (r - 1) / 2 : 0;
     }
-    T* row(std::size_t r) { return cells_m.data() + start_m[r]; }
+    T* row(std::size_t r) { return cells_m.get() + start_m[r]; }
     // Any pair a != b.
     T& at(std::size_t a, std::size_t b) { return a > b ? cells_m[start_m[a] + b] : cells_m[start_m[b] + a]; }
 
 private:
     std::vector<std::size_t> start_m;
-    std::vector<T> cells_m;
+    std::unique_ptr<T[]> cells_m;
 };
 
 // How many pairs with a value a cell of the working triangle holds, where

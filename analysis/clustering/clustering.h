@@ -1,6 +1,7 @@
 #ifndef KORUVEX_ANALYSIS_CLUSTERING_H
 #define KORUVEX_ANALYSIS_CLUSTERING_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,9 @@ std::string clusterReport(const ClusteringResult& result);
 // The contents of <name>.cluster.csv: "method,level,value,span,members",
 // then one line per cluster formed: connectedness, diameter, average.
 std::string clusterCsv(const ClusteringResult& result);
+// The same handed to put a line at a time, so that no copy of the whole
+// file (its members grow as p log p and more) is held.
+void clusterCsv(const ClusteringResult& result, const std::function<void(const std::string&)>& put);
 
 // The contents of <name>.cluster.svg: the three dendrograms with a value
 // axis, a fusion whose span differs from its value drawn as a band.

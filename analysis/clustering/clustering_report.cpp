@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -165,22 +166,27 @@ std::string csvRow(const std::string& lead, const std::vector<int>& members, con
 
 }  // namespace
 
-std::string clusterCsv(const ClusteringResult& r) {
-    std::string out = "method,level,value,span,members,labels\n";
+void clusterCsv(const ClusteringResult& r, const std::function<void(const std::string&)>& put) {
+    put("method,level,value,span,members,labels\n");
     for (const Hierarchy* h : {&r.connectedness, &r.diameter, &r.average}) {
         std::vector<const ClusterFormed*> byLabel(1, nullptr);
         for (std::size_t k = 0; k < h->levels.size(); ++k)
             for (const ClusterFormed& f : h->levels[k].formed) {
-                out += csvRow(std::string(h->method) + "," + std::to_string(k + 1) + "," +
-                                  exactText(h->levels[k].value) + "," + exactText(f.span) + ",",
-                              f.members, r.names);
+                put(csvRow(std::string(h->method) + "," + std::to_string(k + 1) + "," + exactText(h->levels[k].value) +
+                               "," + exactText(f.span) + ",",
+                           f.members, r.names));
                 byLabel.push_back(&f);
             }
         // What stays apart: a level "apart", without a value or a span.
         for (int part : h->apart)
-            out += csvRow(std::string(h->method) + ",apart,,,",
-                          part > 0 ? std::vector<int>{part} : byLabel[-part]->members, r.names);
+            put(csvRow(std::string(h->method) + ",apart,,,",
+                       part > 0 ? std::vector<int>{part} : byLabel[-part]->members, r.names));
     }
+}
+
+std::string clusterCsv(const ClusteringResult& r) {
+    std::string out;
+    clusterCsv(r, [&](const std::string& text) { out += text; });
     return out;
 }
 
