@@ -162,7 +162,7 @@ void Levels::copheneticCorrelation() {
     for (std::size_t i = 1; i < n; ++i)
         for (std::size_t j = 0; j < i; ++j) {
             const double v = x(i, j);
-            if (v == v) xSum += v * xUnit;
+            if (!missing || v == v) xSum += v * xUnit;
         }
     const double xMean = xSum / pairs;
 

@@ -21,22 +21,15 @@ namespace {
 const std::size_t parallelFrom_c = 600;
 
 // The oriented data (smaller is more alike) of the cells below the
-// diagonal, counted in unit (a power of two); missing tells whether a cell
-// has no value (NaN).
-Triangle<double> orientedData(std::size_t n, const std::vector<double>& cells, bool proximity, double unit,
-                              bool& missing) {
+// diagonal, counted in unit (a power of two).
+Triangle<double> orientedData(std::size_t n, const std::vector<double>& cells, bool proximity, double unit) {
     Triangle<double> t(n);
     const double scale = (proximity ? -1.0 : 1.0) / unit;
-    bool none = false;
     for (std::size_t r = 1; r < n; ++r) {
         double* row = t.row(r);
         const double* from = &cells[r * n];
-        for (std::size_t c = 0; c < r; ++c) {
-            row[c] = from[c] * scale;
-            none |= from[c] != from[c];
-        }
+        for (std::size_t c = 0; c < r; ++c) row[c] = from[c] * scale;
     }
-    missing = none;
     return t;
 }
 
@@ -170,21 +163,22 @@ Hierarchy agglomerate(Triangle<double> d, Triangle<PairCount> counts, const Exac
     return a.run(progress, steps);
 }
 
-Hierarchy diameterMethod(const std::vector<double>& cells, std::size_t n, bool proximity, Progress& progress,
-                         std::size_t steps) {
-    bool missing = false;
-    Triangle<double> d = orientedData(n, cells, proximity, 1.0, missing);
+// missing: some cell has no value (NaN).
+Hierarchy diameterMethod(const std::vector<double>& cells, std::size_t n, bool proximity, bool missing,
+                         Progress& progress, std::size_t steps) {
+    Triangle<double> d = orientedData(n, cells, proximity, 1.0);
     if (missing)
         return agglomerate<FarthestOverValued>(std::move(d), {}, nullptr, "max", cells, n, proximity, progress, steps);
     return agglomerate<Farthest>(std::move(d), {}, nullptr, "max", cells, n, proximity, progress, steps);
 }
 
+// missing is set when some cell has no value.
 Hierarchy averageMethod(const std::vector<double>& cells, std::size_t n, bool proximity, Progress& progress,
-                        std::size_t steps) {
+                        std::size_t steps, bool& missing) {
     const ExactMeans means(cells, n, proximity);
     const ExactMeans* exact = means.doublesExact() ? nullptr : &means;
-    bool missing = false;
-    Triangle<double> d = orientedData(n, cells, proximity, means.unit(), missing);
+    missing = means.missing();
+    Triangle<double> d = orientedData(n, cells, proximity, means.unit());
     if (!missing) return agglomerate<Mean>(std::move(d), {}, exact, "average", cells, n, proximity, progress, steps);
     Triangle<PairCount> counts = valuedCounts(n, d);
     return agglomerate<MeanOverValued>(std::move(d), std::move(counts), exact, "average", cells, n, proximity, progress,
@@ -225,8 +219,9 @@ ClusteringResult cluster(const SquareTable& table) {
     // time is all the room they take.
     auto both = [&]() {
         Progress progress("Clustering: join", n > 0 ? 2 * (n - 1) : 0);
-        result.average = averageMethod(cells, n, proximity, progress, 0);
-        result.diameter = diameterMethod(cells, n, proximity, progress, n > 0 ? n - 1 : 0);
+        bool missing = false;
+        result.average = averageMethod(cells, n, proximity, progress, 0, missing);
+        result.diameter = diameterMethod(cells, n, proximity, missing, progress, n > 0 ? n - 1 : 0);
     };
     alongside(
         n >= parallelFrom_c, [&]() { result.connectedness = connectedness(cells, n, proximity); }, both);
@@ -236,5 +231,6 @@ ClusteringResult cluster(const SquareTable& table) {
 Hierarchy averageLinkage(const SquareTable& table) {
     const std::size_t n = static_cast<std::size_t>(std::max(table.objects, 0));
     Progress progress("Clustering: join", n > 0 ? n - 1 : 0);
-    return averageMethod(table.cells, n, table.proximity, progress, 0);
+    bool missing = false;
+    return averageMethod(table.cells, n, table.proximity, progress, 0, missing);
 }
