@@ -162,14 +162,16 @@ std::string variedCells(const Product& product, Matrix&, ProductInput& input) {
     const SquareTable& table = input.table;
     const int p = table.objects;
     if (p < 2) return "";
-    double first = table.at(0, 1);
+    // Over the cells with a value: one without (NaN) orders nothing.
+    double first = std::nan("");
     for (int r = 0; r < p; ++r)
         for (int c = 0; c < p; ++c) {
             const double v = table.at(r, c);
-            if (r == c || std::isnan(v)) continue;
-            if (std::isnan(first)) first = v;
+            if (r == c || v != v) continue;
+            if (first != first) first = v;
             if (v != first) return "";
         }
+    if (first != first) return matrixCalled(input) + " has no pair with a value" + cannot(product);
     return matrixCalled(input) + " has all its off-diagonal cells equal" + cannot(product);
 }
 

@@ -1,5 +1,6 @@
 #include "shell/verbs.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -106,14 +107,18 @@ const std::vector<Action> actions = {
                 {need::square, need::aggregate, need::finiteOrMissingCells, need::joinedObjects, need::variedCells}),
             Cost::heavy),
     product("cluster",
-            squareAnalysis(
-                "clustering", "cluster it", "Clustering",
-                [](const ProductInput& in) {
-                    const ClusteringResult result = cluster(in.table);
-                    return ProductOutput{clusterReport(result),
-                                         {textFile(clusterCsv(result)), textFile(clusterSvg(result))}};
-                },
-                {".cluster.csv", ".cluster.svg"}, clusterNeeds),
+            squareAnalysis("clustering", "cluster it", "Clustering",
+                           [](const ProductInput& in) {
+                               auto result = std::make_shared<const ClusteringResult>(cluster(in.table));
+                               // The CSV is written as it is made: it is the largest by far.
+                               auto csv = [result](OutputFile& file) {
+                                   clusterCsv(*result, [&](const std::string& text) { file.put(text); });
+                               };
+                               return ProductOutput{clusterReport(*result), {csv, textFile(clusterSvg(*result))}};
+                           },
+                           {".cluster.csv", ".cluster.svg"}, clusterNeeds,
+                           // Linkages are over the pairs with a value.
+                           {need::square, need::aggregate, need::finiteOrMissingCells, need::variedCells}),
             Cost::heavy),
     product("heatmap",
             squareAnalysis(
