@@ -4,9 +4,9 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <mutex>
-#include <unordered_set>
 
+#include "analysis/consensus/subset_search.h"
+#include "analysis/consensus/visited_partitions.h"
 #include "base/interruption.h"
 #include "base/progress.h"
 #include "base/thread_pool.h"
@@ -22,39 +22,6 @@ const unsigned maxThreads_c = 8;
 const std::size_t maxCounts_c = std::size_t(1) << 25;
 // At most this many bands of people.
 const std::size_t maxBands_c = 32;
-
-std::uint64_t mix(std::uint64_t z) {
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-    return z ^ (z >> 31);
-}
-
-// A partition's fingerprint, the same however its groups are numbered.
-std::uint64_t fingerprint(const std::vector<int>& group, std::vector<int>& renumber) {
-    renumber.assign(group.size(), -1);
-    int next = 0;
-    std::uint64_t hash = 0x9e3779b97f4a7c15ull;
-    for (int g : group) {
-        int& label = renumber[static_cast<std::size_t>(g)];
-        if (label < 0) label = next++;
-        hash = mix(hash ^ (static_cast<std::uint64_t>(label) + 0x632be59bd9b4e019ull));
-    }
-    return hash;
-}
-
-// The partitions the searches went through, shared by the threads.
-class Visited {
-public:
-    // False when the partition was visited before.
-    bool firstVisit(std::uint64_t fingerprint) {
-        std::lock_guard<std::mutex> lock(mutex_m);
-        return seen_m.insert(fingerprint).second;
-    }
-
-private:
-    std::mutex mutex_m;
-    std::unordered_set<std::uint64_t> seen_m;
-};
 
 // The transfer search over the sortings of N people. A person's adjusted
 // Rand index with the candidate is (T - C q) / (C r + h) in T, the pairs
@@ -603,8 +570,7 @@ ConsensusPartition transferSearch(const std::vector<Partition>& people, const st
     Visited visited;
     std::atomic<std::size_t> next(0);
     Progress progress("Consensus partition: start", starts.size());
-    auto worker = [&](std::size_t t) {
-        Search search(people, maxCounts_c / threads);
+    auto searchFrom = [&](auto& search, std::size_t t) {
         for (std::size_t k; (k = next.fetch_add(1)) < starts.size();) {
             if (search.run(starts[k], visited, moves[t])) {
                 finished[k] = 1;
@@ -614,7 +580,18 @@ ConsensusPartition transferSearch(const std::vector<Partition>& people, const st
             if (!progress.step()) break;
         }
     };
-    onThreads(threads, worker);
+    const bool everyoneSortedAll = std::all_of(people.begin(), people.end(), [](const Partition& person) {
+        return objectsSorted(person) == static_cast<int>(person.group.size());
+    });
+    onThreads(threads, [&](std::size_t t) {
+        if (everyoneSortedAll) {
+            Search search(people, maxCounts_c / threads);
+            searchFrom(search, t);
+        } else {
+            SubsetSearch search(people);
+            searchFrom(search, t);
+        }
+    });
     // Which path reaches an end point first depends on the threads, but
     // the end points do not, nor does this choice among them.
     bool any = false;
