@@ -19,10 +19,10 @@ const unsigned maxThreads_c = 8;
 // MiB in all).
 const std::size_t maxSeries_c = std::size_t(1) << 25;
 // At most this many terms of each weight's series.
-const std::size_t maxTerms_c = 4;
+const std::size_t maxTerms_c = 3;
 // The series are centred afresh where a step would read them this far out
 // (|x - x0| times the largest |r| w0): their remainder is then at most
-// 0.2^4 / 0.8, 0.2% of the counts they weigh.
+// 0.2^3 / 0.8, 1% of the counts they weigh.
 const double recentreAt_c = 0.2;
 
 // The transfer search over the sortings of N people. A person's adjusted
@@ -143,6 +143,7 @@ private:
         // (-(x - x0))^t for each term, and the remainder's share of G_0.
         std::vector<double> power;
         double remainder = 0;
+        double widest = 0;            // the most a weight exceeds its centre's, as a ratio
         std::vector<double> weights;  // of each person; made when an object is walked
     };
 
@@ -219,8 +220,9 @@ private:
             reach_m = std::max(reach_m, std::fabs(r_m[s]) * w);
         }
         std::fill(series_m.begin(), series_m.end(), 0.0);
+        const std::size_t plane = p_m * p_m;
         for (std::size_t o = 0; o < p_m; ++o) {
-            double* row = series_m.data() + o * p_m * terms_m;
+            double* row = series_m.data() + o * p_m;
             const std::size_t own = static_cast<std::size_t>(group_m[o]);
             for (std::size_t s = 0; s < n_m; ++s) {
                 const std::size_t pile = pileBase_m[s] + static_cast<std::size_t>(pile_m[s * p_m + o]);
@@ -230,8 +232,8 @@ private:
                     const std::size_t k = static_cast<std::size_t>(pileGroup_m[at + j]);
                     // The object itself is no pair.
                     const double count = pileCount_m[at + j] - (k == own ? 1 : 0);
-                    double* cell = row + k * terms_m;
-                    for (std::size_t t = 0; t < terms_m; ++t) cell[t] += count * c[t];
+                    double* cell = row + k;
+                    for (std::size_t t = 0; t < terms_m; ++t) cell[t * plane] += count * c[t];
                 }
             }
         }
@@ -263,6 +265,7 @@ private:
         // Beyond the series' reach no bound: finite, so that no count of 0
         // makes it a NaN.
         made.remainder = rho < 1 ? std::pow(rho, static_cast<double>(terms_m)) / (1 - rho) : 1e300;
+        made.widest = rho < 1 ? 1 / (1 - rho) : 1e300;
         slotDelta_m.resize(slotsUsed_m);
         slotDelta_m[static_cast<std::size_t>(slot)] = delta;
         return slot;
@@ -354,12 +357,13 @@ private:
     double upperBound(std::size_t o, double current) {
         const int g = group_m[o];
         const std::int64_t ng = size_m[static_cast<std::size_t>(g)];
-        const double* row = series_m.data() + o * p_m * terms_m;
-        const double* own = row + static_cast<std::size_t>(g) * terms_m;
+        const std::size_t plane = p_m * p_m;
+        const double* row = series_m.data() + o * p_m;
+        const double* own = row + static_cast<std::size_t>(g);
         for (std::size_t d : sizes_m) {
             const Slot& sl = slots_m[static_cast<std::size_t>(slotBySize_m[d])];
             double leaving = 0;
-            for (std::size_t t = 0; t < terms_m; ++t) leaving += own[t] * sl.power[t];
+            for (std::size_t t = 0; t < terms_m; ++t) leaving += own[t * plane] * sl.power[t];
             leavingBound_m[d] = sl.base - current - leaving + sl.remainder * own[0];
         }
         double most = ng > 1 ? leavingBound_m[0] : -HUGE_VAL;
@@ -368,9 +372,12 @@ private:
             const std::size_t kk = static_cast<std::size_t>(k);
             const std::size_t d = static_cast<std::size_t>(size_m[kk]);
             const Slot& sl = slots_m[static_cast<std::size_t>(slotBySize_m[d])];
-            const double* with = row + kk * terms_m;
+            const double* with = row + kk;
+            // No weight exceeds its centre's by more than 1 / (1 - rho): a
+            // bound from the first plane alone, which most targets fail.
+            if (leavingBound_m[d] + with[0] * sl.widest < most) continue;
             double sum = leavingBound_m[d] + sl.remainder * with[0];
-            for (std::size_t t = 0; t < terms_m; ++t) sum += with[t] * sl.power[t];
+            for (std::size_t t = 0; t < terms_m; ++t) sum += with[t * plane] * sl.power[t];
             most = std::max(most, sum);
         }
         return most;
@@ -381,7 +388,8 @@ private:
     void recentreIfFar() {
         std::int64_t largest = 0;
         for (std::size_t g : sizes_m) largest = std::max(largest, static_cast<std::int64_t>(g));
-        const double far = std::fabs(static_cast<double>(candidateTogether_m) - centre_m) + static_cast<double>(largest);
+        const double far =
+            std::fabs(static_cast<double>(candidateTogether_m) - centre_m) + static_cast<double>(largest);
         if (far * reach_m > recentreAt_c) countSeries();
     }
 
@@ -466,11 +474,11 @@ private:
         }
         for (std::size_t m : changed_m) {
             double* sum = change_m.data() + m * terms_m;
-            double* out = series_m.data() + (m * p_m + static_cast<std::size_t>(from)) * terms_m;
-            double* in = series_m.data() + (m * p_m + static_cast<std::size_t>(to)) * terms_m;
+            double* out = series_m.data() + m * p_m + static_cast<std::size_t>(from);
+            double* in = series_m.data() + m * p_m + static_cast<std::size_t>(to);
             for (std::size_t t = 0; t < terms_m; ++t) {
-                out[t] -= sum[t];
-                in[t] += sum[t];
+                out[t * p_m * p_m] -= sum[t];
+                in[t * p_m * p_m] += sum[t];
                 sum[t] = 0;
             }
         }
@@ -493,7 +501,7 @@ private:
     double centre_m = 0;                   // x0: the candidate's pairs together
     double reach_m = 0;                    // the largest |r| w0
     std::vector<double> coefficient_m;     // person s, term t: r^t w0^(t+1)
-    std::vector<double> series_m;          // object, group, term: G_t
+    std::vector<double> series_m;          // term, object, group: G_t, a plane a term
     std::vector<int> group_m, size_m;      // the candidate
     std::vector<std::int64_t> together_m;  // pairs each person and the candidate put together
     std::int64_t candidateTogether_m = 0;
