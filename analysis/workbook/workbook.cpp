@@ -95,12 +95,13 @@ Sheet similarityOfTable(const SquareTable& table, int people) {
         sheet.scale = {true, 0, 100};
     else
         sheet.scale = table.proximity ? SimilarityScale{false, lo, hi} : SimilarityScale{false, hi, lo};
-    const double scale = percent ? 100.0 / people : 1;
-    sheet.row = [table, percent, scale](std::size_t k) {
+    sheet.row = [table, percent, people](std::size_t k) {
         const int a = static_cast<int>(k);
         std::vector<CsvCell> row{textCell(table.label(a + 1))};
-        for (int b = 0; b < table.objects; ++b)
-            row.push_back(valueCell(percent ? table.at(a, b) * scale : table.at(a, b)));
+        for (int b = 0; b < table.objects; ++b) {
+            const double v = table.at(a, b);
+            row.push_back(valueCell(percent ? 100 * v / people : v));
+        }
         return row;
     };
     return sheet;
