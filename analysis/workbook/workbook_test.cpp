@@ -11,6 +11,8 @@
 
 #include "analysis/workbook/people_table.h"
 #include "analysis/workbook/workbook_xlsx.h"
+#include "base/interruption.h"
+#include "base/output_file_temporary.h"
 #include "tests/scratch_dir.h"
 
 namespace {
@@ -180,9 +182,21 @@ TEST(WorkbookXlsxTest, TheFileIsMadeAsBytesAndLeavesNothingBehind) {
     EXPECT_EQ(made.bytes.substr(0, 2), "PK");
     EXPECT_EQ(xlsxOf(book, dir.file("study.xlsx")).bytes, made.bytes) << "the same bytes again";
     EXPECT_TRUE(std::filesystem::is_empty(dir.file("")));
+    // Where the system makes no unnamed file, the named one goes too.
+    OutputFileTemporary::useNamedTemporaries(true);
+    EXPECT_EQ(xlsxOf(book, dir.file("study.xlsx")).bytes, made.bytes);
+    OutputFileTemporary::useNamedTemporaries(false);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("")));
     const XlsxBytes nowhere = xlsxOf(book, dir.file("no/such/folder/study.xlsx"));
     EXPECT_EQ(nowhere.error, ENOENT);
     EXPECT_TRUE(nowhere.bytes.empty());
+    // Ctrl-C while the rows are written: no bytes, and still nothing left.
+    interrupt();
+    const XlsxBytes stopped = xlsxOf(book, dir.file("study.xlsx"));
+    clearInterruption();
+    EXPECT_EQ(stopped.error, EINTR);
+    EXPECT_TRUE(stopped.bytes.empty());
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("")));
 }
 
 }  // namespace

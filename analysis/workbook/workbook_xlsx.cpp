@@ -218,9 +218,12 @@ XlsxBytes xlsxOf(const Workbook& book, const std::string& target) {
         for (const Sheet& sheet : book.sheets)
             if (whole) whole = writeSheet(workbook, sheet, formats, progress, done, status);
     }
+    // Interrupted or failed, the file is not wanted: freed, not zipped.
+    const bool wanted = whole && status.first == LXW_NO_ERROR;
     errno = 0;
-    const lxw_error closed = workbook_close(workbook);
+    const lxw_error closed = wanted ? workbook_close(workbook) : LXW_NO_ERROR;
     const int systemError = errno;
+    if (!wanted) lxw_workbook_free(workbook);
     if (!whole)
         made.error = EINTR;
     else if (status.first != LXW_NO_ERROR)
