@@ -9,6 +9,8 @@
 #include "analysis/groups/groups.h"
 #include "analysis/heatmap/heat_map.h"
 #include "analysis/scaling/scaling.h"
+#include "analysis/workbook/workbook.h"
+#include "analysis/workbook/workbook_xlsx.h"
 #include "base/interruption.h"
 #include "base/output_file.h"
 #include "export/export.h"
@@ -173,6 +175,31 @@ const std::vector<Action> actions = {
              },
              {".groups.csv", ".groups.svg", ".piles.csv"},
              std::nullopt},
+            Cost::heavy),
+    product("workbook",
+            {"workbook",
+             "make its workbook",
+             "Making the workbook of",
+             {need::pdfOrAggregate, need::threeObjectsOfEither},
+             [](const ProductInput& in) {
+                 // An M1 sum counts people, as the heat map reads it.
+                 const int people = in.matrix.getDescription() == burtonM1_c ? in.matrix.getNumberOfAggregations() : 0;
+                 auto book = std::make_shared<const Workbook>(
+                     in.readsTable ? workbookOfTable(in.table, people)
+                                   : workbookOfSortings(in.sortings, in.matrix.pileLabels()));
+                 if (interrupted()) return ProductOutput{};
+                 const std::string target = in.name + ".xlsx";
+                 return ProductOutput{"", {[book, target](OutputFile& file) {
+                                          const XlsxBytes made = xlsxOf(*book, target);
+                                          if (made.error != 0)
+                                              file.failWith(made.error);
+                                          else
+                                              file.put(made.bytes);
+                                      }}};
+             },
+             {".xlsx"},
+             std::nullopt,
+             [](const Matrix& m) -> std::uint64_t { return m.isAggregated() ? 0 : consensusNeeds(m); }},
             Cost::heavy),
 };
 
