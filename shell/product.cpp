@@ -236,6 +236,17 @@ std::string threePeopleSorted(const Product& product, Matrix&, ProductInput& inp
            threeWanted(product);
 }
 
+// Two people compared over fewer than 3 objects that both sorted have no
+// pairs of objects to agree or disagree on.
+std::string sharedObjects(const Product&, Matrix&, ProductInput& in) {
+    const TooFewShared few = tooFewShared(in.sortings);
+    if (few.first < 0) return "";
+    const Names& names = in.sortings.names;
+    return "Matrix '" + std::string(in.name.c_str()) + "': people " + names.personLabel(few.first + 1) + " and " +
+           names.personLabel(few.second + 1) + " have " + std::to_string(few.shared) +
+           (few.shared == 1 ? " object" : " objects") + " sorted in common - a consensus needs at least 3\n";
+}
+
 }  // namespace need
 
 std::string setRefusal(const Product& product, const std::string& name) {

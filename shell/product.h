@@ -82,6 +82,9 @@ std::string threeObjects(const Product& product, Matrix& m, ProductInput& input)
 // After finiteSortings: at least 3 people who use more than one pile and
 // fewer piles than objects.
 std::string threePeopleSorted(const Product& product, Matrix& m, ProductInput& input);
+// After finiteOrUnsortedSortings: every two people compared sorted at
+// least 3 objects in common.
+std::string sharedObjects(const Product& product, Matrix& m, ProductInput& input);
 }  // namespace need
 
 // The input file of another program, whose lines name the program and the

@@ -33,17 +33,6 @@ Action operation(const char* word, Operation apply) { return {word, apply, Cost:
 
 Action product(const char* word, Product made, Cost cost = Cost::light) { return {word, std::move(made), cost}; }
 
-// Two people compared over fewer than 3 objects that both sorted have no
-// pairs of objects to agree or disagree on.
-std::string sharedObjects(const Product&, Matrix&, ProductInput& in) {
-    const TooFewShared few = tooFewShared(in.sortings);
-    if (few.first < 0) return "";
-    const Names& names = in.sortings.names;
-    return "Matrix '" + std::string(in.name.c_str()) + "': people " + names.personLabel(few.first + 1) + " and " +
-           names.personLabel(few.second + 1) + " have " + std::to_string(few.shared) +
-           (few.shared == 1 ? " object" : " objects") + " sorted in common - a consensus needs at least 3\n";
-}
-
 // The input file of another program, written by write: the matrix name
 // and "." word, made of a square aggregate.
 Action programFile(const char* word, const char* program, ProgramFile words,
@@ -148,7 +137,7 @@ const std::vector<Action> actions = {
                           "find a consensus",
                           "Finding the consensus of the sortings in",
                           {need::sortings, need::pdfData, need::finiteOrUnsortedSortings, need::threeObjects,
-                           need::threePeopleSorted, sharedObjects},
+                           need::threePeopleSorted, need::sharedObjects},
                           [](const ProductInput& in) {
                               const ConsensusResult result = consensus(in.sortings);
                               return ProductOutput{consensusReport(result),

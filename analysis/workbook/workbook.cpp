@@ -177,6 +177,16 @@ Sheet peopleOf(const SortingTable& sortings) {
     }
     const ConsensusResult result = consensus(sortings);
     if (interrupted()) return Sheet();
+    if (refusal(result) != ConsensusRefusal::none) {
+        // Two people with fewer than 3 objects in common have nothing to
+        // agree on: the people have no consensus to show.
+        Sheet sheet;
+        sheet.name = "People";
+        sheet.note = "People " + sortings.names.personLabel(result.tooFewShared.first + 1) + " and " +
+                     sortings.names.personLabel(result.tooFewShared.second + 1) +
+                     " have fewer than 3 objects sorted in common: the consensus of the people needs at least 3";
+        return sheet;
+    }
     return tableSheet("People", peopleTable(result));
 }
 

@@ -158,19 +158,20 @@ TEST(WorkbookTest, PeopleKeepTheirNamesAndTheFileItsNumbers) {
         tableOf({{1, 1, 2, 2}, {1, 2, 2, 1}, {1, 1, 1, 2}, {1, 1, 1, 1}}, {}, {"'=x", "=x", "Ann, the first", "Bob"});
     const ConsensusResult result = consensus(t);
     const CsvTable table = peopleTable(result);
-    EXPECT_EQ(table.header, (std::vector<std::string>{"person", "label", "piles", "mean_ari", "competence"}));
+    EXPECT_EQ(table.header, (std::vector<std::string>{"person", "label", "piles", "sorted", "mean_ari", "competence"}));
     ASSERT_EQ(table.rows.size(), 4u);
     const char* names[] = {"'=x", "=x", "Ann, the first", "Bob"};
     for (std::size_t r = 0; r < 4; ++r) {
         EXPECT_EQ(table.rows[r][1].text, names[r]);
         EXPECT_FALSE(table.rows[r][1].number);
-        for (std::size_t c : {0u, 2u, 3u, 4u}) EXPECT_TRUE(table.rows[r][c].number) << r << "," << c;
+        for (std::size_t c : {0u, 2u, 3u, 4u, 5u}) EXPECT_TRUE(table.rows[r][c].number) << r << "," << c;
     }
     // Bob, with one pile, is left out: no agreement, no competence.
-    EXPECT_EQ(table.rows[3][3].text, "");
+    EXPECT_EQ(table.rows[3][4].text, "");
     const std::string csv = peopleCsv(result);
     const std::string second = csv.substr(csv.find("\n2,") + 1);
-    EXPECT_EQ(second.substr(0, second.find('\n')), "2,'=x,2," + table.rows[1][3].text + "," + table.rows[1][4].text);
+    EXPECT_EQ(second.substr(0, second.find('\n')),
+              "2,'=x,2," + table.rows[1][3].text + "," + table.rows[1][4].text + "," + table.rows[1][5].text);
 }
 
 TEST(WorkbookXlsxTest, TheFileIsMadeAsBytesAndLeavesNothingBehind) {
