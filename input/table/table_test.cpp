@@ -13,7 +13,9 @@
 
 #include "base/interruption.h"
 #include "input/handle_input.h"
+#include "input/table/table_layout.h"
 #include "input/table/table_text.h"
+#include "matrix/no_value.h"
 #include "measures/aggregate_matrix.h"
 #include "measures/measures.h"
 #include "tests/memory_limit.h"
@@ -502,6 +504,128 @@ TEST_F(TableTest, EachPileKeepsItsTextKnownByItsFirstObject) {
     // A copy of the matrix shares them; a square table has none.
     EXPECT_EQ(pileTextsOf(Matrix(*some.pdf)), pileTextsOf(*some.pdf));
     EXPECT_TRUE(AggregateMatrix(read(studySquare_c).square).pileLabels().empty());
+}
+
+TEST_F(TableTest, HeaderWordsOfEachKindFindTheirColumns) {
+    // Each word as the one column of its kind beside two known ones.
+    const struct {
+        const char* word;
+        HeaderWord kind;
+    } words[] = {
+        {"ParticipantID", HeaderWord::person}, {"respondent_id", HeaderWord::person},
+        {"Subject ID", HeaderWord::person},    {"ResponseId", HeaderWord::person},
+        {"tester", HeaderWord::person},        {"Consumer", HeaderWord::person},
+        {"informant", HeaderWord::person},     {"Panellist", HeaderWord::person},
+        {"rater", HeaderWord::person},         {"SORTER", HeaderWord::person},
+        {"Card Title", HeaderWord::cardLabel}, {"items", HeaderWord::cardLabel},
+        {"Products", HeaderWord::cardLabel},   {"sample", HeaderWord::cardLabel},
+        {"samples", HeaderWord::cardLabel},    {"stimuli", HeaderWord::cardLabel},
+        {"objects", HeaderWord::cardLabel},    {"category_title", HeaderWord::pileLabel},
+        {"Pile Name", HeaderWord::pileLabel},  {"pile-id", HeaderWord::pileId},
+    };
+    for (const auto& w : words) {
+        SCOPED_TRACE(w.word);
+        EXPECT_EQ(headerWord(w.word), w.kind);
+        const std::string others = w.kind == HeaderWord::person                                      ? "card,pile"
+                                   : w.kind == HeaderWord::pileId || w.kind == HeaderWord::pileLabel ? "user,card"
+                                                                                                     : "user,pile";
+        TableRead table = read(std::string(w.word) + "," + others + "\n" +
+                               (w.kind == HeaderWord::person      ? "ann,a,x\nann,b,y\n"
+                                : w.kind == HeaderWord::cardLabel ? "a,ann,x\nb,ann,y\n"
+                                                                  : "x,ann,a\ny,ann,b\n"));
+        ASSERT_TRUE(table.ok()) << table.refusal;
+        EXPECT_EQ(table.layout, TableRead::Layout::longRows);
+        EXPECT_EQ(table.pdf->names().objects, (std::vector<std::string>{"a", "b"}));
+        EXPECT_EQ(cellTextOf(*table.pdf), "1 2");
+    }
+    // Words of a person or a card first tell the wide layouts apart.
+    EXPECT_EQ(read("informant,a,b\nann,1,2\n").layout, TableRead::Layout::peopleDown);
+    EXPECT_EQ(read("stimuli,ann,bob\na,1,2\nb,1,1\n").layout, TableRead::Layout::objectsDown);
+}
+
+TEST_F(TableTest, ColumnsThatHoldNoSortingAreLeftOutOrWarnedOf) {
+    // Objects down: the columns that describe people are left out; a column
+    // that lumps or splits every object it holds is kept, with a warning.
+    TableRead table = read(
+        "item,Code,ann,Group size,bob,date,cy,NOTES,dee\n"
+        "a,7,x,3,1,1 May,p,fine,1\n"
+        "b,8,x,3,2,1 May,p,,1\n"
+        "c,9,y,3,3,1 May,,,2\n");
+    ASSERT_TRUE(table.ok()) << table.refusal;
+    EXPECT_EQ(table.columnsLeftOut,
+              "Left out the column 'Code' (not a sorting)\n"
+              "Left out the column 'Group size' (not a sorting)\n"
+              "Left out the column 'date' (not a sorting)\n"
+              "Left out the column 'NOTES' (not a sorting)\n");
+    EXPECT_EQ(table.pdf->names().people, (std::vector<std::string>{"ann", "bob", "cy", "dee"}));
+    EXPECT_EQ(table.warnings,
+              "Warning: 1 of 4 people puts every object in one pile: 'cy'\n"
+              "Warning: 1 of 4 people puts each object in a pile of its own: 'bob'\n");
+    // Such words are people's names across a people-down table's rows, and
+    // objects across its first line; lumpers there are not warned of.
+    TableRead across = read("judge,age,id\ncode,1,1\nann,1,2\n");
+    ASSERT_TRUE(across.ok()) << across.refusal;
+    EXPECT_EQ(across.pdf->names().objects, (std::vector<std::string>{"age", "id"}));
+    EXPECT_EQ(across.columnsLeftOut, "");
+    EXPECT_EQ(across.warnings, "");
+    // Every column left out: nothing to read.
+    TableRead none = read(",age,sex\na,1,m\nb,2,f\n");
+    EXPECT_EQ(none.refusal, "The table in '" + scratch.file("t.csv") + "' holds no sortings\n");
+    EXPECT_EQ(none.columnsLeftOut,
+              "Left out the column 'age' (not a sorting)\nLeft out the column 'sex' (not a sorting)\n");
+}
+
+TEST_F(TableTest, WholeNumberCardIdsNumberTheObjectsInTheirOrder) {
+    // Ids 10, 2, 1 come in that order; the objects are 1, 2, 10, and each
+    // person's piles keep their texts, known by an object of the new order.
+    TableRead ids = read(
+        "user,card id,card label,pile\n"
+        "ann,10,Ten,x\nann,2,Two,y\nann,1,One,y\n"
+        "bob,2,,z\nbob,1,,w\n");
+    ASSERT_TRUE(ids.ok()) << ids.refusal;
+    EXPECT_EQ(ids.pdf->names().objects, (std::vector<std::string>{"One", "Two", "Ten"}));
+    EXPECT_EQ(cellTextOf(*ids.pdf), "2 2 1 2 1 .");
+    EXPECT_EQ(pileTextsOf(*ids.pdf), (std::vector<std::vector<std::string>>{{"2:x", "0:y"}, {"1:z", "0:w"}}));
+    // Numbers as card texts too; ids that are not all whole numbers keep
+    // the order they come in.
+    EXPECT_EQ(read("user,card,pile\nann,3,x\nann,-1,y\nann,03,x\n").pdf->names().objects,
+              (std::vector<std::string>{"-1", "3", "03"}));
+    const char* const asTheyCome[] = {"3,x\nann,1.5,y\nann,2,x\n", "3,x\nann,a1,y\nann,2,x\n",
+                                      "3,x\nann,+1,y\nann,2,x\n"};
+    for (const char* rows : asTheyCome) {
+        SCOPED_TRACE(rows);
+        TableRead table = read("user,card,pile\nann,"s + rows);
+        ASSERT_TRUE(table.ok()) << table.refusal;
+        EXPECT_EQ(table.pdf->names().objects[0], "3");
+    }
+}
+
+TEST_F(TableTest, EmptyOrNaCellsOfASquareTableArePairsWithoutAValue) {
+    const std::vector<double> expected = {0, notSorted_c, 1, notSorted_c, 0, 2, 1, 2, 0};
+    auto same = [](const std::vector<double>& a, const std::vector<double>& b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t k = 0; k < a.size(); ++k)
+            if (!(a[k] == b[k] || (a[k] != a[k] && b[k] != b[k]))) return false;
+        return true;
+    };
+    const char* const tables[] = {
+        ",a,b,c\na,0,NA,1\nb,na,0,2\nc,1,2,0\n",  // full, NA in any case
+        ",a,b,c\na,0,,1\nb,,0,2\nc,1,2,0\n",      // full, empty
+        ",a,b,c\na\nb,\nc,1,2\n",                 // a lower triangle
+        ",a,b,c\na,,NA,1\nb,,,2\nc\n",            // an upper one
+    };
+    for (const char* text : tables) {
+        SCOPED_TRACE(text);
+        TableRead table = read(text);
+        ASSERT_TRUE(table.ok()) << table.refusal;
+        EXPECT_EQ(table.layout, TableRead::Layout::square);
+        EXPECT_FALSE(table.square.proximity);
+        EXPECT_TRUE(same(table.square.cells, expected));
+    }
+    // A value in one half only: the halves differ.
+    EXPECT_EQ(read(",a,b,c\na,0,NA,1\nb,3,0,2\nc,1,2,0\n").refusal,
+              "The table in '" + scratch.file("t.csv") +
+                  "' is not symmetric: row 'a', column 'b' holds nothing but row 'b', column 'a' holds 3\n");
 }
 
 TEST(TableTextTest, DelimiterIsTheOneTheFirstLineHoldsMostOutsideQuotes) {
