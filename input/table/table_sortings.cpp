@@ -96,13 +96,12 @@ void TableSortings::place(int person, int object, std::string_view pile, std::st
 namespace {
 
 // A kept person's piles, each known by its first object along the row.
-std::vector<PileLabel> pileLabelsOf(const Row& row, const std::vector<int32_t>& texts) {
+std::vector<PileLabel> pileLabelsOf(const double* row, int p, const std::vector<int32_t>& texts) {
     std::vector<PileLabel> labels(texts.size());
     std::vector<bool> found(texts.size(), false);
-    const double* cells = row.cells();
-    for (int object = 0; object < row.rowLength(); ++object) {
-        if (!(cells[object] >= 1)) continue;  // not sorted
-        const std::size_t pile = static_cast<std::size_t>(cells[object]) - 1;
+    for (int object = 0; object < p; ++object) {
+        if (!(row[object] >= 1)) continue;  // not sorted
+        const std::size_t pile = static_cast<std::size_t>(row[object]) - 1;
         if (pile < texts.size() && !found[pile]) {
             found[pile] = true;
             labels[pile] = {object, texts[pile]};
@@ -124,63 +123,88 @@ std::vector<int> TableSortings::objectOrder() const {
     return order;
 }
 
+TableSortings::Placed TableSortings::placedBy(int person, const std::vector<int>& position) const {
+    Placed placed;
+    const std::vector<int32_t>& cells = cells_m[static_cast<std::size_t>(person)];
+    for (std::size_t at = 0; at < cells.size(); ++at) {
+        if (cells[at] > 0) ++placed.sorted;
+        const int object = position[at];
+        if (cells[at] == twoPiles_c && (placed.firstTwice < 0 || object < placed.firstTwice))
+            placed.firstTwice = object;
+    }
+    return placed;
+}
+
+std::vector<std::string> TableSortings::objectNamesIn(const std::vector<int>& order, int& blanked) {
+    std::vector<std::string> names;
+    names.reserve(order.size());
+    // A name left empty in the file (a blank header cell, say) goes by its
+    // number, as it would in a table without names.
+    for (std::size_t object = 0; object < order.size(); ++object) {
+        std::string& name = objectNames_m[static_cast<std::size_t>(order[object])];
+        if (blankName(name)) ++blanked;
+        names.push_back(nameOrNumber(name, static_cast<int>(object) + 1));
+    }
+    return names;
+}
+
+void TableSortings::count(Result& result, const std::string& kept, int person, int sorted) const {
+    const int piles = pilesOfPerson_m[static_cast<std::size_t>(person)];
+    if (piles == 1) result.onePile.push_back(kept);
+    if (piles == sorted) result.pilesAlone.push_back(kept);
+    if (sorted == objects()) return;
+    result.leastSorted = result.partial == 0 ? sorted : std::min(result.leastSorted, sorted);
+    result.mostSorted = std::max(result.mostSorted, sorted);
+    ++result.partial;
+}
+
 TableSortings::Result TableSortings::build() {
     std::unordered_map<uint64_t, int32_t>().swap(pileNumbers_m);
     Result result;
-    result.pdf.reset(new Matrix);
     const int p = objects();
     const std::vector<int> order = objectOrder();
-    std::vector<std::string> objectNames;
-    objectNames.reserve(static_cast<std::size_t>(p));
-    // A name left empty in the file (a blank header cell, say) goes by its
-    // number, as it would in a table without names.
-    for (int object = 0; object < p; ++object) {
-        std::string& name = objectNames_m[static_cast<std::size_t>(order[static_cast<std::size_t>(object)])];
-        if (blankName(name)) ++result.blankedNames;
-        objectNames.push_back(nameOrNumber(name, object + 1));
-    }
+    std::vector<int> position(order.size());
+    for (std::size_t object = 0; object < order.size(); ++object)
+        position[static_cast<std::size_t>(order[object])] = static_cast<int>(object);
     Names names;
+    std::vector<std::string> objectNames = objectNamesIn(order, result.blankedNames);
+    // Who is kept first, so that the matrix is made at its size once.
+    std::vector<Placed> placed;
+    std::size_t kept = 0;
+    for (int person = 0; person < people(); ++person) {
+        placed.push_back(placedBy(person, position));
+        if (placed.back().firstTwice < 0 && placed.back().sorted >= 2) ++kept;
+    }
+    std::vector<double> rows;
+    rows.reserve(kept * static_cast<std::size_t>(p));
     PileLabelTable labels;
     for (int person = 0; person < people(); ++person) {
         std::vector<int32_t> cells;
         cells.swap(cells_m[static_cast<std::size_t>(person)]);
-        std::unique_ptr<Row> row(new Row);
-        row->reserve(p);
-        int sorted = 0, firstTwice = -1;
-        for (int object = 0; object < p; ++object) {
-            const std::size_t at = static_cast<std::size_t>(order[static_cast<std::size_t>(object)]);
-            const int32_t cell = at < cells.size() ? cells[at] : 0;
-            if (cell == twoPiles_c && firstTwice < 0) firstTwice = object;
-            if (cell > 0) ++sorted;
-            row->addItem(cell > 0 ? static_cast<double>(cell) : notSorted_c);
-        }
         std::string& given = personNames_m[static_cast<std::size_t>(person)];
         if (blankName(given)) ++result.blankedNames;
         // Numbered as a row of the matrix when kept, by the file's order
         // when left out.
-        const std::string name = nameOrNumber(given, person + 1);
-        if (firstTwice >= 0) {
-            result.leftOut.push_back(
-                {name, "'" + objectNames[static_cast<std::size_t>(firstTwice)] + "' in two piles"});
+        const Placed& was = placed[static_cast<std::size_t>(person)];
+        if (was.firstTwice >= 0 || was.sorted < 2) {
+            const std::string reason =
+                was.firstTwice >= 0 ? "'" + objectNames[static_cast<std::size_t>(was.firstTwice)] + "' in two piles"
+                                    : "fewer than two objects sorted";
+            result.leftOut.push_back({nameOrNumber(given, person + 1), reason});
             continue;
         }
-        if (sorted < 2) {
-            result.leftOut.push_back({name, "fewer than two objects sorted"});
-            continue;
+        const std::size_t start = rows.size();
+        for (int object = 0; object < p; ++object) {
+            const std::size_t at = static_cast<std::size_t>(order[static_cast<std::size_t>(object)]);
+            const int32_t cell = at < cells.size() ? cells[at] : 0;
+            rows.push_back(cell > 0 ? static_cast<double>(cell) : notSorted_c);
         }
-        labels.people.push_back(pileLabelsOf(*row, pileTextsOfPerson_m[static_cast<std::size_t>(person)]));
-        result.pdf->addRow(std::move(row));
-        const std::string kept = nameOrNumber(given, static_cast<int>(names.people.size()) + 1);
-        const int piles = pilesOfPerson_m[static_cast<std::size_t>(person)];
-        if (piles == 1) result.onePile.push_back(kept);
-        if (piles == sorted) result.pilesAlone.push_back(kept);
-        if (sorted < p) {
-            result.leastSorted = result.partial == 0 ? sorted : std::min(result.leastSorted, sorted);
-            result.mostSorted = std::max(result.mostSorted, sorted);
-            ++result.partial;
-        }
-        names.people.push_back(kept);
+        labels.people.push_back(
+            pileLabelsOf(rows.data() + start, p, pileTextsOfPerson_m[static_cast<std::size_t>(person)]));
+        names.people.push_back(nameOrNumber(given, static_cast<int>(names.people.size()) + 1));
+        count(result, names.people[names.people.size() - 1], person, was.sorted);
     }
+    result.pdf.reset(kept > 0 ? new Matrix(static_cast<int>(kept), p, std::move(rows)) : new Matrix);
     names.objects = std::move(objectNames);
     result.pdf->setNames(std::move(names));
     if (!labels.people.empty()) {

@@ -62,6 +62,17 @@ private:
     // number, else in the order they came: order[k] is the object that
     // becomes object k.
     std::vector<int> objectOrder() const;
+    // What a person placed: how many objects, and the first (position[k]
+    // being the place of object k in the matrix) put into two piles.
+    struct Placed {
+        int sorted = 0;
+        int firstTwice = -1;
+    };
+    Placed placedBy(int person, const std::vector<int>& position) const;
+    // The objects' names in that order, blanked and numbered where empty.
+    std::vector<std::string> objectNamesIn(const std::vector<int>& order, int& blanked);
+    // Counts a person kept (so named) in the result's tallies.
+    void count(Result& result, const std::string& kept, int person, int sorted) const;
 
     std::vector<std::string> personNames_m;
     std::vector<std::string> objectNames_m;
