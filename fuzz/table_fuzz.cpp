@@ -129,6 +129,49 @@ bool plainNumber(const std::string& f, double& value) {
     return true;
 }
 
+// The cards in the order of their ids when all are whole numbers, else as
+// they came (insertion sort: stable, as the reader's order is).
+std::vector<std::size_t> orderOfIds(const std::vector<std::string>& cards) {
+    std::vector<std::size_t> byId(cards.size());
+    std::vector<long long> ids;
+    for (std::size_t c = 0; c < cards.size(); ++c) {
+        byId[c] = c;
+        const std::string& id = cards[c];
+        bool whole = !id.empty();
+        for (std::size_t i = 0; i < id.size(); ++i)
+            whole = whole && ((id[i] >= '0' && id[i] <= '9') || (i == 0 && id[i] == '-' && id.size() > 1));
+        errno = 0;
+        const long long value = std::strtoll(id.c_str(), nullptr, 10);
+        if (whole && errno != ERANGE) ids.push_back(value);
+    }
+    if (ids.size() == cards.size())
+        for (std::size_t i = 1; i < byId.size(); ++i)
+            for (std::size_t j = i; j > 0 && ids[byId[j - 1]] > ids[byId[j]]; --j) std::swap(byId[j - 1], byId[j]);
+    return byId;
+}
+
+// A kept person's row: piles numbered in the order they first come in the
+// file, which is the order of that person's rows; 0 for a card not sorted.
+std::vector<int> rowOf(const std::vector<std::vector<std::string>>& rows, std::size_t person, std::size_t pileKey,
+                       const std::string& who, const std::vector<std::string>& piles,
+                       const std::vector<std::size_t>& byId) {
+    std::vector<std::string> order;
+    for (std::size_t r = 1; r < rows.size(); ++r)
+        if (rows[r][person] == who) {
+            const std::string& pile = rows[r][pileKey];
+            bool known = pile.empty();
+            for (const std::string& o : order) known = known || o == pile;
+            if (!known) order.push_back(pile);
+        }
+    std::vector<int> cells;
+    for (std::size_t c : byId) {
+        std::size_t k = 0;
+        while (k < order.size() && order[k] != piles[c]) ++k;
+        cells.push_back(piles[c].empty() ? 0 : static_cast<int>(k) + 1);
+    }
+    return cells;
+}
+
 // One row per card placed: ids tell cards (and piles) apart where there is
 // an id column, and the first label seen for a card names it.
 bool longModel(const std::vector<std::vector<std::string>>& rows, std::size_t width, Expected& out) {
@@ -178,22 +221,7 @@ bool longModel(const std::vector<std::vector<std::string>>& rows, std::size_t wi
             twice[a][c] = true;
     }
     if (cards.size() < 2) return true;
-    // Cards whose ids are all whole numbers go in the order of their ids.
-    std::vector<std::size_t> byId(cards.size());
-    std::vector<long long> ids;
-    for (std::size_t c = 0; c < cards.size(); ++c) {
-        byId[c] = c;
-        const std::string& id = cards[c];
-        bool whole = !id.empty();
-        for (std::size_t i = 0; i < id.size(); ++i)
-            whole = whole && ((id[i] >= '0' && id[i] <= '9') || (i == 0 && id[i] == '-' && id.size() > 1));
-        errno = 0;
-        const long long value = std::strtoll(id.c_str(), nullptr, 10);
-        if (whole && errno != ERANGE) ids.push_back(value);
-    }
-    if (ids.size() == cards.size())
-        for (std::size_t i = 1; i < byId.size(); ++i)
-            for (std::size_t j = i; j > 0 && ids[byId[j - 1]] > ids[byId[j]]; --j) std::swap(byId[j - 1], byId[j]);
+    const std::vector<std::size_t> byId = orderOfIds(cards);
     for (std::size_t a = 0; a < people.size(); ++a) {
         piles[a].resize(cards.size());
         twice[a].resize(cards.size());
@@ -207,24 +235,8 @@ bool longModel(const std::vector<std::vector<std::string>>& rows, std::size_t wi
             ++out.leftOut;
             continue;
         }
-        // A person's piles are numbered in the order they first come in
-        // the file, which is the order of that person's rows.
-        std::vector<std::string> order;
-        for (std::size_t r = 1; r < rows.size(); ++r)
-            if (rows[r][static_cast<std::size_t>(person)] == people[a]) {
-                const std::string& pile = rows[r][pileKey];
-                bool known = pile.empty();
-                for (const std::string& o : order) known = known || o == pile;
-                if (!known) order.push_back(pile);
-            }
-        std::vector<int> cells;
-        for (std::size_t c : byId) {
-            std::size_t k = 0;
-            while (k < order.size() && order[k] != piles[a][c]) ++k;
-            cells.push_back(piles[a][c].empty() ? 0 : static_cast<int>(k) + 1);
-        }
         out.people.push_back(people[a]);
-        out.rows.push_back(cells);
+        out.rows.push_back(rowOf(rows, static_cast<std::size_t>(person), pileKey, people[a], piles[a], byId));
     }
     out.ok = !out.rows.empty();
     for (std::size_t c : byId) out.objects.push_back(names[c].empty() ? cards[c] : names[c]);
@@ -240,10 +252,11 @@ void numberUnnamed(std::vector<std::string>& names) {
         if (names[k].empty()) names[k] = std::to_string(k + 1);
 }
 
-bool plainModel(const std::string& text, Expected& out) {
+// The rows of a plain table (its fields trimmed, empty rows skipped); false
+// for a text that is no plain table.
+bool plainRows(const std::string& text, std::vector<std::vector<std::string>>& rows) {
     for (char c : text)
         if (c != '\n' && (c < 0x20 || c > 0x7e || c == '"' || c == ';')) return false;
-    std::vector<std::vector<std::string>> rows;
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = text.find('\n', start);
@@ -261,30 +274,16 @@ bool plainModel(const std::string& text, Expected& out) {
         if (anything) rows.push_back(fields);
         start = end + 1;
     }
-    if (rows.empty()) return true;
-    const std::vector<std::string>& header = rows[0];
-    std::size_t width = 0;
-    for (std::size_t i = 0; i < header.size(); ++i)
-        if (!header[i].empty()) width = i + 1;
-    bool longRows = false, pileMissing = false;
-    {
-        bool person = false, card = false, pile = false;
-        for (std::size_t i = 0; i < width; ++i) {
-            const HeaderWord w = headerWord(header[i]);
-            person = person || w == HeaderWord::person;
-            card = card || w == HeaderWord::cardId || w == HeaderWord::cardLabel;
-            pile = pile || w == HeaderWord::pileId || w == HeaderWord::pileLabel;
-        }
-        longRows = person && card && pile;
-        pileMissing = person && card && !pile;
-    }
-    for (std::vector<std::string>& row : rows) row.resize(width);
-    if (longRows) return longModel(rows, width, out);
-    const std::size_t p = width - 1, n = rows.size() - 1;
+    return true;
+}
 
-    // A square table: the first column holds the header's names, the rows in
-    // any order (the k-th row of a name is the k-th column of that name). A
-    // table one row off is refused when every cell is a number.
+// A square table: the first column holds the header's names, the rows in
+// any order (the k-th row of a name is the k-th column of that name). A
+// table one row off is refused when every cell is a number. True when the
+// first column decides the table (out says how it reads).
+bool squareModel(const std::vector<std::vector<std::string>>& rows, std::size_t width, Expected& out) {
+    const std::vector<std::string>& header = rows[0];
+    const std::size_t p = width - 1, n = rows.size() - 1;
     std::vector<std::size_t> rowObject;
     std::vector<bool> taken(p, false);
     std::size_t outside = 0;
@@ -312,38 +311,42 @@ bool plainModel(const std::string& text, Expected& out) {
         if (numbers) return true;
     }
     const bool square = shaped && inHeader == p && outside == 0;
-    if (square) {
-        std::vector<double> cells(p * p, std::nan(""));
-        bool upper = true, lower = true;
-        for (std::size_t r = 0; r < p; ++r)
-            for (std::size_t c = 0; c < p; ++c) {
-                const std::string& f = rows[r + 1][c + 1];
-                if (f.empty() || noValue(f)) continue;
-                const std::size_t o = rowObject[r];
-                if (!plainNumber(f, cells[o * p + c])) return true;
-                if (c > o) upper = false;
-                if (c < o) lower = false;
-            }
-        for (std::size_t r = 0; r < p; ++r)
-            for (std::size_t c = 0; c < p; ++c) {
-                double& cell = cells[r * p + c];
-                if (r == c && std::isnan(cell)) cell = 0;
-                if ((upper && c > r) || (lower && !upper && c < r)) cell = cells[c * p + r];
-            }
-        for (std::size_t r = 0; r < p; ++r)
-            for (std::size_t c = 0; c < p; ++c)
-                if (std::isnan(cells[r * p + c]) != std::isnan(cells[c * p + r]) ||
-                    (!std::isnan(cells[r * p + c]) && cells[r * p + c] != cells[c * p + r]))
-                    return true;
-        if (p < 2) return true;
-        out.ok = out.square = true;
-        out.objects.assign(header.begin() + 1, header.end());
-        numberUnnamed(out.objects);
-        out.cells = cells;
-        return true;
-    }
+    if (!square) return false;
+    std::vector<double> cells(p * p, std::nan(""));
+    bool upper = true, lower = true;
+    for (std::size_t r = 0; r < p; ++r)
+        for (std::size_t c = 0; c < p; ++c) {
+            const std::string& f = rows[r + 1][c + 1];
+            if (f.empty() || noValue(f)) continue;
+            const std::size_t o = rowObject[r];
+            if (!plainNumber(f, cells[o * p + c])) return true;
+            if (c > o) upper = false;
+            if (c < o) lower = false;
+        }
+    for (std::size_t r = 0; r < p; ++r)
+        for (std::size_t c = 0; c < p; ++c) {
+            double& cell = cells[r * p + c];
+            if (r == c && std::isnan(cell)) cell = 0;
+            if ((upper && c > r) || (lower && !upper && c < r)) cell = cells[c * p + r];
+        }
+    for (std::size_t r = 0; r < p; ++r)
+        for (std::size_t c = 0; c < p; ++c)
+            if (std::isnan(cells[r * p + c]) != std::isnan(cells[c * p + r]) ||
+                (!std::isnan(cells[r * p + c]) && cells[r * p + c] != cells[c * p + r]))
+                return true;
+    if (p < 2) return true;
+    out.ok = out.square = true;
+    out.objects.assign(header.begin() + 1, header.end());
+    numberUnnamed(out.objects);
+    out.cells = cells;
+    return true;
+}
 
-    if (pileMissing) return true;
+// The wide layouts: objects down (the columns that describe people left
+// out) or people down.
+bool wideModel(const std::vector<std::vector<std::string>>& rows, std::size_t width, Expected& out) {
+    const std::vector<std::string>& header = rows[0];
+    const std::size_t p = width - 1;
     const HeaderWord first = headerWord(header[0]);
     const bool peopleDown = first == HeaderWord::person;
     if (!peopleDown && !header[0].empty() && first != HeaderWord::cardId && first != HeaderWord::cardLabel) return true;
@@ -405,6 +408,33 @@ bool plainModel(const std::string& text, Expected& out) {
     out.objects = objects;
     numberUnnamed(out.objects);
     return true;
+}
+
+bool plainModel(const std::string& text, Expected& out) {
+    std::vector<std::vector<std::string>> rows;
+    if (!plainRows(text, rows)) return false;
+    if (rows.empty()) return true;
+    const std::vector<std::string>& header = rows[0];
+    std::size_t width = 0;
+    for (std::size_t i = 0; i < header.size(); ++i)
+        if (!header[i].empty()) width = i + 1;
+    bool longRows = false, pileMissing = false;
+    {
+        bool person = false, card = false, pile = false;
+        for (std::size_t i = 0; i < width; ++i) {
+            const HeaderWord w = headerWord(header[i]);
+            person = person || w == HeaderWord::person;
+            card = card || w == HeaderWord::cardId || w == HeaderWord::cardLabel;
+            pile = pile || w == HeaderWord::pileId || w == HeaderWord::pileLabel;
+        }
+        longRows = person && card && pile;
+        pileMissing = person && card && !pile;
+    }
+    for (std::vector<std::string>& row : rows) row.resize(width);
+    if (longRows) return longModel(rows, width, out);
+    if (squareModel(rows, width, out)) return true;
+    if (pileMissing) return true;
+    return wideModel(rows, width, out);
 }
 
 bool sameCell(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
