@@ -206,8 +206,8 @@ std::string finiteOrUnsortedSortings(const Product& product, Matrix& m, ProductI
 }
 
 std::string pdfOrAggregate(const Product& product, Matrix& m, ProductInput& input) {
-    const std::vector<Need> needs = m.isAggregated() ? std::vector<Need>{square, finiteCells, variedCells}
-                                                     : std::vector<Need>{pdfData, finiteSortings};
+    const std::vector<Need> needs = m.isAggregated() ? std::vector<Need>{square, finiteOrMissingCells, variedCells}
+                                                     : std::vector<Need>{pdfData, finiteOrUnsortedSortings};
     for (Need need : needs) {
         std::string refusal = need(product, m, input);
         if (!refusal.empty()) return refusal;

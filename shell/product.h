@@ -72,8 +72,9 @@ std::string sortings(const Product& product, Matrix& m, ProductInput& input);
 std::string finiteSortings(const Product& product, Matrix& m, ProductInput& input);
 // As finiteSortings, but an object not sorted (NaN) passes.
 std::string finiteOrUnsortedSortings(const Product& product, Matrix& m, ProductInput& input);
-// A PDF matrix (as pdfData and finiteSortings) or an aggregate (as
-// square, finiteCells and variedCells); fills the sortings or the table.
+// A PDF matrix (as pdfData and finiteOrUnsortedSortings) or an aggregate
+// (as square, finiteOrMissingCells and variedCells); fills the sortings or
+// the table.
 std::string pdfOrAggregate(const Product& product, Matrix& m, ProductInput& input);
 // After pdfOrAggregate: at least 3 objects, refused in the product's act.
 std::string threeObjectsOfEither(const Product& product, Matrix& m, ProductInput& input);

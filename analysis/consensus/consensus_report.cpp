@@ -89,8 +89,9 @@ std::string agreementSection(const ConsensusResult& r) {
     out += line("Same-pile correlation", spread(r.correlation, n));
     if (r.uncorrelated > 0)
         out += "Warning: " + std::to_string(r.uncorrelated) +
-               " pairs of people have no same-pile correlation over the objects both sorted (one put them all in "
-               "one pile or each alone); it is taken as 0\n";
+               (r.uncorrelated == 1 ? " pair of people has" : " pairs of people have") +
+               " no same-pile correlation over the objects both sorted (one put them all in one pile or each "
+               "alone); it is taken as 0\n";
     const std::size_t w = labelWidth(r, 6);
     if (n <= listedPairsPeople_c) {
         out += "\n" + padRight("Person", w) + "  " + padRight("Person", w) + "  Adjusted Rand  Correlation\n";
@@ -164,15 +165,18 @@ std::string treeSumsText(const ConsensusResult& r) {
                       "; pairs were sorted by between " + std::to_string(r.pairFewest) + " and " +
                       std::to_string(r.pairMost) + " people\n";
     if (r.pairsFewSorters > 0)
-        out += "Warning: " + std::to_string(r.pairsFewSorters) + " pairs of objects were sorted by fewer than " +
+        out += "Warning: " + std::to_string(r.pairsFewSorters) +
+               (r.pairsFewSorters == 1 ? " pair of objects was" : " pairs of objects were") + " sorted by fewer than " +
                std::to_string(fewSorters_c) + " people\n";
     if (r.pairsUnsorted > 0) {
         std::string named;
         for (const auto& pair : r.firstUnsorted)
             named += (named.empty() ? "" : "; ") + r.names.objectLabel(pair.first + 1) + " and " +
                      r.names.objectLabel(pair.second + 1);
-        out += "Warning: " + std::to_string(r.pairsUnsorted) + " pairs of objects were sorted by nobody compared (" +
-               named + (r.pairsUnsorted > static_cast<long long>(r.firstUnsorted.size()) ? "; ..." : "") + ")\n";
+        out += "Warning: " + std::to_string(r.pairsUnsorted) +
+               (r.pairsUnsorted == 1 ? " pair of objects was" : " pairs of objects were") +
+               " sorted by nobody compared (" + named +
+               (r.pairsUnsorted > static_cast<long long>(r.firstUnsorted.size()) ? "; ..." : "") + ")\n";
     }
     return out;
 }
