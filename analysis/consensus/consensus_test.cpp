@@ -220,7 +220,7 @@ TEST(Consensus, PeopleAreComparedOverTheObjectsBothSorted) {
     const std::string report = consensusReport(r);
     EXPECT_NE(report.find("Objects sorted per person       3 lowest, 5.5 median, 8 highest\n"), std::string::npos)
         << report;
-    EXPECT_NE(report.find("Warning: 1 pairs of people have no same-pile correlation"), std::string::npos);
+    EXPECT_NE(report.find("Warning: 1 pair of people has no same-pile correlation"), std::string::npos);
     EXPECT_NE(report.find("pairs were sorted by between 1 and 4 people\n"), std::string::npos) << report;
     const std::string csv = peopleCsv(r);
     EXPECT_EQ(csv.substr(0, 54), "person,label,piles,sorted,mean_ari,competence\n1,1,3,6,");
