@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <numeric>
 
-#include "analysis/scaling/scaling.h"
 #include "base/interruption.h"
 
 namespace scaling {
@@ -60,19 +58,3 @@ void divideByWeights(const Data& data, int dims, std::vector<double>& b) {
 }
 
 }  // namespace scaling
-
-std::optional<std::pair<int, int>> unjoinedObjects(const SquareTable& table) {
-    const int p = table.objects;
-    std::vector<int> parent(static_cast<std::size_t>(std::max(p, 0)));
-    std::iota(parent.begin(), parent.end(), 0);
-    auto root = [&](int i) {
-        while (parent[i] != i) i = parent[i] = parent[parent[i]];
-        return i;
-    };
-    for (int r = 1; r < p; ++r)
-        for (int c = 0; c < r; ++c)
-            if (!std::isnan(table.at(r, c))) parent[root(r)] = root(c);
-    for (int i = 1; i < p; ++i)
-        if (root(i) != root(0)) return std::make_pair(0, i);
-    return std::nullopt;
-}

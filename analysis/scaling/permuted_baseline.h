@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "analysis/scaling/ranked_pairs.h"
-#include "analysis/scaling/scaling.h"
+#include "analysis/scaling/scaling_result.h"
 
 namespace scaling {
 

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analysis/scaling/pair_graph.h"
-
 namespace scaling {
 
 Data prepare(const SquareTable& table) {
@@ -40,7 +38,6 @@ Data prepare(const SquareTable& table) {
         const std::size_t n = static_cast<std::size_t>(p);
         data.valued.assign(n * n, 0);
         for (const Pair& q : data.initial) data.valued[q.a * n + q.b] = data.valued[q.b * n + q.a] = 1;
-        data.factor = weightsFactor(p, data.initial);
     }
     return data;
 }

@@ -12,6 +12,7 @@
 #include "analysis/scaling/line_fit.h"
 #include "analysis/scaling/monotone_regression.h"
 #include "analysis/scaling/normalisation.h"
+#include "analysis/scaling/pair_graph.h"
 #include "analysis/scaling/permuted_baseline.h"
 #include "analysis/scaling/ranked_pairs.h"
 #include "analysis/scaling/starts.h"
@@ -137,7 +138,9 @@ ScalingResult scale(const SquareTable& table) {
     result.names = table.names;
     if (p < 3) return trivial(table, std::move(result));
     std::optional<Progress> progress(std::in_place, "Scaling: putting the pairs in order", 0);
-    const Data data = prepare(table);
+    Data data = prepare(table);
+    // Pairs without a value weigh 0 in every Guttman transform.
+    if (data.missing > 0) data.factor = weightsFactor(p, data.initial);
     const std::size_t threads = threadsFor(data);
     progress.emplace("Scaling: the classical start", 0);
     const std::vector<double> classical = classicalStart(data, threads);
