@@ -1,6 +1,7 @@
 #ifndef KORUVEX_ANALYSIS_GROUPS_STUDY_SIMILARITY_H
 #define KORUVEX_ANALYSIS_GROUPS_STUDY_SIMILARITY_H
 
+#include <cstdint>
 #include <vector>
 
 #include "matrix/names.h"
@@ -37,6 +38,11 @@ struct StudySimilarity {
     // The dissimilarity of the tree's value v.
     double dissimilarityOf(double v) const { return treeScale * v + treeOffset; }
 };
+
+// Of the counts below the diagonal (p x p, row by row) of how many people
+// sorted both objects of a pair and how many of them put both in one pile.
+StudySimilarity similarityOfCounts(int p, int people, const NameList& names, const std::vector<std::uint32_t>& together,
+                                   const std::vector<std::uint32_t>& sorted);
 
 // Stops early, with Ctrl-C, at a person (the caller throws the result away).
 StudySimilarity similarityOfSortings(const SortingTable& sortings);
