@@ -230,7 +230,7 @@ std::string threePeople(const Product& product, Matrix&, ProductInput& input) {
     const int people = input.sortings.people;
     if (people >= 3) return "";
     return matrixCalled(input) + " has " + std::to_string(people) + (people == 1 ? " person" : " people") +
-           threeWanted(product);
+           " - cannot " + product.act + " with fewer than 3\n";
 }
 
 std::string threePeopleSorted(const Product& product, Matrix&, ProductInput& input) {

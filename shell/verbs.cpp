@@ -160,25 +160,26 @@ const std::vector<Action> actions = {
              {".groups.csv", ".groups.svg", ".piles.csv"},
              std::nullopt},
             Cost::heavy),
-    product("stability",
-            {"stability",
-             "judge its stability",
-             "Judging the stability of",
-             {need::sortings, need::pdfData, need::finiteOrUnsortedSortings, need::threeObjects, need::threePeople},
-             [](const ProductInput& in) {
-                 const StabilityResult result = stabilityOf(in.sortings, usableCores());
-                 if (interrupted()) return ProductOutput{};
-                 ProductOutput made{stabilityReport(result),
-                                    {textFile(supportCsv(result)), textFile(cardsCsv(result)),
-                                     textFile(sampleSizeCsv(result)), textFile(stabilitySvg(result))}};
-                 // Without a map there is no ellipses picture, the last of the row's.
-                 const std::string ellipses = ellipsesSvg(result);
-                 if (!ellipses.empty()) made.files.push_back(textFile(ellipses));
-                 return made;
-             },
-             {".support.csv", ".cards.csv", ".samplesize.csv", ".stability.svg", ".ellipses.svg"},
-             std::nullopt},
-            Cost::heavy),
+    product(
+        "stability",
+        {"stability analysis",
+         "judge its stability",
+         "Judging the stability of",
+         {need::sortings, need::pdfData, need::finiteOrUnsortedSortings, need::threeObjectsOfEither, need::threePeople},
+         [](const ProductInput& in) {
+             const StabilityResult result = stabilityOf(in.sortings, usableCores());
+             if (interrupted()) return ProductOutput{};
+             ProductOutput made{stabilityReport(result),
+                                {textFile(supportCsv(result)), textFile(cardsCsv(result)),
+                                 textFile(sampleSizeCsv(result)), textFile(stabilitySvg(result))}};
+             // Without a map there is no ellipses picture, the last of the row's.
+             const std::string ellipses = ellipsesSvg(result);
+             if (!ellipses.empty()) made.files.push_back(textFile(ellipses));
+             return made;
+         },
+         {".support.csv", ".cards.csv", ".samplesize.csv", ".stability.svg", ".ellipses.svg"},
+         std::nullopt},
+        Cost::heavy),
 };
 
 void Action::apply(Session& shell, std::string& name_p, MatrixPointer& entry) const {

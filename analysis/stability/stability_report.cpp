@@ -59,9 +59,9 @@ std::string groupLines(const StabilityResult& r) {
     const TreeCut* cut = r.cut();
     if (!cut) return "\nNo cut of the tree is suggested: no group or object stability\n";
     std::string out = "\nStability of the " + std::to_string(cut->k) +
-                      " groups of the suggested cut: the mean over the resamples of the largest Jaccard\n"
-                      "similarity with a group of the resample's cut into " +
-                      std::to_string(cut->k) + " (Hennig: below 0.5 a group dissolves, above 0.75 it is stable)\n";
+                      " groups of the suggested cut: the mean over the resamples of each\n"
+                      "group's largest Jaccard similarity with a group of the resample's cut into " +
+                      std::to_string(cut->k) + "\n(Hennig: below 0.5 a group dissolves, above 0.75 it is stable)\n";
     out += "  Group  Objects  Stability\n";
     for (int g = 1; g <= cut->k; ++g) {
         const long size = std::count(cut->group.begin(), cut->group.end(), g);
@@ -73,7 +73,7 @@ std::string groupLines(const StabilityResult& r) {
     if (others > 0)
         out += std::to_string(others) + " of the " + std::to_string(r.bootstrap.resamples) +
                " resample trees have no level of exactly " + std::to_string(cut->k) +
-               " clusters: each is cut at its last level that leaves more\n";
+               " clusters:\neach is cut at its last level that leaves more\n";
     std::vector<int> order(static_cast<std::size_t>(r.objects));
     std::iota(order.begin(), order.end(), 0);
     const std::vector<double>& stability = r.bootstrap.objectStability;
@@ -121,9 +121,9 @@ std::string mapLines(const StabilityResult& r) {
     const MapConfidence& m = r.map;
     if (!m.mapped) return "\nNo map: the study's pairs with a value do not join every object, or are all alike\n";
     std::string out = "\nThe map: nonmetric scaling of the study in two dimensions, stress-1 " +
-                      fixedText(m.stress, 4) + "; " + std::to_string(m.maps) +
-                      " resamples scaled\nfrom it as their start and fitted to it by" +
-                      " Procrustes; each object's 95% ellipse from the covariance of its\npositions\n";
+                      fixedText(m.stress, 4) + "\n" + std::to_string(m.maps) +
+                      " resamples scaled from it as their start and fitted to it by Procrustes;\n"
+                      "each object's 95% ellipse drawn from the covariance of its positions\n";
     if (m.maps < 2) out += "Too few resamples could be scaled to draw an ellipse\n";
     return out;
 }
@@ -133,8 +133,8 @@ std::string mapLines(const StabilityResult& r) {
 std::string stabilityReport(const StabilityResult& r) {
     std::string out = "Stability of " + std::to_string(r.objects) + " objects sorted by " + peopleText(r.people) + "\n";
     out += "Seed " + std::to_string(r.seed) + ": " + std::to_string(r.bootstrap.resamples) +
-           " resamples of the people drawn with replacement, each tree built as groups builds it\n"
-           "(average linkage of 1 - s)\n";
+           " resamples of the people, drawn with replacement\n"
+           "Each resample's tree: average linkage of 1 - s, as groups builds it, cut into the suggested k\n";
     const TreeCut* cut = r.cut();
     if (cut)
         out += "Suggested cut: " + std::to_string(cut->k) +
@@ -155,7 +155,7 @@ std::string supportCsv(const StabilityResult& r) {
                 labels += (m ? "; " : "") + r.label(f.members[m]);
             }
             out += std::to_string(level + 1) + "," + exactText(tree.levels[level].value) + "," + members + "," +
-                   csvField(labels) + "," + exactText(r.bootstrap.support[c++]) + "\n";
+                   csvField(labels) + "," + fixedText(r.bootstrap.support[c++], 3) + "\n";
         }
     return out;
 }
@@ -168,7 +168,7 @@ std::string cardsCsv(const StabilityResult& r) {
     for (int o = 0; o < r.objects; ++o) {
         out += std::to_string(o + 1) + "," + csvField(r.label(o + 1)) + ",";
         if (cut)
-            out += std::to_string(cut->group[o]) + "," + exactText(r.bootstrap.objectStability[o]);
+            out += std::to_string(cut->group[o]) + "," + fixedText(r.bootstrap.objectStability[o], 3);
         else
             out += ",";
         if (m.mapped)

@@ -25,7 +25,7 @@ std::string styles(int groups) {
                "; }\ncircle.g" + n + " { fill: " + c + "; }\n";
     }
     out +=
-        "text.support { font-size: 9px; fill: #555555; }\n"
+        "text.support { font-size: 9px; fill: #555555; paint-order: stroke; stroke: #ffffff; stroke-width: 2px; }\n"
         "ellipse { fill-opacity: 0.12; stroke-width: 0.8; stroke-opacity: 0.7; }\n"
         "line.level { stroke: #c0392b; stroke-width: 1; stroke-dasharray: 5 3; }\n"
         "path.band { fill: #1a4f8b; fill-opacity: 0.18; stroke: none; }\n"
