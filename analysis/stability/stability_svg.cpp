@@ -140,7 +140,8 @@ std::string sampleSizeCurve(const StabilityResult& r, double left, double top) {
         const int reached = level < 0.925 ? s.reaches90 : s.reaches95;
         const std::string text =
             fixedText(level, 2) + (reached ? ": " + std::to_string(reached) + " people" : ": not reached");
-        out += svgText(left + size - 4, yOf(level) + (level < 0.925 ? 13 : -4), text, "end");
+        // At the left, where the curve is still low.
+        out += svgText(left + 4, yOf(level) + (level < 0.925 ? 13 : -4), text, "start");
         if (reached)
             out += "<circle cx=\"" + svgNumber(xOf(reached)) + "\" cy=\"" + svgNumber(yOf(level)) +
                    "\" r=\"3.5\" fill=\"#c0392b\"/>\n";
