@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <exception>
 #include <thread>
 #include <vector>
+
+#include "base/allocation_failure.h"
 
 // The one way work is spread over threads. How many may run is decided
 // here (the cores this process may use, and the memory their workspaces
@@ -23,13 +26,27 @@ std::size_t usableCores();
 std::size_t threadsAllowed(std::size_t most, std::size_t workspaceBytes = 0, std::size_t budget = 0);
 
 // Calls worker(t) for every t below threads, side by side; the calling
-// thread is worker 0.
+// thread is worker 0. Memory running out on any of them is as on the
+// calling thread (base/allocation_failure.h): where it throws, the first
+// exception of any worker is thrown here once every worker has ended.
 template <typename Worker>
 void onThreads(std::size_t threads, Worker worker) {
+    const bool throws = allocationFailureThrows();
+    std::vector<std::exception_ptr> failed(threads);
+    auto run = [&](std::size_t t) {
+        const AllocationFailureThrows refusable(throws && t > 0);
+        try {
+            worker(t);
+        } catch (...) {
+            failed[t] = std::current_exception();
+        }
+    };
     std::vector<std::thread> pool;
-    for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(worker, t);
-    worker(std::size_t(0));
+    for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(run, t);
+    run(0);
     for (std::thread& t : pool) t.join();
+    for (const std::exception_ptr& e : failed)
+        if (e) std::rethrow_exception(e);
 }
 
 // Calls task(i, workspace) for every i below count on up to threads

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 
+#include <atomic>
 #include <mutex>
+#include <new>
 #include <set>
 #include <thread>
 #include <utility>
@@ -101,6 +103,31 @@ TEST(ThreadPool, SideBySideSharesTheThreadsOrRunsBothOnAll) {
         EXPECT_EQ(first, c.firstGets) << c.threads << " " << c.first;
         EXPECT_EQ(second, c.secondGets) << c.threads << " " << c.first;
     }
+}
+
+// Work that can be refused when memory runs out stays so on every thread
+// of its loops, and memory running out on one of them reaches the caller
+// once all have ended, instead of ending the program.
+TEST(ThreadPool, MemoryRunningOutOnAWorkerReachesTheCaller) {
+    std::atomic<int> throwing(0), ended(0);
+    bool caught = false;
+    {
+        const AllocationFailureThrows refusable;
+        try {
+            onThreads(4, [&](std::size_t t) {
+                if (allocationFailureThrows()) ++throwing;
+                ++ended;
+                if (t == 2) throw std::bad_alloc();
+            });
+        } catch (const std::bad_alloc&) {
+            caught = true;
+        }
+    }
+    EXPECT_TRUE(caught);
+    EXPECT_EQ(throwing.load(), 4);
+    EXPECT_EQ(ended.load(), 4);
+    // Outside such work a worker's allocations end the program as before.
+    onThreads(3, [&](std::size_t) { EXPECT_FALSE(allocationFailureThrows()); });
 }
 
 }  // namespace

@@ -5,13 +5,12 @@
 #include <cstdio>
 #include <new>
 
+#include "base/allocation_failure.h"
+
 namespace {
 
-// How deep this thread is in runWithinMemory().
-thread_local int refusable = 0;
-
 void onFailedAllocation() {
-    if (refusable > 0) throw std::bad_alloc();
+    if (allocationFailureThrows()) throw std::bad_alloc();
     outOfMemory();
 }
 
@@ -27,10 +26,7 @@ void outOfMemory() {
 void installOutOfMemoryHandler() { std::set_new_handler(onFailedAllocation); }
 
 bool runWithinMemory(const std::function<void()>& work) {
-    struct Depth {
-        Depth() { ++refusable; }
-        ~Depth() { --refusable; }
-    } depth;
+    const AllocationFailureThrows refusable;
     try {
         work();
         return true;

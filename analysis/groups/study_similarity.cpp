@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "base/progress.h"
 
@@ -68,7 +69,10 @@ StudySimilarity similarityOfSortings(const SortingTable& sortings) {
             }
         }
     }
-    return similarityOfCounts(p, sortings.people, sortings.names.objects, together, sorted);
+    StudySimilarity result = similarityOfCounts(p, sortings.people, sortings.names.objects, together, sorted);
+    result.sortedBoth = std::move(sorted);
+    result.together = std::move(together);
+    return result;
 }
 
 StudySimilarity similarityOfTable(const SquareTable& table) {

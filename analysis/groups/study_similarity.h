@@ -27,6 +27,10 @@ struct StudySimilarity {
     NameList names;
     std::vector<double> s;  // p x p, row-major, symmetric; 1 on the diagonal
     bool missingPairs = false;
+    // Of the sortings, for a pair a > b at [a * p + b] (0 elsewhere): how
+    // many people sorted both objects, and how many of them put the two in
+    // one pile. Empty for a square table.
+    std::vector<std::uint32_t> sortedBoth, together;
     SquareTable tree;
     // A value of the tree's table as the dissimilarity 1 - s it stands for:
     // treeScale * value + treeOffset.
@@ -40,7 +44,8 @@ struct StudySimilarity {
 };
 
 // Of the counts below the diagonal (p x p, row by row) of how many people
-// sorted both objects of a pair and how many of them put both in one pile.
+// sorted both objects of a pair and how many of them put both in one pile;
+// the result keeps neither (sortedBoth and together are left empty).
 StudySimilarity similarityOfCounts(int p, int people, const NameList& names, const std::vector<std::uint32_t>& together,
                                    const std::vector<std::uint32_t>& sorted);
 
