@@ -25,6 +25,9 @@ std::mutex drawing_p;
 std::vector<const Progress*> alive_p;
 std::size_t shownLength_p = 0;
 
+// QuietProgress objects alive on this thread.
+thread_local int quiet_p = 0;
+
 // The terminal's width in columns: from the terminal itself, else COLUMNS,
 // else 80.
 std::size_t terminalWidth() {
@@ -67,9 +70,13 @@ void erase(std::size_t width) {
 
 void showProgressOn(std::FILE* terminal) { terminal_p = terminal; }
 
+QuietProgress::QuietProgress() { ++quiet_p; }
+
+QuietProgress::~QuietProgress() { --quiet_p; }
+
 Progress::Progress(std::string what, std::size_t total, std::string unit, std::string bestName)
     : what_m(std::move(what)), unit_m(std::move(unit)), bestName_m(std::move(bestName)), total_m(total), best_m(0) {
-    if (terminal_p == nullptr) return;
+    if (terminal_p == nullptr || quiet_p > 0) return;
     {
         std::lock_guard<std::mutex> lock(drawing_p);
         alive_p.push_back(this);

@@ -53,6 +53,17 @@ private:
     std::thread ticker_m;  // redraws the line; none without a terminal
 };
 
+// While one lives, a Progress made on the same thread shows nothing and
+// starts no thread: for the pieces of a larger job run many times on its
+// workers, whose own line counts them.
+class QuietProgress {
+public:
+    QuietProgress();
+    QuietProgress(const QuietProgress&) = delete;
+    QuietProgress& operator=(const QuietProgress&) = delete;
+    ~QuietProgress();
+};
+
 // Where progress lines go: a terminal (the shell passes standard error when
 // its input and standard error are terminals); null shows none.
 void showProgressOn(std::FILE* terminal);

@@ -228,6 +228,13 @@ std::string threeObjects(const Product& product, Matrix&, ProductInput& input) {
     return matrixCalled(input) + " has " + std::to_string(objects) + " objects" + threeWanted(product);
 }
 
+std::string threePeople(const Product& product, Matrix&, ProductInput& input) {
+    const int people = input.sortings.people;
+    if (people >= 3) return "";
+    return matrixCalled(input) + " has " + std::to_string(people) + (people == 1 ? " person" : " people") +
+           " - cannot " + product.act + " with fewer than 3\n";
+}
+
 std::string threePeopleSorted(const Product& product, Matrix&, ProductInput& input) {
     const int people = peopleCompared(input.sortings);
     if (people >= 3) return "";

@@ -80,6 +80,8 @@ std::string pdfOrAggregate(const Product& product, Matrix& m, ProductInput& inpu
 std::string threeObjectsOfEither(const Product& product, Matrix& m, ProductInput& input);
 // After finiteSortings: at least 3 objects.
 std::string threeObjects(const Product& product, Matrix& m, ProductInput& input);
+// After finiteSortings: at least 3 people, refused in the product's act.
+std::string threePeople(const Product& product, Matrix& m, ProductInput& input);
 // After finiteSortings: at least 3 people who use more than one pile and
 // fewer piles than objects.
 std::string threePeopleSorted(const Product& product, Matrix& m, ProductInput& input);

@@ -354,6 +354,40 @@ TEST_F(TerminalTest, CtrlCStopsALongScaleAndKeepsTheSession) {
     EXPECT_EQ(files, std::set<std::string>{"study.txt"});
 }
 
+// Ctrl-C while a stability analysis works through its resamples: their line is
+// shown, not hidden by the trees built on the workers, and no file is made.
+TEST_F(TerminalTest, CtrlCStopsTheStabilityOfAStudy) {
+    {
+        std::ofstream study(work_m / "study.txt");
+        Generator random(54321);
+        for (int person = 0; person < 150; ++person) {
+            for (int object = 0; object < 400; ++object) study << 1 + random.next() % 8 << ' ';
+            study << '\n';
+        }
+    }
+    TerminalSession session(home_m, work_m, [] {
+        char program[] = KORUVEX_PROGRAM;
+        char* argv[] = {program, nullptr};
+        execv(program, argv);
+        return 127;
+    });
+    ASSERT_TRUE(session.started());
+    int prompts = 0;
+    for (const char* line : {"input\n1\n1\nstudy.txt\n", "study.txt->stability\n"}) {
+        ASSERT_TRUE(session.waitForPrompt("koruvex> ", ++prompts)) << session.output();
+        session.type(line);
+    }
+    ASSERT_TRUE(session.waitFor("Stability: ")) << session.output();
+    session.type("\x03");
+    ASSERT_TRUE(session.waitFor("Interrupted\r\n")) << session.output();
+    ASSERT_TRUE(session.waitForPrompt("koruvex> ", ++prompts)) << session.output();
+    session.type("exit\nn\n");
+    EXPECT_EQ(session.finish(), 0) << session.output();
+    std::set<std::string> files;
+    for (const auto& entry : fs::directory_iterator(work_m)) files.insert(entry.path().filename().string());
+    EXPECT_EQ(files, std::set<std::string>{"study.txt"});
+}
+
 // Ctrl-C typed while show prints a large set and a large sum, and while
 // the heat map of 3000 objects is drawn. The test reads nothing between
 // the first line of a show and the Ctrl-C, so what follows that line is

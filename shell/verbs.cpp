@@ -9,10 +9,12 @@
 #include "analysis/groups/groups.h"
 #include "analysis/heatmap/heat_map.h"
 #include "analysis/scaling/scaling.h"
+#include "analysis/stability/stability.h"
 #include "analysis/workbook/workbook.h"
 #include "analysis/workbook/workbook_xlsx.h"
 #include "base/interruption.h"
 #include "base/output_file.h"
+#include "base/thread_pool.h"
 #include "export/export.h"
 #include "shell/commands.h"
 #include "shell/memory_refusal.h"
@@ -190,6 +192,26 @@ const std::vector<Action> actions = {
              std::nullopt,
              [](const Matrix& m) -> std::uint64_t { return m.isAggregated() ? 0 : consensusNeeds(m); }},
             Cost::heavy),
+    product(
+        "stability",
+        {"stability analysis",
+         "judge its stability",
+         "Judging the stability of",
+         {need::sortings, need::pdfData, need::finiteOrUnsortedSortings, need::threeObjectsOfEither, need::threePeople},
+         [](const ProductInput& in) {
+             const StabilityResult result = stabilityOf(in.sortings, usableCores());
+             if (interrupted()) return ProductOutput{};
+             ProductOutput made{stabilityReport(result),
+                                {textFile(supportCsv(result)), textFile(cardsCsv(result)),
+                                 textFile(sampleSizeCsv(result)), textFile(stabilitySvg(result))}};
+             // Without a map there is no ellipses picture, the last of the row's.
+             const std::string ellipses = ellipsesSvg(result);
+             if (!ellipses.empty()) made.files.push_back(textFile(ellipses));
+             return made;
+         },
+         {".support.csv", ".cards.csv", ".samplesize.csv", ".stability.svg", ".ellipses.svg"},
+         std::nullopt},
+        Cost::heavy),
 };
 
 void Action::apply(Session& shell, std::string& name_p, MatrixPointer& entry) const {

@@ -77,4 +77,8 @@ std::string pilesCsv(const GroupsResult& result);
 // first name beside its bracket, the suggested cut as a line.
 std::string groupsSvg(const GroupsResult& result);
 
+// The colour of group g (1-based) in the pictures, as "#rrggbb"; twelve
+// told apart on screen and paper, then again from the first.
+std::string groupColour(int group);
+
 #endif

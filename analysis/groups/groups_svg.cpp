@@ -19,7 +19,13 @@ constexpr double rowHeight_c = labelFontSize_c + 4;
 constexpr double treeWidth_c = 360;
 constexpr double top_c = 50;
 
-std::string colourOf(int group) { return groupColours_c[(group - 1) % colours_c]; }
+}  // namespace
+
+std::string groupColour(int group) { return groupColours_c[(group - 1) % colours_c]; }
+
+namespace {
+
+std::string colourOf(int group) { return groupColour(group); }
 
 // The classes g1, g2, ... that colour a group's leaves and bracket.
 std::string groupStyles(int groups) {

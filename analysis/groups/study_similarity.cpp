@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "base/progress.h"
 
@@ -13,13 +14,46 @@ const double noValue_c = std::numeric_limits<double>::quiet_NaN();
 
 }  // namespace
 
-StudySimilarity similarityOfSortings(const SortingTable& sortings) {
-    const int p = sortings.objects;
+StudySimilarity similarityOfCounts(int p, int people, const NameList& names, const std::vector<std::uint32_t>& together,
+                                   const std::vector<std::uint32_t>& sorted) {
     const std::size_t n = static_cast<std::size_t>(p);
     StudySimilarity result;
     result.objects = p;
-    result.people = sortings.people;
-    result.names = sortings.names.objects;
+    result.people = people;
+    result.names = names;
+    result.s.assign(n * n, 1.0);
+    bool evenly = true;
+    for (std::size_t a = 1; a < n; ++a)
+        for (std::size_t b = 0; b < a; ++b) {
+            const std::uint32_t both = sorted[a * n + b];
+            const double s = both ? static_cast<double>(together[a * n + b]) / both : noValue_c;
+            result.s[a * n + b] = result.s[b * n + a] = s;
+            result.missingPairs = result.missingPairs || both == 0;
+            evenly = evenly && both == sorted[n];
+        }
+    result.tree.objects = p;
+    result.tree.proximity = true;
+    result.tree.names = result.names;
+    if (evenly && p >= 2) {
+        // Whole counts, as the M1 sum holds them: its tree exactly.
+        std::vector<double> counts(n * n, 0.0);
+        for (std::size_t a = 1; a < n; ++a)
+            for (std::size_t b = 0; b < a; ++b) counts[a * n + b] = counts[b * n + a] = together[a * n + b];
+        result.tree.cells = std::move(counts);
+        const double everyone = sorted[n];
+        result.treeScale = -1 / everyone;
+        result.treeOffset = 1;
+    } else {
+        result.tree.cells = result.s;
+        result.treeScale = -1;
+        result.treeOffset = 1;
+    }
+    return result;
+}
+
+StudySimilarity similarityOfSortings(const SortingTable& sortings) {
+    const int p = sortings.objects;
+    const std::size_t n = static_cast<std::size_t>(p);
     // Below the diagonal: how many people sorted both, and put them together.
     std::vector<std::uint32_t> sorted(n * n, 0), together(n * n, 0);
     std::vector<double> row(n);
@@ -35,33 +69,7 @@ StudySimilarity similarityOfSortings(const SortingTable& sortings) {
             }
         }
     }
-    result.s.assign(n * n, 1.0);
-    bool evenly = true;
-    for (std::size_t a = 1; a < n; ++a)
-        for (std::size_t b = 0; b < a; ++b) {
-            const std::uint32_t people = sorted[a * n + b];
-            const double s = people ? static_cast<double>(together[a * n + b]) / people : noValue_c;
-            result.s[a * n + b] = result.s[b * n + a] = s;
-            result.missingPairs = result.missingPairs || people == 0;
-            evenly = evenly && people == sorted[n];
-        }
-    result.tree.objects = p;
-    result.tree.proximity = true;
-    result.tree.names = result.names;
-    if (evenly && p >= 2) {
-        // Whole counts, as the M1 sum holds them: its tree exactly.
-        std::vector<double> counts(n * n, 0.0);
-        for (std::size_t a = 1; a < n; ++a)
-            for (std::size_t b = 0; b < a; ++b) counts[a * n + b] = counts[b * n + a] = together[a * n + b];
-        result.tree.cells = std::move(counts);
-        const double people = sorted[n];
-        result.treeScale = -1 / people;
-        result.treeOffset = 1;
-    } else {
-        result.tree.cells = result.s;
-        result.treeScale = -1;
-        result.treeOffset = 1;
-    }
+    StudySimilarity result = similarityOfCounts(p, sortings.people, sortings.names.objects, together, sorted);
     result.sortedBoth = std::move(sorted);
     result.together = std::move(together);
     return result;

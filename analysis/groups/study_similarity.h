@@ -43,6 +43,12 @@ struct StudySimilarity {
     double dissimilarityOf(double v) const { return treeScale * v + treeOffset; }
 };
 
+// Of the counts below the diagonal (p x p, row by row) of how many people
+// sorted both objects of a pair and how many of them put both in one pile;
+// the result keeps neither (sortedBoth and together are left empty).
+StudySimilarity similarityOfCounts(int p, int people, const NameList& names, const std::vector<std::uint32_t>& together,
+                                   const std::vector<std::uint32_t>& sorted);
+
 // Stops early, with Ctrl-C, at a person (the caller throws the result away).
 StudySimilarity similarityOfSortings(const SortingTable& sortings);
 
