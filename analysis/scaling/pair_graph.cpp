@@ -57,4 +57,11 @@ void divideByWeights(const Data& data, int dims, std::vector<double>& b) {
     }
 }
 
+Data fitData(const SquareTable& table) {
+    Data data = prepare(table);
+    // Pairs without a value weigh 0 in every Guttman transform.
+    if (data.missing > 0) data.factor = weightsFactor(table.objects, data.initial);
+    return data;
+}
+
 }  // namespace scaling

@@ -18,6 +18,10 @@ namespace scaling {
 // for the given pairs.
 std::vector<double> weightsFactor(int p, const std::vector<Pair>& pairs);
 
+// The data of a fit (prepare), with the factor its Guttman transforms
+// need when some pairs have no value.
+Data fitData(const SquareTable& table);
+
 // b (p rows of dims) becomes V+ b through data's factor.
 void divideByWeights(const Data& data, int dims, std::vector<double>& b);
 

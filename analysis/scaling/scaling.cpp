@@ -138,9 +138,7 @@ ScalingResult scale(const SquareTable& table) {
     result.names = table.names;
     if (p < 3) return trivial(table, std::move(result));
     std::optional<Progress> progress(std::in_place, "Scaling: putting the pairs in order", 0);
-    Data data = prepare(table);
-    // Pairs without a value weigh 0 in every Guttman transform.
-    if (data.missing > 0) data.factor = weightsFactor(p, data.initial);
+    const Data data = fitData(table);
     const std::size_t threads = threadsFor(data);
     progress.emplace("Scaling: the classical start", 0);
     const std::vector<double> classical = classicalStart(data, threads);

@@ -96,11 +96,12 @@ int main(int argc, char** argv) {
     for (const Action& row : actions) {
         const Product* product = row.product();
         if (!product) continue;
-        if (needs(*product, need::finiteCells)) {
+        if (needs(*product, need::finiteCells) || needs(*product, need::finiteOrMissingCells)) {
             for (const auto& [name, table] : squareCases())
                 ok = writePictures(folder, *product, name, {name, plain, table, SortingTable(), true}) && ok;
         }
-        if (needs(*product, need::finiteSortings))
+        if (needs(*product, need::finiteSortings) || needs(*product, need::finiteOrUnsortedSortings) ||
+            needs(*product, need::pdfOrAggregate))
             for (const auto& [name, sortings] : sortingCases())
                 ok = writePictures(folder, *product, name, {name, plain, SquareTable(), sortings}) && ok;
     }
