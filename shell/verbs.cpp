@@ -116,15 +116,16 @@ const std::vector<Action> actions = {
                 {".cluster.csv", ".cluster.svg"}, clusterNeeds),
             Cost::heavy),
     product("heatmap",
-            squareAnalysis(
-                "heat map", "draw its heat map", "Drawing the heat map of",
-                [](const ProductInput& in) {
-                    // An M1 sum counts people: its cells read best as their share.
-                    const int people =
-                        in.matrix.getDescription() == burtonM1_c ? in.matrix.getNumberOfAggregations() : 0;
-                    return ProductOutput{"", {textFile(heatMapSvg(in.table, people))}};
-                },
-                {".heatmap.svg"}, heatMapNeeds),
+            squareAnalysis("heat map", "draw its heat map", "Drawing the heat map of",
+                           [](const ProductInput& in) {
+                               // An M1 sum counts people: its cells read best as their share.
+                               const int people =
+                                   in.matrix.getDescription() == burtonM1_c ? in.matrix.getNumberOfAggregations() : 0;
+                               return ProductOutput{"", {textFile(heatMapSvg(in.table, people))}};
+                           },
+                           {".heatmap.svg"}, heatMapNeeds,
+                           // A pair without a value is drawn as such.
+                           {need::square, need::aggregate, need::finiteOrMissingCells, need::variedCells}),
             Cost::heavy),
     product("consensus",
             {"consensus",
