@@ -11,6 +11,7 @@
 #include "base/interruption.h"
 #include "base/output_file.h"
 #include "export/export.h"
+#include "export/matrix_csv.h"
 #include "shell/commands.h"
 #include "shell/memory_refusal.h"
 #include "shell/operations.h"
@@ -54,6 +55,39 @@ Product squareAnalysis(const char* noun, const char* act, const char* doing,
                        std::vector<Need> needs = {need::square, need::aggregate, need::finiteCells,
                                                   need::variedCells}) {
     return {noun, act, doing, std::move(needs), std::move(make), std::move(files), std::nullopt, memory};
+}
+
+// A sum as its square table, any other matrix as its people's sortings; a
+// cell without a value passes (it is written empty), an infinity does not.
+std::string squareOrSortings(const Product& product, Matrix& m, ProductInput& input) {
+    if (!m.isAggregated()) return need::finiteOrUnsortedSortings(product, m, input);
+    const std::string refusal = need::square(product, m, input);
+    return refusal.empty() ? need::finiteOrMissingCells(product, m, input) : refusal;
+}
+
+// The matrix as a table with its names, as open reads it back.
+Product matrixCsv() {
+    return {"CSV",
+            "write it as a CSV table",
+            "",
+            {squareOrSortings},
+            [](const ProductInput& in) {
+                if (!in.readsTable) {
+                    const SortingTable* rows = &in.sortings;
+                    return ProductOutput{"", {[rows](OutputFile& file) { writeSortingsCsv(file, *rows); }}};
+                }
+                // Open takes a square table's reading from its diagonal.
+                std::string report;
+                if (!squareCsvKeepsReading(in.table))
+                    report = "Warning: the diagonal of '" + std::string(in.name.c_str()) + "' is " +
+                             (in.table.proximity ? "" : "not ") + "all 0, so open will read " +
+                             std::string(in.name.c_str()) + ".matrix.csv as " +
+                             (in.table.proximity ? "dissimilarities" : "proximities") + "\n";
+                const SquareTable* table = &in.table;
+                return ProductOutput{report, {[table](OutputFile& file) { writeSquareCsv(file, *table); }}};
+            },
+            {".matrix.csv"},
+            std::nullopt};
 }
 
 }  // namespace
@@ -159,6 +193,7 @@ const std::vector<Action> actions = {
              {".groups.csv", ".groups.svg", ".piles.csv"},
              std::nullopt},
             Cost::heavy),
+    product("csv", matrixCsv()),
 };
 
 void Action::apply(Session& shell, std::string& name_p, MatrixPointer& entry) const {
