@@ -57,12 +57,17 @@ Product squareAnalysis(const char* noun, const char* act, const char* doing,
     return {noun, act, doing, std::move(needs), std::move(make), std::move(files), std::nullopt, memory};
 }
 
-// A sum as its square table, any other matrix as its people's sortings; a
-// cell without a value passes (it is written empty), an infinity does not.
+// A sum as its square table, any other matrix as its people's sortings
+// (rows of one length, as open reads them); a cell without a value passes
+// (it is written empty), an infinity does not.
 std::string squareOrSortings(const Product& product, Matrix& m, ProductInput& input) {
-    if (!m.isAggregated()) return need::finiteOrUnsortedSortings(product, m, input);
-    const std::string refusal = need::square(product, m, input);
-    return refusal.empty() ? need::finiteOrMissingCells(product, m, input) : refusal;
+    const std::vector<Need> needs = m.isAggregated() ? std::vector<Need>{need::square, need::finiteOrMissingCells}
+                                                     : std::vector<Need>{need::pdfData, need::finiteOrUnsortedSortings};
+    for (Need need : needs) {
+        std::string refusal = need(product, m, input);
+        if (!refusal.empty()) return refusal;
+    }
+    return "";
 }
 
 // The matrix as a table with its names, as open reads it back.
