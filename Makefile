@@ -19,6 +19,7 @@ tools:
 	$(if $(wildcard /usr/include/gtest/gtest.h /usr/local/include/gtest/gtest.h),,$(error GoogleTest is missing: install the Debian package libgtest-dev))
 	$(if $(wildcard /usr/include/csv.h /usr/local/include/csv.h),,$(error libcsv is missing: install the Debian package libcsv-dev))
 	$(if $(wildcard /usr/include/png.h /usr/local/include/png.h),,$(error libpng is missing: install the Debian package libpng-dev))
+	$(if $(wildcard /usr/include/xlsxwriter.h /usr/local/include/xlsxwriter.h),,$(error libxlsxwriter is missing: install the Debian package libxlsxwriter-dev))
 
 $(RELEASE)/CMakeCache.txt: | tools
 	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release

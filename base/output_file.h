@@ -46,6 +46,9 @@ public:
     void put(const char* text);
     void put(const std::string& text) { put(text.data(), text.size()); }
     void put(char c);
+    // The content could not be made (error, an errno value): the file
+    // fails, failure() naming that cause.
+    void failWith(int error) { fail(error); }
     // The value as "%g" followed by one blank.
     void putGeneral(double value);
     // The value as " %4.2f".

@@ -5,7 +5,8 @@
 //
 // The header is participant,card,category; person i is "person <i>",
 // object k "card <k>" and pile v "pile <v>", every row of one person
-// together, as card-sort tools export them.
+// together, as card-sort tools export them. A card not sorted (".") has no
+// row.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -18,6 +19,11 @@ int main() {
         const char* cursor = line;
         char* end = nullptr;
         for (long card = 1;; ++card) {
+            while (*cursor == ' ') ++cursor;
+            if (*cursor == '.') {
+                ++cursor;
+                continue;
+            }
             const long pile = std::strtol(cursor, &end, 10);
             if (end == cursor) break;
             cursor = end;

@@ -274,17 +274,25 @@ def run_table_read(binary, work, size, seed):
     n, p = parse_size(size)
     print()
     print("reading the %s study, timed by /usr/bin/time -v: open of a table with one row per card placed "
-          "(%d rows) beside input of its PDF rows" % (size, n * p))
+          "(%d rows; some.csv: each person two fifths of the cards) beside input of its PDF rows" % (size, n * p))
     if time_missing():
         return
     sized, data_file = study_data(binary, work, size, seed)
-    table_file = os.path.join(sized, "study.csv")
-    if not os.path.exists(table_file):
-        with open(data_file, "rb") as pdf, open(table_file, "wb") as table:
-            subprocess.run([os.path.join(binary, "koruvex_tablegen")], stdin=pdf, stdout=table, check=True,
-                           timeout=RUN_TIMEOUT)
+    # The same study with each person sorting two fifths of the cards, a row
+    # only for each card placed.
+    sorted_objects = max(2, p * 2 // 5)
+    some_file = os.path.join(sized, "some.pdf")
+    make_data(binary, n, p, seed, some_file, sorted_objects)
+    for pdf_file, table_name in ((data_file, "study.csv"), (some_file, "some.csv")):
+        table_file = os.path.join(sized, table_name)
+        if not os.path.exists(table_file):
+            with open(pdf_file, "rb") as pdf, open(table_file, "wb") as table:
+                subprocess.run([os.path.join(binary, "koruvex_tablegen")], stdin=pdf, stdout=table, check=True,
+                               timeout=RUN_TIMEOUT)
     jobs = [("open study.csv", "study.csv", "open study.csv\nexit\nn\n",
              "Read %d sortings of %d objects" % (n, p)),
+            ("open some.csv", "some.csv", "open some.csv\nexit\nn\n",
+             "%d of %d people sorted only some of the %d objects" % (n, n, p)),
             ("input PDF rows", DATA, "input\n1\n1\n%s\nexit\nn\n" % DATA, "sucessfully read into memory")]
     print("%-16s %10s %10s %10s" % ("job", "file MiB", "elapsed s", "peak MiB"))
     for label, name, script, expected in jobs:

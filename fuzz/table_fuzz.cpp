@@ -5,6 +5,7 @@
 // quotes) of the two wide layouts and the square one are read again by a
 // model of those layouts, which must agree.
 
+#include <cerrno>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -47,7 +48,9 @@ void checkSquare(const TableRead& read) {
     bool zeroDiagonal = true;
     for (int r = 0; r < t.objects; ++r) {
         if (t.at(r, r) != 0.0) zeroDiagonal = false;
-        for (int c = 0; c < t.objects; ++c) check(!std::isnan(t.at(r, c)) && t.at(r, c) == t.at(c, r));
+        check(!std::isnan(t.at(r, r)));
+        for (int c = 0; c < t.objects; ++c)
+            check(t.at(r, c) == t.at(c, r) || (std::isnan(t.at(r, c)) && std::isnan(t.at(c, r))));
     }
     check(t.proximity == !zeroDiagonal);
 }
@@ -67,9 +70,11 @@ void checkSortings(TableRead& read) {
     for (int r = 1; r <= d.rows; ++r) {
         check(pdf.getRow(r)->rowLength() == d.columns);
         used.assign(static_cast<std::size_t>(d.columns) + 1, false);
-        int highest = 0;
+        int highest = 0, sorted = 0;
         for (RowIterator it(*pdf.getRow(r)); it.more(); it.next()) {
             const double v = it.current()->getValue();
+            if (std::isnan(v)) continue;  // not sorted
+            ++sorted;
             check(v >= 1 && v <= d.columns && v == std::floor(v));
             const int pile = static_cast<int>(v);
             if (rowOrder) check(pile <= highest + 1);
@@ -77,6 +82,7 @@ void checkSortings(TableRead& read) {
             used[static_cast<std::size_t>(pile)] = true;
         }
         for (int pile = 1; pile <= highest; ++pile) check(used[static_cast<std::size_t>(pile)]);
+        check(sorted >= 2);
     }
     check(pdf.hasPDFMatrixSanity().ok());
     if (!read.leftOut.empty()) {
@@ -91,7 +97,7 @@ struct Expected {
     bool ok = false;
     bool square = false;
     std::vector<std::string> people, objects;
-    std::vector<std::vector<int>> rows;  // of the people kept
+    std::vector<std::vector<int>> rows;  // of the people kept, 0 where not sorted
     std::size_t leftOut = 0;
     std::vector<double> cells;  // the square table
 };
@@ -121,6 +127,49 @@ bool plainNumber(const std::string& f, double& value) {
     if (i != f.size()) return false;
     value = std::strtod(f.c_str(), nullptr);
     return true;
+}
+
+// The cards in the order of their ids when all are whole numbers, else as
+// they came (insertion sort: stable, as the reader's order is).
+std::vector<std::size_t> orderOfIds(const std::vector<std::string>& cards) {
+    std::vector<std::size_t> byId(cards.size());
+    std::vector<long long> ids;
+    for (std::size_t c = 0; c < cards.size(); ++c) {
+        byId[c] = c;
+        const std::string& id = cards[c];
+        bool whole = !id.empty();
+        for (std::size_t i = 0; i < id.size(); ++i)
+            whole = whole && ((id[i] >= '0' && id[i] <= '9') || (i == 0 && id[i] == '-' && id.size() > 1));
+        errno = 0;
+        const long long value = std::strtoll(id.c_str(), nullptr, 10);
+        if (whole && errno != ERANGE) ids.push_back(value);
+    }
+    if (ids.size() == cards.size())
+        for (std::size_t i = 1; i < byId.size(); ++i)
+            for (std::size_t j = i; j > 0 && ids[byId[j - 1]] > ids[byId[j]]; --j) std::swap(byId[j - 1], byId[j]);
+    return byId;
+}
+
+// A kept person's row: piles numbered in the order they first come in the
+// file, which is the order of that person's rows; 0 for a card not sorted.
+std::vector<int> rowOf(const std::vector<std::vector<std::string>>& rows, std::size_t person, std::size_t pileKey,
+                       const std::string& who, const std::vector<std::string>& piles,
+                       const std::vector<std::size_t>& byId) {
+    std::vector<std::string> order;
+    for (std::size_t r = 1; r < rows.size(); ++r)
+        if (rows[r][person] == who) {
+            const std::string& pile = rows[r][pileKey];
+            bool known = pile.empty();
+            for (const std::string& o : order) known = known || o == pile;
+            if (!known) order.push_back(pile);
+        }
+    std::vector<int> cells;
+    for (std::size_t c : byId) {
+        std::size_t k = 0;
+        while (k < order.size() && order[k] != piles[c]) ++k;
+        cells.push_back(piles[c].empty() ? 0 : static_cast<int>(k) + 1);
+    }
+    return cells;
 }
 
 // One row per card placed: ids tell cards (and piles) apart where there is
@@ -172,38 +221,30 @@ bool longModel(const std::vector<std::vector<std::string>>& rows, std::size_t wi
             twice[a][c] = true;
     }
     if (cards.size() < 2) return true;
+    const std::vector<std::size_t> byId = orderOfIds(cards);
     for (std::size_t a = 0; a < people.size(); ++a) {
         piles[a].resize(cards.size());
         twice[a].resize(cards.size());
         bool kept = true;
-        for (std::size_t c = 0; c < cards.size(); ++c) kept = kept && !twice[a][c] && !piles[a][c].empty();
-        if (!kept) {
+        std::size_t sorted = 0;
+        for (std::size_t c = 0; c < cards.size(); ++c) {
+            kept = kept && !twice[a][c];
+            if (!piles[a][c].empty()) ++sorted;
+        }
+        if (!kept || sorted < 2) {
             ++out.leftOut;
             continue;
         }
-        // A person's piles are numbered in the order they first come in
-        // the file, which is the order of that person's rows.
-        std::vector<std::string> order;
-        for (std::size_t r = 1; r < rows.size(); ++r)
-            if (rows[r][static_cast<std::size_t>(person)] == people[a]) {
-                const std::string& pile = rows[r][pileKey];
-                bool known = pile.empty();
-                for (const std::string& o : order) known = known || o == pile;
-                if (!known) order.push_back(pile);
-            }
-        std::vector<int> cells;
-        for (std::size_t c = 0; c < cards.size(); ++c) {
-            std::size_t k = 0;
-            while (order[k] != piles[a][c]) ++k;
-            cells.push_back(static_cast<int>(k) + 1);
-        }
         out.people.push_back(people[a]);
-        out.rows.push_back(cells);
+        out.rows.push_back(rowOf(rows, static_cast<std::size_t>(person), pileKey, people[a], piles[a], byId));
     }
     out.ok = !out.rows.empty();
-    for (std::size_t c = 0; c < cards.size(); ++c) out.objects.push_back(names[c].empty() ? cards[c] : names[c]);
+    for (std::size_t c : byId) out.objects.push_back(names[c].empty() ? cards[c] : names[c]);
     return true;
 }
+
+// A square cell without a value.
+bool noValue(const std::string& f) { return f == "." || f == "NA" || f == "na" || f == "Na" || f == "nA"; }
 
 // An object without a name goes by its number.
 void numberUnnamed(std::vector<std::string>& names) {
@@ -211,10 +252,11 @@ void numberUnnamed(std::vector<std::string>& names) {
         if (names[k].empty()) names[k] = std::to_string(k + 1);
 }
 
-bool plainModel(const std::string& text, Expected& out) {
+// The rows of a plain table (its fields trimmed, empty rows skipped); false
+// for a text that is no plain table.
+bool plainRows(const std::string& text, std::vector<std::vector<std::string>>& rows) {
     for (char c : text)
         if (c != '\n' && (c < 0x20 || c > 0x7e || c == '"' || c == ';')) return false;
-    std::vector<std::vector<std::string>> rows;
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = text.find('\n', start);
@@ -232,29 +274,16 @@ bool plainModel(const std::string& text, Expected& out) {
         if (anything) rows.push_back(fields);
         start = end + 1;
     }
-    if (rows.empty()) return true;
-    const std::vector<std::string>& header = rows[0];
-    std::size_t width = 0;
-    for (std::size_t i = 0; i < header.size(); ++i)
-        if (!header[i].empty()) width = i + 1;
-    bool longRows = false;
-    {
-        bool person = false, card = false, pile = false;
-        for (std::size_t i = 0; i < width; ++i) {
-            const HeaderWord w = headerWord(header[i]);
-            person = person || w == HeaderWord::person;
-            card = card || w == HeaderWord::cardId || w == HeaderWord::cardLabel;
-            pile = pile || w == HeaderWord::pileId || w == HeaderWord::pileLabel;
-        }
-        longRows = person && card && pile;
-    }
-    for (std::vector<std::string>& row : rows) row.resize(width);
-    if (longRows) return longModel(rows, width, out);
-    const std::size_t p = width - 1, n = rows.size() - 1;
+    return true;
+}
 
-    // A square table: the first column holds the header's names, the rows in
-    // any order (the k-th row of a name is the k-th column of that name). A
-    // table one row off is refused when every cell is a number.
+// A square table: the first column holds the header's names, the rows in
+// any order (the k-th row of a name is the k-th column of that name). A
+// table one row off is refused when every cell is a number. True when the
+// first column decides the table (out says how it reads).
+bool squareModel(const std::vector<std::vector<std::string>>& rows, std::size_t width, Expected& out) {
+    const std::vector<std::string>& header = rows[0];
+    const std::size_t p = width - 1, n = rows.size() - 1;
     std::vector<std::size_t> rowObject;
     std::vector<bool> taken(p, false);
     std::size_t outside = 0;
@@ -278,39 +307,46 @@ bool plainModel(const std::string& text, Expected& out) {
         double ignored;
         for (std::size_t r = 1; r < rows.size(); ++r)
             for (std::size_t c = 1; c < width; ++c)
-                if (!rows[r][c].empty() && !plainNumber(rows[r][c], ignored)) numbers = false;
+                if (!rows[r][c].empty() && !noValue(rows[r][c]) && !plainNumber(rows[r][c], ignored)) numbers = false;
         if (numbers) return true;
     }
     const bool square = shaped && inHeader == p && outside == 0;
-    if (square) {
-        std::vector<double> cells(p * p, std::nan(""));
-        bool upper = true, lower = true;
-        for (std::size_t r = 0; r < p; ++r)
-            for (std::size_t c = 0; c < p; ++c) {
-                const std::string& f = rows[r + 1][c + 1];
-                if (f.empty()) continue;
-                const std::size_t o = rowObject[r];
-                if (!plainNumber(f, cells[o * p + c])) return true;
-                if (c > o) upper = false;
-                if (c < o) lower = false;
-            }
-        for (std::size_t r = 0; r < p; ++r)
-            for (std::size_t c = 0; c < p; ++c) {
-                double& cell = cells[r * p + c];
-                if (r == c && std::isnan(cell)) cell = 0;
-                if ((upper && c > r) || (lower && !upper && c < r)) cell = cells[c * p + r];
-            }
-        for (std::size_t r = 0; r < p; ++r)
-            for (std::size_t c = 0; c < p; ++c)
-                if (std::isnan(cells[r * p + c]) || cells[r * p + c] != cells[c * p + r]) return true;
-        if (p < 2) return true;
-        out.ok = out.square = true;
-        out.objects.assign(header.begin() + 1, header.end());
-        numberUnnamed(out.objects);
-        out.cells = cells;
-        return true;
-    }
+    if (!square) return false;
+    std::vector<double> cells(p * p, std::nan(""));
+    bool upper = true, lower = true;
+    for (std::size_t r = 0; r < p; ++r)
+        for (std::size_t c = 0; c < p; ++c) {
+            const std::string& f = rows[r + 1][c + 1];
+            if (f.empty() || noValue(f)) continue;
+            const std::size_t o = rowObject[r];
+            if (!plainNumber(f, cells[o * p + c])) return true;
+            if (c > o) upper = false;
+            if (c < o) lower = false;
+        }
+    for (std::size_t r = 0; r < p; ++r)
+        for (std::size_t c = 0; c < p; ++c) {
+            double& cell = cells[r * p + c];
+            if (r == c && std::isnan(cell)) cell = 0;
+            if ((upper && c > r) || (lower && !upper && c < r)) cell = cells[c * p + r];
+        }
+    for (std::size_t r = 0; r < p; ++r)
+        for (std::size_t c = 0; c < p; ++c)
+            if (std::isnan(cells[r * p + c]) != std::isnan(cells[c * p + r]) ||
+                (!std::isnan(cells[r * p + c]) && cells[r * p + c] != cells[c * p + r]))
+                return true;
+    if (p < 2) return true;
+    out.ok = out.square = true;
+    out.objects.assign(header.begin() + 1, header.end());
+    numberUnnamed(out.objects);
+    out.cells = cells;
+    return true;
+}
 
+// The wide layouts: objects down (the columns that describe people left
+// out) or people down.
+bool wideModel(const std::vector<std::vector<std::string>>& rows, std::size_t width, Expected& out) {
+    const std::vector<std::string>& header = rows[0];
+    const std::size_t p = width - 1;
     const HeaderWord first = headerWord(header[0]);
     const bool peopleDown = first == HeaderWord::person;
     if (!peopleDown && !header[0].empty() && first != HeaderWord::cardId && first != HeaderWord::cardLabel) return true;
@@ -323,31 +359,44 @@ bool plainModel(const std::string& text, Expected& out) {
             for (std::size_t j = 0; j < k; ++j)
                 if (objects[j] == objects[k]) return true;  // an object named twice
         for (std::size_t r = 1; r < rows.size(); ++r) {
+            for (const std::string& who : people)
+                if (!who.empty() && who == rows[r][0]) return true;  // a person on two rows
             people.push_back(rows[r][0]);
             piles.emplace_back(rows[r].begin() + 1, rows[r].end());
         }
     } else {
-        people.assign(header.begin() + 1, header.end());
-        piles.assign(p, std::vector<std::string>());
+        // Columns that describe people are no sortings.
+        std::vector<std::size_t> columns;
+        for (std::size_t j = 0; j < p; ++j)
+            if (!namesNoSorting(header[j + 1])) {
+                columns.push_back(j);
+                people.push_back(header[j + 1]);
+            }
+        piles.assign(columns.size(), std::vector<std::string>());
         for (std::size_t r = 1; r < rows.size(); ++r) {
             for (const std::string& o : objects)
                 if (o == rows[r][0]) return true;  // an object named twice
             objects.push_back(rows[r][0]);
-            for (std::size_t j = 0; j < p; ++j) piles[j].push_back(rows[r][j + 1]);
+            for (std::size_t j = 0; j < columns.size(); ++j) piles[j].push_back(rows[r][columns[j] + 1]);
         }
     }
     if (objects.size() < 2 || people.empty()) return true;
     for (std::size_t who = 0; who < people.size(); ++who) {
         std::vector<std::string> seen;
         std::vector<int> row;
+        std::size_t sorted = 0;
         for (const std::string& pile : piles[who]) {
-            if (pile.empty()) break;
+            if (pile.empty()) {
+                row.push_back(0);
+                continue;
+            }
             std::size_t k = 0;
             while (k < seen.size() && seen[k] != pile) ++k;
             if (k == seen.size()) seen.push_back(pile);
             row.push_back(static_cast<int>(k) + 1);
+            ++sorted;
         }
-        if (row.size() < objects.size()) {
+        if (sorted < 2) {
             ++out.leftOut;
             continue;
         }
@@ -361,12 +410,48 @@ bool plainModel(const std::string& text, Expected& out) {
     return true;
 }
 
+bool plainModel(const std::string& text, Expected& out) {
+    std::vector<std::vector<std::string>> rows;
+    if (!plainRows(text, rows)) return false;
+    if (rows.empty()) return true;
+    const std::vector<std::string>& header = rows[0];
+    std::size_t width = 0;
+    for (std::size_t i = 0; i < header.size(); ++i)
+        if (!header[i].empty()) width = i + 1;
+    bool longRows = false, pileMissing = false;
+    {
+        bool person = false, card = false, pile = false;
+        for (std::size_t i = 0; i < width; ++i) {
+            const HeaderWord w = headerWord(header[i]);
+            person = person || w == HeaderWord::person;
+            card = card || w == HeaderWord::cardId || w == HeaderWord::cardLabel;
+            pile = pile || w == HeaderWord::pileId || w == HeaderWord::pileLabel;
+        }
+        longRows = person && card && pile;
+        pileMissing = person && card && !pile;
+    }
+    for (std::vector<std::string>& row : rows) row.resize(width);
+    if (longRows) return longModel(rows, width, out);
+    if (squareModel(rows, width, out)) return true;
+    if (pileMissing) return true;
+    return wideModel(rows, width, out);
+}
+
+bool sameCell(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+bool sameCells(const std::vector<double>& a, const std::vector<double>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (!sameCell(a[k], b[k])) return false;
+    return true;
+}
+
 void checkModel(const TableRead& read, const Expected& expected) {
     check(read.ok() == expected.ok);
     if (!expected.ok) return;
     check((read.layout == TableRead::Layout::square) == expected.square);
     if (expected.square) {
-        check(read.square.names == expected.objects && read.square.cells == expected.cells);
+        check(read.square.names == expected.objects && sameCells(read.square.cells, expected.cells));
         return;
     }
     const Matrix& pdf = *read.pdf;
@@ -375,7 +460,7 @@ void checkModel(const TableRead& read, const Expected& expected) {
     for (std::size_t r = 0; r < expected.rows.size(); ++r) {
         RowIterator it(*pdf.getRow(static_cast<int>(r) + 1));
         for (int pile : expected.rows[r]) {
-            check(it.more() && it.current()->getValue() == pile);
+            check(it.more() && (pile == 0 ? std::isnan(it.current()->getValue()) : it.current()->getValue() == pile));
             it.next();
         }
     }
@@ -404,7 +489,7 @@ bool sameRead(const TableRead& a, const TableRead& b) {
     if (a.refusal != b.refusal || a.leftOut != b.leftOut || a.layout != b.layout) return false;
     if (!a.ok()) return true;
     if (a.layout == TableRead::Layout::square)
-        return a.square.names == b.square.names && a.square.cells == b.square.cells &&
+        return a.square.names == b.square.names && sameCells(a.square.cells, b.square.cells) &&
                a.square.proximity == b.square.proximity;
     const Matrix &x = *a.pdf, &y = *b.pdf;
     if (x.names().objects != y.names().objects || x.names().people != y.names().people) return false;
@@ -412,7 +497,7 @@ bool sameRead(const TableRead& a, const TableRead& b) {
     for (int r = 1; r <= x.getDimentions().rows; ++r) {
         RowIterator i(*x.getRow(r)), j(*y.getRow(r));
         for (; i.more() && j.more(); i.next(), j.next())
-            if (i.current()->getValue() != j.current()->getValue()) return false;
+            if (!sameCell(i.current()->getValue(), j.current()->getValue())) return false;
         if (i.more() || j.more()) return false;
     }
     return true;

@@ -102,6 +102,7 @@ void openCommand(Session& shell) {
     }
     // Ctrl-C: the prompt says "Interrupted".
     if (read.interrupted) return;
+    std::fputs(read.columnsLeftOut.c_str(), out);
     std::fputs(read.leftOut.c_str(), out);
     if (!read.ok()) {
         std::fputs(read.refusal.c_str(), out);
@@ -113,6 +114,7 @@ void openCommand(Session& shell) {
         std::fputs(tooLarge.c_str(), out);
         return;
     }
+    std::fputs(read.partial.c_str(), out);
     std::fputs(read.blankedNames.c_str(), out);
 
     // The name the file gives if it is free, else with 1, 2, ... appended.
@@ -130,6 +132,7 @@ void openCommand(Session& shell) {
         std::fprintf(out, "Read %d sortings of %d objects from '%s' (%s)\n", d.rows, d.columns, file.c_str(),
                      layout.c_str());
     std::fprintf(out, "The version in memory is called '%s'\n", name.c_str());
+    std::fputs(read.warnings.c_str(), out);
     shell.registry().insert(name, MatrixPointer(std::move(matrix)));
     shell.readTables().add(read.device, read.inode);
 }

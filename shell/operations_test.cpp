@@ -206,7 +206,8 @@ TEST_F(OperationsTest, ExportsRefuseSetsAndWriteAggregates) {
 }
 
 // Every cell is checked, in reading order, not only those below the
-// diagonal that the analyses read.
+// diagonal that the analyses read; the clustering reads a NaN as a pair
+// without a value and names the infinity.
 TEST_F(OperationsTest, AnalysesNameTheFirstCellThatIsNotAFiniteNumber) {
     std::unique_ptr<Matrix> m(new testmatrices::CellMatrix({"0 1 2", "1 0 3", "2 3 0"}, true));
     auto setCell = [&](int row, int column, double value) {
@@ -221,7 +222,7 @@ TEST_F(OperationsTest, AnalysesNameTheFirstCellThatIsNotAFiniteNumber) {
     // A scaling leaves a NaN out as a pair without a value.
     EXPECT_EQ(type({"odd->scale", "odd->cluster"}),
               "Matrix 'odd' has a value at row 3, column 1 that is not a finite number - cannot scale it\n"
-              "Matrix 'odd' has a value at row 2, column 3 that is not a finite number - cannot cluster it\n");
+              "Matrix 'odd' has a value at row 3, column 1 that is not a finite number - cannot cluster it\n");
     for (const char* file : {"odd.scale.csv", "odd.scale.svg", "odd.cluster.csv", "odd.cluster.svg"})
         EXPECT_FALSE(fileExists(file));
 }

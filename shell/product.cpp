@@ -162,14 +162,16 @@ std::string variedCells(const Product& product, Matrix&, ProductInput& input) {
     const SquareTable& table = input.table;
     const int p = table.objects;
     if (p < 2) return "";
-    double first = table.at(0, 1);
+    // Over the cells with a value: one without (NaN) orders nothing.
+    double first = std::nan("");
     for (int r = 0; r < p; ++r)
         for (int c = 0; c < p; ++c) {
             const double v = table.at(r, c);
-            if (r == c || std::isnan(v)) continue;
-            if (std::isnan(first)) first = v;
+            if (r == c || v != v) continue;
+            if (first != first) first = v;
             if (v != first) return "";
         }
+    if (first != first) return matrixCalled(input) + " has no pair with a value" + cannot(product);
     return matrixCalled(input) + " has all its off-diagonal cells equal" + cannot(product);
 }
 
@@ -232,6 +234,17 @@ std::string threePeopleSorted(const Product& product, Matrix&, ProductInput& inp
     return matrixCalled(input) + " has " + std::to_string(people) +
            " people left once those who put every object in one pile or every object alone\nare left out" +
            threeWanted(product);
+}
+
+// Two people compared over fewer than 3 objects that both sorted have no
+// pairs of objects to agree or disagree on.
+std::string sharedObjects(const Product&, Matrix&, ProductInput& in) {
+    const TooFewShared few = tooFewShared(in.sortings);
+    if (few.first < 0) return "";
+    const Names& names = in.sortings.names;
+    return "Matrix '" + std::string(in.name.c_str()) + "': people " + names.personLabel(few.first + 1) + " and " +
+           names.personLabel(few.second + 1) + " have " + std::to_string(few.shared) +
+           (few.shared == 1 ? " object" : " objects") + " sorted in common - a consensus needs at least 3\n";
 }
 
 }  // namespace need

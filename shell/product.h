@@ -59,8 +59,8 @@ std::string finiteCells(const Product& product, Matrix& m, ProductInput& input);
 // As finiteCells, but a cell without a value (NaN) passes: for a product
 // that reads each pair over the people who sorted both.
 std::string finiteOrMissingCells(const Product& product, Matrix& m, ProductInput& input);
-// After finiteCells: cells off the diagonal not all one value (or fewer
-// than two objects); cells without a value are left out.
+// After finiteCells: some cells off the diagonal with a value, not all one
+// value (or fewer than two objects).
 std::string variedCells(const Product& product, Matrix& m, ProductInput& input);
 // After finiteOrMissingCells: the pairs with a value join every object.
 std::string joinedObjects(const Product& product, Matrix& m, ProductInput& input);
@@ -82,6 +82,9 @@ std::string threeObjects(const Product& product, Matrix& m, ProductInput& input)
 // After finiteSortings: at least 3 people who use more than one pile and
 // fewer piles than objects.
 std::string threePeopleSorted(const Product& product, Matrix& m, ProductInput& input);
+// After finiteOrUnsortedSortings: every two people compared sorted at
+// least 3 objects in common.
+std::string sharedObjects(const Product& product, Matrix& m, ProductInput& input);
 }  // namespace need
 
 // The input file of another program, whose lines name the program and the

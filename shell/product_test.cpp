@@ -26,6 +26,7 @@ protected:
         add("ragged", new Matrix(testmatrices::pdf({"1 1 2", "1 2"})));
         add("square", new Matrix(testmatrices::pdf({"1 2", "2 1"})));
         add("nan", new Matrix(testmatrices::pdf({"1 1 2", "1 nan 2"})));
+        add("shared", new Matrix(testmatrices::pdf({"1 1 2 2 3 3 3", "1 1 2 2 nan nan nan", "nan nan 1 1 2 2 3"})));
         add("wide", new testmatrices::CellMatrix({"0 1 2", "1 0 3"}, true));
         auto* odd = new testmatrices::CellMatrix({"0 1", "1 0"}, true);
         RowIterator(*odd->getRow(2)).addToElement(1, std::nan(""));
@@ -70,8 +71,9 @@ TEST_F(ProductTest, EveryRefusalNamesTheProduct) {
         {"set->scale", "'set' is a set of burton matrices - sum it first to scale it\n"},
         {"pdf->cluster", "Matrix 'pdf' is not square - cannot cluster it\n"},
         {"square->heatmap", "Matrix 'square' is not an aggregation of burton matrices - cannot draw its heat map\n"},
-        {"odd->cluster",
-         "Matrix 'odd' has a value at row 2, column 1 that is not a finite number - cannot cluster it\n"},
+        {"odd->heatmap",
+         "Matrix 'odd' has a value at row 2, column 1 that is not a finite number - cannot draw its heat map\n"},
+        {"odd->cluster", "Matrix 'odd' has all its off-diagonal cells equal - cannot cluster it\n"},
         {"odd->scale", "Matrix 'odd' has no chain of pairs with a value from object 1 to object 2 - cannot scale it\n"},
         {"flat->heatmap", "Matrix 'flat' has all its off-diagonal cells equal - cannot draw its heat map\n"},
         {"set->csv", "'set' is a set of burton matrices - sum it first to write it as a CSV table\n"},
@@ -80,9 +82,13 @@ TEST_F(ProductTest, EveryRefusalNamesTheProduct) {
         {"set->consensus", "'set' is a set of burton matrices - a consensus needs the sortings of a PDF matrix\n"},
         {"wide->consensus", "Matrix 'wide' is an aggregate - a consensus needs the sortings of a PDF matrix\n"},
         {"ragged->consensus", "Matrix 'ragged' is not in PDF format\n"},
+        // An object not sorted passes: the second person sorted two objects, each alone.
         {"nan->consensus",
-         "Matrix 'nan' has a value at row 2, column 2 that is not a finite number - cannot find a consensus\n"},
+         "Matrix 'nan' has 1 people left once those who put every object in one pile or every object alone\n"
+         "are left out - a consensus needs at least 3\n"},
         {"square->consensus", "Matrix 'square' has 2 objects - a consensus needs at least 3\n"},
+        {"shared->consensus",
+         "Matrix 'shared': people 2 and 3 have 2 objects sorted in common - a consensus needs at least 3\n"},
         {"pdf->consensus",
          "Matrix 'pdf' has 2 people left once those who put every object in one pile or every object alone\n"
          "are left out - a consensus needs at least 3\n"},
@@ -126,7 +132,7 @@ TEST_F(ProductTest, ARefusalTouchesNoFile) {
     for (const Action& row : actions) {
         const Product* product = row.product();
         if (!product) continue;
-        for (const char* name : {"pdf", "ragged", "square", "nan", "wide", "odd", "flat", "set"}) {
+        for (const char* name : {"pdf", "ragged", "square", "nan", "shared", "wide", "odd", "flat", "set"}) {
             for (const std::string& extension : product->files) folder_m.write(name + extension, "earlier");
             if (type(std::string(name) + "->" + row.actionName_p).find("has been saved") != std::string::npos) continue;
             for (const std::string& extension : product->files)

@@ -1,5 +1,6 @@
 #include "shell/verbs.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,8 @@
 #include "analysis/groups/groups.h"
 #include "analysis/heatmap/heat_map.h"
 #include "analysis/scaling/scaling.h"
+#include "analysis/workbook/workbook.h"
+#include "analysis/workbook/workbook_xlsx.h"
 #include "base/interruption.h"
 #include "base/output_file.h"
 #include "export/export.h"
@@ -145,14 +148,18 @@ const std::vector<Action> actions = {
                 {need::square, need::aggregate, need::finiteOrMissingCells, need::joinedObjects, need::variedCells}),
             Cost::heavy),
     product("cluster",
-            squareAnalysis(
-                "clustering", "cluster it", "Clustering",
-                [](const ProductInput& in) {
-                    const ClusteringResult result = cluster(in.table);
-                    return ProductOutput{clusterReport(result),
-                                         {textFile(clusterCsv(result)), textFile(clusterSvg(result))}};
-                },
-                {".cluster.csv", ".cluster.svg"}, clusterNeeds),
+            squareAnalysis("clustering", "cluster it", "Clustering",
+                           [](const ProductInput& in) {
+                               auto result = std::make_shared<const ClusteringResult>(cluster(in.table));
+                               // The CSV is written as it is made: it is the largest by far.
+                               auto csv = [result](OutputFile& file) {
+                                   clusterCsv(*result, [&](const std::string& text) { file.put(text); });
+                               };
+                               return ProductOutput{clusterReport(*result), {csv, textFile(clusterSvg(*result))}};
+                           },
+                           {".cluster.csv", ".cluster.svg"}, clusterNeeds,
+                           // Linkages are over the pairs with a value.
+                           {need::square, need::aggregate, need::finiteOrMissingCells, need::variedCells}),
             Cost::heavy),
     product("heatmap",
             squareAnalysis("heat map", "draw its heat map", "Drawing the heat map of",
@@ -166,20 +173,20 @@ const std::vector<Action> actions = {
                            // A pair without a value is drawn as such.
                            {need::square, need::aggregate, need::finiteOrMissingCells, need::variedCells}),
             Cost::heavy),
-    product("consensus",
-            {"consensus",
-             "find a consensus",
-             "Finding the consensus of the sortings in",
-             {need::sortings, need::pdfData, need::finiteSortings, need::threeObjects, need::threePeopleSorted},
-             [](const ProductInput& in) {
-                 const ConsensusResult result = consensus(in.sortings);
-                 return ProductOutput{
-                     consensusReport(result),
-                     {textFile(peopleCsv(result)), textFile(consensusCsv(result)), textFile(consensusSvg(result))}};
-             },
-             {".people.csv", ".consensus.csv", ".consensus.svg"},
-             std::nullopt,
-             consensusNeeds}),
+    product("consensus", {"consensus",
+                          "find a consensus",
+                          "Finding the consensus of the sortings in",
+                          {need::sortings, need::pdfData, need::finiteOrUnsortedSortings, need::threeObjects,
+                           need::threePeopleSorted, need::sharedObjects},
+                          [](const ProductInput& in) {
+                              const ConsensusResult result = consensus(in.sortings);
+                              return ProductOutput{consensusReport(result),
+                                                   {textFile(peopleCsv(result)), textFile(consensusCsv(result)),
+                                                    textFile(consensusSvg(result))}};
+                          },
+                          {".people.csv", ".consensus.csv", ".consensus.svg"},
+                          std::nullopt,
+                          consensusNeeds}),
     product("groups",
             {"groups",
              "find its groups",
@@ -197,6 +204,31 @@ const std::vector<Action> actions = {
              },
              {".groups.csv", ".groups.svg", ".piles.csv"},
              std::nullopt},
+            Cost::heavy),
+    product("workbook",
+            {"workbook",
+             "make its workbook",
+             "Making the workbook of",
+             {need::pdfOrAggregate, need::threeObjectsOfEither},
+             [](const ProductInput& in) {
+                 // An M1 sum counts people, as the heat map reads it.
+                 const int people = in.matrix.getDescription() == burtonM1_c ? in.matrix.getNumberOfAggregations() : 0;
+                 auto book = std::make_shared<const Workbook>(
+                     in.readsTable ? workbookOfTable(in.table, people)
+                                   : workbookOfSortings(in.sortings, in.matrix.pileLabels()));
+                 if (interrupted()) return ProductOutput{};
+                 const std::string target = in.name + ".xlsx";
+                 return ProductOutput{"", {[book, target](OutputFile& file) {
+                                          const XlsxBytes made = xlsxOf(*book, target);
+                                          if (made.error != 0)
+                                              file.failWith(made.error);
+                                          else
+                                              file.put(made.bytes);
+                                      }}};
+             },
+             {".xlsx"},
+             std::nullopt,
+             [](const Matrix& m) -> std::uint64_t { return m.isAggregated() ? 0 : consensusNeeds(m); }},
             Cost::heavy),
     product("csv", matrixCsv()),
 };

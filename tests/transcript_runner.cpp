@@ -204,6 +204,92 @@ struct Programs {
 
 // Runs one case; returns 0 when it passed (or was rewritten), 1 when it
 // failed, 2 when it could not be run.
+// What one run of a case left: its output, its status and the files of
+// its folder before and after.
+struct CaseRun {
+    std::string out, err;
+    int status = 0;
+    std::map<std::string, std::string> before, expected, actual;
+};
+
+// Copies the case's input files and runs its setup into work, and makes
+// its standard input; false, with a line on standard error, on failure.
+bool prepareCase(const fs::path& caseDir, const fs::path& scratch, const fs::path& work, fs::path& stdinPath) {
+    fs::create_directory(work);
+    if (fs::exists(caseDir / "in")) fs::copy(caseDir / "in", work, fs::copy_options::recursive);
+    if (fs::exists(caseDir / "setup")) {
+        std::string command =
+            "cd '" + work.string() + "' && /bin/sh '" + fs::absolute(caseDir / "setup").string() + "'";
+        if (std::system(command.c_str()) != 0) {
+            std::cerr << "setup failed\n";
+            return false;
+        }
+    }
+    stdinPath = caseDir / "stdin";
+    if (fs::exists(caseDir / "stdin.sh")) {
+        stdinPath = scratch / "stdin";
+        std::string command = "cd '" + work.string() + "' && /bin/sh '" + fs::absolute(caseDir / "stdin.sh").string() +
+                              "' > '" + stdinPath.string() + "'";
+        if (std::system(command.c_str()) != 0) {
+            std::cerr << "stdin.sh failed\n";
+            return false;
+        }
+    }
+    if (!fs::exists(stdinPath)) stdinPath = "/dev/null";
+    return true;
+}
+
+// What the program did becomes what the case expects.
+void rewriteCase(const fs::path& caseDir, const CaseRun& run, std::ostringstream& failures) {
+    bool changed = false;
+    changed |= rewriteFile(caseDir / "stdout", run.out, failures);
+    if (fs::exists(caseDir / "stderr") || !run.err.empty())
+        changed |= rewriteFile(caseDir / "stderr", run.err, failures);
+    if (fs::exists(caseDir / "status") || run.status != 0)
+        changed |= rewriteFile(caseDir / "status", std::to_string(run.status) + "\n", failures);
+    for (const auto& [name, content] : run.expected) {
+        if (run.actual.count(name)) continue;
+        std::error_code ignored;
+        fs::remove(caseDir / "out" / name, ignored);
+        changed = true;
+    }
+    for (const auto& [name, content] : run.actual) {
+        auto old = run.before.find(name);
+        if (run.expected.count(name) || old == run.before.end() || old->second != content)
+            changed |= rewriteFile(caseDir / "out" / name, content, failures);
+    }
+    if (changed && failures.str().empty()) std::cout << "rewrote " << caseDir.string() << "\n";
+}
+
+// Every way the run differs from what the case expects, into failures.
+void compareCase(const fs::path& caseDir, const CaseRun& run, std::ostringstream& failures) {
+    std::string diff = firstDifference(readOr(caseDir / "stdout", ""), run.out);
+    if (!diff.empty()) failures << "standard output: " << diff;
+    std::string expectedErr;
+    if (readFile(caseDir / "stderr", expectedErr)) {
+        diff = firstDifference(expectedErr, run.err);
+        if (!diff.empty()) failures << "standard error: " << diff;
+    }
+    const int expectedStatus = std::atoi(readOr(caseDir / "status", "0").c_str());
+    if (run.status != expectedStatus)
+        failures << "exit status: expected " << expectedStatus << ", actual " << run.status << "\n";
+    for (const auto& [name, content] : run.actual) {
+        auto it = run.expected.find(name);
+        if (it == run.expected.end()) {
+            auto old = run.before.find(name);
+            if (old == run.before.end())
+                failures << "unexpected file: " << name << "\n";
+            else if (old->second != content)
+                failures << "input file changed: " << name << "\n";
+            continue;
+        }
+        diff = firstDifference(it->second, content);
+        if (!diff.empty()) failures << "file " << name << ": " << diff;
+    }
+    for (const auto& [name, content] : run.expected)
+        if (!run.actual.count(name)) failures << "missing file: " << name << "\n";
+}
+
 int runCase(const Programs& programs, const fs::path& caseDir, bool rewrite) {
     const std::string which = readOr(caseDir / "program", "koruvex\n");
     const std::string program =
@@ -221,104 +307,40 @@ int runCase(const Programs& programs, const fs::path& caseDir, bool rewrite) {
         fs::permissions(scratch, fs::perms::owner_all, fs::perm_options::add, ignored);
         fs::remove_all(scratch, ignored);
     };
-    fs::create_directory(work);
-    if (fs::exists(caseDir / "in")) fs::copy(caseDir / "in", work, fs::copy_options::recursive);
-    if (fs::exists(caseDir / "setup")) {
-        std::string command =
-            "cd '" + work.string() + "' && /bin/sh '" + fs::absolute(caseDir / "setup").string() + "'";
-        if (std::system(command.c_str()) != 0) {
-            std::cerr << "setup failed\n";
-            cleanUp();
-            return 2;
-        }
+    fs::path stdinPath;
+    if (!prepareCase(caseDir, scratch, work, stdinPath)) {
+        cleanUp();
+        return 2;
     }
-
-    fs::path stdinPath = caseDir / "stdin";
-    if (fs::exists(caseDir / "stdin.sh")) {
-        stdinPath = scratch / "stdin";
-        std::string command = "cd '" + work.string() + "' && /bin/sh '" + fs::absolute(caseDir / "stdin.sh").string() +
-                              "' > '" + stdinPath.string() + "'";
-        if (std::system(command.c_str()) != 0) {
-            std::cerr << "stdin.sh failed\n";
-            cleanUp();
-            return 2;
-        }
-    }
-    if (!fs::exists(stdinPath)) stdinPath = "/dev/null";
     // What the program starts with: files it leaves as they were need not
     // be listed in out/ (generated input, too big to keep, among them).
-    std::map<std::string, std::string> before;
-    collectFiles(work, before);
+    CaseRun run;
+    collectFiles(work, run.before);
     std::vector<std::string> args = splitLines(readOr(caseDir / "args", ""));
     bool timedOut = false;
-    int status = runProgram(programs.via, program, args, work, fs::absolute(stdinPath), scratch / "stdout",
+    run.status = runProgram(programs.via, program, args, work, fs::absolute(stdinPath), scratch / "stdout",
                             scratch / "stderr", timedOut);
 
     std::ostringstream failures;
     if (timedOut) failures << "the program did not end within " << timeoutSeconds_c << " seconds\n";
     // The folder the program ran in differs from run to run; expected output
     // names it "<work>".
-    const std::string actualOut = replaceAll(readOr(scratch / "stdout", ""), fs::canonical(work).string(), "<work>");
-    const std::string actualErr = readOr(scratch / "stderr", "");
-    if (actualErr.find("Sanitizer") != std::string::npos || actualErr.find("runtime error:") != std::string::npos)
+    run.out = replaceAll(readOr(scratch / "stdout", ""), fs::canonical(work).string(), "<work>");
+    run.err = readOr(scratch / "stderr", "");
+    if (run.err.find("Sanitizer") != std::string::npos || run.err.find("runtime error:") != std::string::npos)
         failures << "a sanitizer reported an error on standard error\n";
-    std::map<std::string, std::string> expected, actual;
-    collectFiles(caseDir / "out", expected);
-    collectFiles(work, actual);
+    collectFiles(caseDir / "out", run.expected);
+    collectFiles(work, run.actual);
 
-    if (rewrite && failures.str().empty()) {
-        // What the program did becomes what the case expects.
-        bool changed = false;
-        changed |= rewriteFile(caseDir / "stdout", actualOut, failures);
-        if (fs::exists(caseDir / "stderr") || !actualErr.empty())
-            changed |= rewriteFile(caseDir / "stderr", actualErr, failures);
-        if (fs::exists(caseDir / "status") || status != 0)
-            changed |= rewriteFile(caseDir / "status", std::to_string(status) + "\n", failures);
-        for (const auto& [name, content] : expected) {
-            if (actual.count(name)) continue;
-            std::error_code ignored;
-            fs::remove(caseDir / "out" / name, ignored);
-            changed = true;
-        }
-        for (const auto& [name, content] : actual) {
-            auto old = before.find(name);
-            if (expected.count(name) || old == before.end() || old->second != content)
-                changed |= rewriteFile(caseDir / "out" / name, content, failures);
-        }
-        if (changed && failures.str().empty()) std::cout << "rewrote " << caseDir.string() << "\n";
-    } else if (!rewrite) {
-        std::string diff = firstDifference(readOr(caseDir / "stdout", ""), actualOut);
-        if (!diff.empty()) failures << "standard output: " << diff;
-        std::string expectedErr;
-        if (readFile(caseDir / "stderr", expectedErr)) {
-            diff = firstDifference(expectedErr, actualErr);
-            if (!diff.empty()) failures << "standard error: " << diff;
-        }
-        const int expectedStatus = std::atoi(readOr(caseDir / "status", "0").c_str());
-        if (status != expectedStatus)
-            failures << "exit status: expected " << expectedStatus << ", actual " << status << "\n";
-
-        for (const auto& [name, content] : actual) {
-            auto it = expected.find(name);
-            if (it == expected.end()) {
-                auto old = before.find(name);
-                if (old == before.end())
-                    failures << "unexpected file: " << name << "\n";
-                else if (old->second != content)
-                    failures << "input file changed: " << name << "\n";
-                continue;
-            }
-            diff = firstDifference(it->second, content);
-            if (!diff.empty()) failures << "file " << name << ": " << diff;
-        }
-        for (const auto& [name, content] : expected)
-            if (!actual.count(name)) failures << "missing file: " << name << "\n";
-    }
+    if (rewrite && failures.str().empty())
+        rewriteCase(caseDir, run, failures);
+    else if (!rewrite)
+        compareCase(caseDir, run, failures);
 
     std::string report = failures.str();
     if (!report.empty()) {
         std::cout << "FAILED " << caseDir.string() << (rewrite ? " (not rewritten)" : "") << "\n" << report;
-        if (!actualErr.empty() && !fs::exists(caseDir / "stderr")) std::cout << "standard error was:\n" << actualErr;
+        if (!run.err.empty() && !fs::exists(caseDir / "stderr")) std::cout << "standard error was:\n" << run.err;
     }
     cleanUp();
     return report.empty() ? 0 : 1;

@@ -1,6 +1,7 @@
 #ifndef KORUVEX_ANALYSIS_CLUSTERING_H
 #define KORUVEX_ANALYSIS_CLUSTERING_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,8 @@
 // (0-based), the cells a HICLUS deck holds; the diagonal and the upper
 // triangle are never read. With proximity false smaller numbers mean more
 // alike; with proximity true larger numbers do. Every cell read must be a
-// finite number (the caller refuses anything else).
+// finite number or NaN, a pair without a value (the caller refuses
+// anything else).
 //
 // At each level the clusters at the level's value from one another are
 // joined, and so, transitively, are clusters tied with them at that value:
@@ -33,6 +35,10 @@
 // the diameter and the average methods may lie beyond the level's value.
 // A pair of objects' cophenetic value is still the value of the level
 // that first joins it.
+//
+// Every linkage is taken over the pairs with a value between two clusters
+// (the mean: over those pairs). Two clusters with no such pair are never
+// joined: the hierarchy then ends in several trees.
 
 struct ClusterFormed {
     int label = 0;  // clusters are numbered from 1 in the order they form
@@ -58,8 +64,13 @@ struct Hierarchy {
     // The objects (1-based) in an order in which every cluster is a run,
     // so that no branches of the tree cross.
     std::vector<int> leafOrder;
+    // Where no pair with a value joins what is left: the trees and lone
+    // objects that stay apart, as the parts of a cluster are (an object k
+    // as k, a cluster c as -c), in the order of their smallest members.
+    // Empty when everything is joined.
+    std::vector<int> apart;
     // Pearson's correlation between the data and the values at which each
-    // pair is first joined; undefined (and 0) when either holds one value
+    // pair is first joined, over the pairs with a value; undefined (and 0) when either holds one value
     // only, as when one level joins everything.
     double copheneticCorrelation = 0;
     bool copheneticDefined = false;
@@ -88,6 +99,9 @@ std::string clusterReport(const ClusteringResult& result);
 // The contents of <name>.cluster.csv: "method,level,value,span,members",
 // then one line per cluster formed: connectedness, diameter, average.
 std::string clusterCsv(const ClusteringResult& result);
+// The same handed to put a line at a time, so that no copy of the whole
+// file (its members grow as p log p and more) is held.
+void clusterCsv(const ClusteringResult& result, const std::function<void(const std::string&)>& put);
 
 // The contents of <name>.cluster.svg: the three dendrograms with a value
 // axis, a fusion whose span differs from its value drawn as a band.

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,15 @@ std::string treeText(const Hierarchy& h, int p, std::size_t valueWidth) {
     return out;
 }
 
+// The trees and lone objects no pair with a value joins, after the levels.
+std::string apartLines(const Hierarchy& h, const std::vector<std::string>& names) {
+    if (h.apart.empty()) return "";
+    std::vector<std::string> items;
+    for (std::size_t k = 0; k < h.apart.size(); ++k)
+        items.push_back(partText(h.apart[k], names) + (!names.empty() && k + 1 < h.apart.size() ? ";" : ""));
+    return wrappedList("Left apart, with no pair with a value between them:", items);
+}
+
 bool hasBand(const Hierarchy& h) {
     for (const ClusterLevel& l : h.levels)
         for (const ClusterFormed& f : l.formed)
@@ -112,7 +122,8 @@ std::string methodReport(const Hierarchy& h, const char* title, int p, const std
                                  ? treeText(h, p, valueWidth)
                                  : "The tree as text is left out above " + std::to_string(textTreeObjects_c) +
                                        " objects: the levels are in the .cluster.csv file.\n";
-    std::string out = std::string(title) + "\n\n" + levelTable(h, valueWidth, names) + "\n" + tree + "\n";
+    std::string out =
+        std::string(title) + "\n\n" + levelTable(h, valueWidth, names) + apartLines(h, names) + "\n" + tree + "\n";
     out += "Cophenetic correlation with the data: " +
            (h.copheneticDefined ? fixedText(h.copheneticCorrelation, 4) : std::string("undefined")) + "\n";
     return out;
@@ -137,24 +148,46 @@ std::string clusterReport(const ClusteringResult& r) {
     return out;
 }
 
-std::string clusterCsv(const ClusteringResult& r) {
-    std::string out = "method,level,value,span,members,labels\n";
-    for (const Hierarchy* h : {&r.connectedness, &r.diameter, &r.average})
+namespace {
+
+// One line of the CSV: the fields before the members as they are, then the
+// members and their labels.
+std::string csvRow(const std::string& lead, const std::vector<int>& members, const std::vector<std::string>& names) {
+    std::string out = lead, labels;
+    for (std::size_t m = 0; m < members.size(); ++m) {
+        if (m) {
+            out += ' ';
+            labels += "; ";
+        }
+        out += std::to_string(members[m]);
+        labels += nameOrNumber(names, members[m]);
+    }
+    return out + "," + csvField(labels) + "\n";
+}
+
+}  // namespace
+
+void clusterCsv(const ClusteringResult& r, const std::function<void(const std::string&)>& put) {
+    put("method,level,value,span,members,labels\n");
+    for (const Hierarchy* h : {&r.connectedness, &r.diameter, &r.average}) {
+        std::vector<const ClusterFormed*> byLabel(1, nullptr);
         for (std::size_t k = 0; k < h->levels.size(); ++k)
             for (const ClusterFormed& f : h->levels[k].formed) {
-                out += std::string(h->method) + "," + std::to_string(k + 1) + "," + exactText(h->levels[k].value) +
-                       "," + exactText(f.span) + ",";
-                std::string labels;
-                for (std::size_t m = 0; m < f.members.size(); ++m) {
-                    if (m) {
-                        out += ' ';
-                        labels += "; ";
-                    }
-                    out += std::to_string(f.members[m]);
-                    labels += nameOrNumber(r.names, f.members[m]);
-                }
-                out += "," + csvField(labels) + "\n";
+                put(csvRow(std::string(h->method) + "," + std::to_string(k + 1) + "," + exactText(h->levels[k].value) +
+                               "," + exactText(f.span) + ",",
+                           f.members, r.names));
+                byLabel.push_back(&f);
             }
+        // What stays apart: a level "apart", without a value or a span.
+        for (int part : h->apart)
+            put(csvRow(std::string(h->method) + ",apart,,,",
+                       part > 0 ? std::vector<int>{part} : byLabel[-part]->members, r.names));
+    }
+}
+
+std::string clusterCsv(const ClusteringResult& r) {
+    std::string out;
+    clusterCsv(r, [&](const std::string& text) { out += text; });
     return out;
 }
 

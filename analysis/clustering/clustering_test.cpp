@@ -33,22 +33,27 @@ using Fusions = std::set<std::pair<std::vector<int>, double>>;
 using Tree = std::vector<std::pair<double, Fusions>>;
 
 // Fernandez and Gomez's variable-group agglomeration, straight from the
-// data: every linkage recomputed from the pairs of objects at every step
-// (the mean as the sum over the pairs divided once), the pairs of clusters
-// at the least linkage joined into groups transitively, each fusion's span
-// the farthest linkage between two of its parts (the least linkage itself
-// for single linkage).
+// data: every linkage recomputed from the pairs of objects with a value at
+// every step (the mean as their sum divided once by their number; none
+// without such a pair), the pairs of clusters at the least linkage joined
+// into groups transitively, each fusion's span the farthest linkage between
+// two of its parts (the least linkage itself for single linkage), until no
+// two clusters have a linkage.
 Tree variableGroup(int p, const std::vector<double>& d, Linkage linkage) {
     std::vector<std::vector<int>> clusters;
     for (int i = 1; i <= p; ++i) clusters.push_back({i});
     auto link = [&](const std::vector<int>& a, const std::vector<int>& b) {
         double v = linkage == Linkage::single ? 1e300 : linkage == Linkage::complete ? -1e300 : 0;
+        double pairs = 0;
         for (int i : a)
             for (int j : b) {
                 const double x = d[(std::max(i, j) - 1) * p + std::min(i, j) - 1];
+                if (std::isnan(x)) continue;
+                pairs += 1;
                 v = linkage == Linkage::single ? std::min(v, x) : linkage == Linkage::complete ? std::max(v, x) : v + x;
             }
-        return linkage == Linkage::average ? v / (static_cast<double>(a.size()) * static_cast<double>(b.size())) : v;
+        if (pairs == 0) return std::nan("");
+        return linkage == Linkage::average ? v / pairs : v;
     };
     Tree tree;
     while (clusters.size() > 1) {
@@ -56,8 +61,11 @@ Tree variableGroup(int p, const std::vector<double>& d, Linkage linkage) {
         std::vector<double> l(c * c);
         double least = 1e300;
         for (std::size_t a = 0; a < c; ++a)
-            for (std::size_t b = a + 1; b < c; ++b)
-                least = std::min(least, l[a * c + b] = link(clusters[a], clusters[b]));
+            for (std::size_t b = a + 1; b < c; ++b) {
+                l[a * c + b] = link(clusters[a], clusters[b]);
+                if (l[a * c + b] < least) least = l[a * c + b];
+            }
+        if (least == 1e300) break;
         std::vector<std::size_t> group(c);
         for (std::size_t a = 0; a < c; ++a) group[a] = a;
         for (bool changed = true; changed;) {
@@ -116,9 +124,35 @@ std::vector<int> identityOf(int p) {
     return identity;
 }
 
+// The objects (1-based, ascending) of each connected component of the
+// pairs with a value, by smallest member.
+std::vector<std::vector<int>> componentsOf(int p, const std::vector<double>& d) {
+    std::vector<int> of(p);
+    for (int i = 0; i < p; ++i) of[i] = i;
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int r = 1; r < p; ++r)
+            for (int c = 0; c < r; ++c)
+                if (!std::isnan(d[r * p + c]) && of[r] != of[c]) {
+                    of[r] = of[c] = std::min(of[r], of[c]);
+                    changed = true;
+                }
+    }
+    std::vector<std::vector<int>> out;
+    for (int i = 0; i < p; ++i)
+        if (of[i] == i) {
+            out.emplace_back();
+            for (int k = 0; k < p; ++k)
+                if (of[k] == i) out.back().push_back(k + 1);
+        }
+    return out;
+}
+
 // Checks what every hierarchy promises: members ascending, the clusters
-// left counting down to one, the leaf order a permutation in which every
-// cluster is a run, and the cophenetic correlation as recomputed here.
+// left counting down to one tree for each component of the pairs with a
+// value (those apart listed), the leaf order a permutation in which every
+// cluster is a run, and the cophenetic correlation over the pairs with a
+// value as recomputed here.
 void checkHierarchy(const Hierarchy& h, int p, const std::vector<double>& d) {
     std::vector<int> sorted = h.leafOrder;
     std::sort(sorted.begin(), sorted.end());
@@ -147,10 +181,25 @@ void checkHierarchy(const Hierarchy& h, int p, const std::vector<double>& d) {
         }
         EXPECT_EQ(l.clustersLeft, left);
     }
-    EXPECT_EQ(left, p > 0 ? 1 : 0);
+    const std::vector<std::vector<int>> components = componentsOf(p, d);
+    EXPECT_EQ(left, static_cast<int>(components.size()));
+    if (components.size() > 1) {
+        std::vector<std::vector<int>> apart;
+        for (int part : h.apart) {
+            if (part > 0) apart.push_back({part});
+            for (const ClusterLevel& l : h.levels)
+                for (const ClusterFormed& f : l.formed)
+                    if (f.label == -part) apart.push_back(f.members);
+        }
+        EXPECT_EQ(apart, components);
+    } else {
+        EXPECT_TRUE(h.apart.empty());
+    }
     double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0, n = 0;
     for (int r = 1; r < p; ++r)
         for (int c = 0; c < r; ++c) {
+            if (std::isnan(d[r * p + c])) continue;
+            EXPECT_TRUE(joined[r * p + c]);
             const double x = d[r * p + c], y = coph[r * p + c];
             sx += x;
             sy += y;
@@ -255,6 +304,99 @@ TEST(Cluster, AverageOfFractionalCellsIsTheSameInEveryOrder) {
                 << "seed " << seed << ", as proximities";
         }
     }
+}
+
+// A study in which some pairs have no value (nobody sorted both objects):
+// about one pair in share, and every pair between the objects below split
+// and those from it on when split is set (two blocks with nothing between
+// them).
+std::vector<double> withoutValues(std::vector<double> d, int p, Generator& random, int share, int split) {
+    for (int r = 1; r < p; ++r)
+        for (int c = 0; c < r; ++c)
+            if (random.next() % share == 0 || (split > 0 && c < split && r >= split))
+                d[r * p + c] = d[c * p + r] = std::nan("");
+    return d;
+}
+
+std::vector<int> shuffled(int p, Generator& random) {
+    std::vector<int> order(p);  // new position k holds old object order[k]
+    for (int i = 0; i < p; ++i) order[i] = i;
+    for (int i = p - 1; i > 0; --i) std::swap(order[i], order[random.next() % (i + 1)]);
+    return order;
+}
+
+// Every linkage over the pairs with a value: the groups and spans of the
+// variable-group reference, clusters with no pair with a value between
+// them left apart (so several trees, a lone object among them), and the
+// same tree in every order of the objects, for whole and for fractional
+// cells (whose means are summed exactly).
+TEST(Cluster, PairsWithoutAValueAreLeftOutOfEveryLinkage) {
+    const double fractions[] = {0.1, 0.2, 0.3, 0.7, 1.0 / 3};
+    for (std::uint64_t seed = 1; seed <= 16; ++seed) {
+        Generator random(seed * 4099);
+        const int p = 5 + static_cast<int>(seed % 9);
+        const bool fractional = seed % 4 == 0;
+        const std::vector<double> full = matrixOf(p, [&](int, int) {
+            return fractional ? fractions[random.next() % 5] : static_cast<double>(random.next() % (2 + seed % 4));
+        });
+        const std::vector<double> d = withoutValues(full, p, random, 3 + seed % 3, seed % 2 ? p / 2 : 0);
+        const ClusteringResult base = cluster({p, d, false, {}});
+        for (Linkage linkage : {Linkage::single, Linkage::complete, Linkage::average}) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << " " << methodName(linkage));
+            const Hierarchy& h = hierarchyOf(base, linkage);
+            checkHierarchy(h, p, d);
+            if (!fractional || linkage != Linkage::average) {
+                EXPECT_EQ(canonical(h, identityOf(p)), variableGroup(p, d, linkage));
+            }
+        }
+        for (int shuffle = 0; shuffle < 4; ++shuffle) {
+            const std::vector<int> order = shuffled(p, random);
+            const std::vector<double> e = matrixOf(p, [&](int r, int c) { return d[order[r] * p + order[c]]; });
+            const ClusteringResult r = cluster({p, e, false, {}});
+            std::vector<int> back(p + 1, 0);
+            for (int k = 0; k < p; ++k) back[k + 1] = order[k] + 1;
+            for (Linkage linkage : {Linkage::single, Linkage::complete, Linkage::average})
+                EXPECT_EQ(canonical(hierarchyOf(r, linkage), back),
+                          canonical(hierarchyOf(base, linkage), identityOf(p)))
+                    << "seed " << seed << " " << methodName(linkage);
+        }
+    }
+}
+
+// Two blocks and a lone object that no pair with a value joins: the
+// report's levels and the CSV's rows end with what stays apart, and the
+// picture draws the trees side by side with every leaf.
+TEST(Cluster, WhatNoPairJoinsStaysApartInTheReportAndCsv) {
+    const double x = std::nan("");
+    const double cells[5][5] = {{0, 1, 4, x, x}, {1, 0, 2, x, x}, {4, 2, 0, x, x}, {x, x, x, 0, 3}, {x, x, x, 3, 0}};
+    std::vector<double> six(36, 0.0);
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 6; ++c) six[r * 6 + c] = r == c ? 0 : r < 5 && c < 5 ? cells[r][c] : x;
+    const ClusteringResult r = cluster({6, six, false, {}});
+    // (4 + 2) / 2 ties with 4 and 5 at 3: both join at once.
+    ASSERT_EQ(r.average.levels.size(), 2u);
+    EXPECT_EQ(r.average.levels[1].value, 3);
+    EXPECT_EQ(r.average.levels[1].formed.size(), 2u);
+    EXPECT_EQ(r.average.levels[1].clustersLeft, 3);
+    EXPECT_EQ(r.average.apart, (std::vector<int>{-2, -3, 6}));
+    const std::string csv = clusterCsv(r);
+    EXPECT_NE(csv.find("average,2,3,3,4 5,4; 5\n"
+                       "average,apart,,,1 2 3,1; 2; 3\naverage,apart,,,4 5,4; 5\naverage,apart,,,6,6\n"),
+              std::string::npos)
+        << csv;
+    EXPECT_NE(csv.find("min,apart,,,4 5,4; 5\n"), std::string::npos);
+    EXPECT_NE(csv.find("max,apart,,,6,6\n"), std::string::npos);
+    const std::string report = clusterReport(r);
+    EXPECT_NE(report.find("  C3 = 4 5\nLeft apart, with no pair with a value between them: C2 C3 6\n"),
+              std::string::npos)
+        << report;
+    const ClusteringResult named = cluster({6, six, false, {"a", "b", "c", "d", "e", "f"}});
+    EXPECT_NE(clusterReport(named).find("between them: C2; C3; 6 f\n"), std::string::npos);
+    EXPECT_EQ(analysistest::labelsOf(clusterSvg(r)).size(), 18u);
+    // Apart is not at the least-alike value: no warning says so.
+    EXPECT_EQ(report.find("Warning"), std::string::npos);
+    for (const std::string& text : {report, csv, clusterSvg(r)})
+        for (const char* bad : {"nan", "inf"}) EXPECT_EQ(text.find(bad), std::string::npos) << bad;
 }
 
 // A mean equal to another only in exact arithmetic is tied with it: the

@@ -12,10 +12,17 @@ std::uint64_t mostTerms(std::size_t n) {
     return std::max<std::uint64_t>(1, static_cast<std::uint64_t>(n / 2) * ((n + 1) / 2));
 }
 
-SumRange rangeOf(const std::vector<double>& cells, std::size_t n) {
+// The range of the cells with a value; missing tells whether any has none.
+SumRange rangeOf(const std::vector<double>& cells, std::size_t n, bool& missing) {
     SumRange range;
     for (std::size_t r = 1; r < n; ++r)
-        for (std::size_t c = 0; c < r; ++c) range.add(cells[r * n + c]);
+        for (std::size_t c = 0; c < r; ++c) {
+            const double v = cells[r * n + c];
+            if (v == v)
+                range.add(v);
+            else
+                missing = true;
+        }
     return range;
 }
 
@@ -23,7 +30,7 @@ SumRange rangeOf(const std::vector<double>& cells, std::size_t n) {
 
 ExactMeans::ExactMeans(const std::vector<double>& cells, std::size_t n, bool proximity)
     : cells_m(cells), n_m(n), proximity_m(proximity), fixed_m(0, 1) {
-    const SumRange range = rangeOf(cells, n);
+    const SumRange range = rangeOf(cells, n, missing_m);
     const std::uint64_t terms = mostTerms(n);
     doublesExact_m = range.doublesExact(terms);
     if (doublesExact_m) return;
@@ -59,6 +66,7 @@ FixedSum ExactMeans::fixed(double value) const {
 double ExactMeans::mean(const std::vector<int>& a, const std::vector<int>& b) const {
     FixedSum sum = 0;
     const std::size_t n = n_m;
+    std::uint64_t count = static_cast<std::uint64_t>(a.size()) * static_cast<std::uint64_t>(b.size());
     // Each pair's cell lies in the row of its larger object: the members of
     // one cluster read along the rows of the other's larger members.
     auto across = [&](const std::vector<int>& rows, const std::vector<int>& columns) {
@@ -70,9 +78,27 @@ double ExactMeans::mean(const std::vector<int>& a, const std::vector<int>& b) co
             }
         }
     };
-    across(a, b);
-    across(b, a);
+    // The same over the pairs with a value, counted.
+    auto acrossValued = [&](const std::vector<int>& rows, const std::vector<int>& columns) {
+        for (int r : rows) {
+            const double* row = &cells_m[static_cast<std::size_t>(r) * n];
+            for (int c : columns) {
+                if (c > r) break;
+                if (row[c] == row[c])
+                    sum += fixed(row[c]);
+                else
+                    --count;
+            }
+        }
+    };
+    if (missing_m) {
+        acrossValued(a, b);
+        acrossValued(b, a);
+        if (count == 0) return std::nan("");
+    } else {
+        across(a, b);
+        across(b, a);
+    }
     if (proximity_m) sum = -sum;
-    const std::uint64_t count = static_cast<std::uint64_t>(a.size()) * static_cast<std::uint64_t>(b.size());
     return FixedPoint::quotient(sum, count) * (fixed_m.unit() / unit_m);
 }

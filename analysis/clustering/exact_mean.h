@@ -8,7 +8,7 @@
 #include "base/exact_sum.h"
 
 // The average linkage of two clusters as the exact sum over their pairs of
-// objects, divided once: the same in every order of the objects, and equal
+// objects with a value, divided once by their number: the same in every order of the objects, and equal
 // for equal means. The agglomeration keeps its sums as doubles, which are
 // exact only for cells of few bits (counts of people); for other cells a
 // double sum lies within bound() of the exact mean, and the exact one is
@@ -22,14 +22,17 @@ public:
 
     // Every sum of doubles the agglomeration makes is exact.
     bool doublesExact() const { return doublesExact_m; }
+    // Some cell has no value (NaN).
+    bool missing() const { return missing_m; }
     // The power of two by which the agglomeration's doubles count the cells,
     // so that no sum of them can overflow.
     double unit() const { return unit_m; }
     // How far a mean of the agglomeration's double sums, in units, may lie
     // from the exact mean.
     double bound() const { return bound_m; }
-    // The exact mean, in units, of the oriented cells between the objects
-    // of a and those of b (0-based, ascending, disjoint).
+    // The exact mean, in units, of the oriented cells with a value between
+    // the objects of a and those of b (0-based, ascending, disjoint); NaN
+    // where none has one.
     double mean(const std::vector<int>& a, const std::vector<int>& b) const;
 
 private:
@@ -38,7 +41,7 @@ private:
     const std::vector<double>& cells_m;
     std::size_t n_m;
     bool proximity_m;
-    bool doublesExact_m = true;
+    bool doublesExact_m = true, missing_m = false;
     double unit_m = 1, bound_m = 0;
     FixedPoint fixed_m;
     int unitExponent_m = 0;

@@ -4,9 +4,9 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <mutex>
-#include <unordered_set>
 
+#include "analysis/consensus/subset_search.h"
+#include "analysis/consensus/visited_partitions.h"
 #include "base/interruption.h"
 #include "base/progress.h"
 #include "base/thread_pool.h"
@@ -15,46 +15,15 @@ namespace {
 
 // Starts are searched side by side on up to this many threads.
 const unsigned maxThreads_c = 8;
-// The band counts of every search together stay below this many cells (12
-// bytes each, 384 MiB in all). Narrower bands bound the gains more tightly:
-// on sortings with no common structure, doubling the bands from 8 to 16
-// halves the objects walked at each step.
-const std::size_t maxCounts_c = std::size_t(1) << 25;
-// At most this many bands of people.
-const std::size_t maxBands_c = 32;
-
-std::uint64_t mix(std::uint64_t z) {
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-    return z ^ (z >> 31);
-}
-
-// A partition's fingerprint, the same however its groups are numbered.
-std::uint64_t fingerprint(const std::vector<int>& group, std::vector<int>& renumber) {
-    renumber.assign(group.size(), -1);
-    int next = 0;
-    std::uint64_t hash = 0x9e3779b97f4a7c15ull;
-    for (int g : group) {
-        int& label = renumber[static_cast<std::size_t>(g)];
-        if (label < 0) label = next++;
-        hash = mix(hash ^ (static_cast<std::uint64_t>(label) + 0x632be59bd9b4e019ull));
-    }
-    return hash;
-}
-
-// The partitions the searches went through, shared by the threads.
-class Visited {
-public:
-    // False when the partition was visited before.
-    bool firstVisit(std::uint64_t fingerprint) {
-        std::lock_guard<std::mutex> lock(mutex_m);
-        return seen_m.insert(fingerprint).second;
-    }
-
-private:
-    std::mutex mutex_m;
-    std::unordered_set<std::uint64_t> seen_m;
-};
+// The series of every search together stay below this many doubles (256
+// MiB in all).
+const std::size_t maxSeries_c = std::size_t(1) << 25;
+// At most this many terms of each weight's series.
+const std::size_t maxTerms_c = 3;
+// The series are centred afresh where a step would read them this far out
+// (|x - x0| times the largest |r| w0): their remainder is then at most
+// 0.2^3 / 0.8, 1% of the counts they weigh.
+const double recentreAt_c = 0.2;
 
 // The transfer search over the sortings of N people. A person's adjusted
 // Rand index with the candidate is (T - C q) / (C r + h) in T, the pairs
@@ -67,17 +36,17 @@ private:
 //
 // The exact gain of moving o costs a walk over o's pile in every sorting.
 // Most moves are far from the best, so each step first bounds every gain
-// from counts kept up to date move by move: for bands of people of similar
-// S, how many objects of each group the band's people put with each
-// object, and the same weighted by how far each person's S lies above the
-// band's lowest. A weight is convex in S, so between its tangent and its
-// chord over the band, which bounds the gain to the second order of the
-// band's width; only objects whose bound reaches the best exact gain so far
-// are walked.
+// from sums kept up to date move by move. Around a centre x0, each weight
+// is a geometric series, w(x) = w0 sum_t (-(x - x0) r w0)^t, so the
+// weighted count of the objects of group k that people put with o is
+// sum_t (-(x - x0))^t G_t(o, k), G_t summing r^t w0^(t+1) over the people
+// and those objects; the terms left out weigh at most G_0 times
+// rho^T / (1 - rho), rho = |x - x0| max |r| w0. Only objects whose bound
+// reaches the best exact gain so far are walked.
 class Search {
 public:
-    // countCells: how many band counts this search may keep.
-    Search(const std::vector<Partition>& people, std::size_t countCells)
+    // seriesCells: how many doubles of series this search may keep.
+    Search(const std::vector<Partition>& people, std::size_t seriesCells)
         : n_m(people.size()), p_m(people.empty() ? 0 : people[0].group.size()) {
         pairs_m = static_cast<double>(p_m) * static_cast<double>(p_m - 1) / 2;
         q_m.resize(n_m);
@@ -109,29 +78,13 @@ public:
             for (std::size_t o = 0; o < p_m; ++o)
                 members_m[s * p_m + fill[static_cast<std::size_t>(person.group[o])]++] = static_cast<int>(o);
         }
-        // Bands of people by S, as many as the counts' memory allows.
+        // Terms of the series, as many as their memory allows.
         const std::size_t cells = p_m * p_m;
-        bands_m = std::min<std::size_t>({maxBands_c, n_m, cells > 0 ? countCells / cells : 0});
-        if (bands_m > 0) {
-            std::vector<std::size_t> order(n_m);
-            for (std::size_t s = 0; s < n_m; ++s) order[s] = s;
-            std::stable_sort(order.begin(), order.end(),
-                             [&](std::size_t a, std::size_t b) { return together[a] < together[b]; });
-            band_m.resize(n_m);
-            bandEnds_m.assign(2 * bands_m, 0);
-            for (std::size_t k = 0; k < n_m; ++k) {
-                const std::size_t b = k * bands_m / n_m;
-                band_m[order[k]] = b;
-                if (k == 0 || (k - 1) * bands_m / n_m != b) bandEnds_m[2 * b] = order[k];
-                bandEnds_m[2 * b + 1] = order[k];
-            }
-            counts_m.assign(cells * bands_m, 0);
-            moments_m.assign(cells * bands_m, 0.0);
-            withTotal_m.assign(cells, 0);
-            pileChange_m.assign(p_m * bands_m, 0);
-            momentChange_m.assign(p_m * bands_m, 0.0);
-            spread_m.resize(n_m);
-            for (std::size_t s = 0; s < n_m; ++s) spread_m[s] = together[s] - together[bandEnds_m[2 * band_m[s]]];
+        terms_m = std::min<std::size_t>(maxTerms_c, cells > 0 ? seriesCells / cells : 0);
+        if (terms_m > 0) {
+            series_m.assign(cells * terms_m, 0.0);
+            coefficient_m.assign(n_m * terms_m, 0.0);
+            change_m.assign(p_m * terms_m, 0.0);
         }
         count_m.assign(p_m, 0);
         gain_m.assign(p_m, 0.0);
@@ -156,7 +109,7 @@ public:
         for (std::size_t s = 0; s < n_m; ++s) together_m[s] = counter.bothTogether(start, (*people_m)[s]);
         candidateTogether_m = pairsTogether(start);
         countPiles();
-        countPairs();
+        countSeries();
         for (;;) {
             Move move;
             if (!bestMove(move)) return true;
@@ -187,14 +140,10 @@ private:
 
     struct Slot {
         double base = 0;  // the sum of the people's index when T stays and C changes
-        // For each band, the weight of its lowest S and two slopes in S: the
-        // tangent there and the chord to its highest S. A weight is convex
-        // in S, so between them lies every weight of the band.
-        std::vector<double> low, tangent, chord;
-        // When no chord rises, no band's part can exceed its count times the
-        // highest low weight: a cheap first bound.
-        double lowMost = 0;
-        bool chordsFall = true;
+        // (-(x - x0))^t for each term, and the remainder's share of G_0.
+        std::vector<double> power;
+        double remainder = 0;
+        double widest = 0;            // the most a weight exceeds its centre's, as a ratio
         std::vector<double> weights;  // of each person; made when an object is walked
     };
 
@@ -253,38 +202,41 @@ private:
         ++used;
     }
 
-    // Counts each pair of objects a sorting puts together in the band
-    // counts, under the other object's group; object by object, so that
-    // the writes stay within one object's counts.
-    void countPairs() {
-        if (bands_m == 0) return;
-        std::fill(counts_m.begin(), counts_m.end(), 0);
-        std::fill(moments_m.begin(), moments_m.end(), 0.0);
-        std::fill(withTotal_m.begin(), withTotal_m.end(), 0);
+    // The series centred on the candidate's pairs together: for each object
+    // and group, the coefficients summed over the people and the objects
+    // of the group that each put with the object, read from the piles'
+    // groups.
+    void countSeries() {
+        if (terms_m == 0) return;
+        centre_m = static_cast<double>(candidateTogether_m);
+        reach_m = 0;
+        for (std::size_t s = 0; s < n_m; ++s) {
+            const double w = weight(s, centre_m);
+            double c = w;
+            for (std::size_t t = 0; t < terms_m; ++t) {
+                coefficient_m[s * terms_m + t] = c;
+                c *= r_m[s] * w;
+            }
+            reach_m = std::max(reach_m, std::fabs(r_m[s]) * w);
+        }
+        std::fill(series_m.begin(), series_m.end(), 0.0);
+        const std::size_t plane = p_m * p_m;
         for (std::size_t o = 0; o < p_m; ++o) {
-            int* count = counts_m.data() + countAt(o, 0, 0);
-            double* moment = moments_m.data() + countAt(o, 0, 0);
-            int* with = withTotal_m.data() + o * p_m;
+            double* row = series_m.data() + o * p_m;
+            const std::size_t own = static_cast<std::size_t>(group_m[o]);
             for (std::size_t s = 0; s < n_m; ++s) {
-                const std::size_t b = static_cast<std::size_t>(pile_m[s * p_m + o]);
-                const std::size_t* start = pileStart_m.data() + pileBase_m[s];
-                const int* member = members_m.data() + s * p_m;
-                const std::size_t band = band_m[s];
-                const double spread = spread_m[s];
-                for (std::size_t i = start[b]; i < start[b + 1]; ++i) {
-                    const std::size_t m = static_cast<std::size_t>(member[i]);
-                    if (m == o) continue;
-                    const std::size_t group = static_cast<std::size_t>(group_m[m]);
-                    ++count[group * bands_m + band];
-                    moment[group * bands_m + band] += spread;
-                    ++with[group];
+                const std::size_t pile = pileBase_m[s] + static_cast<std::size_t>(pile_m[s * p_m + o]);
+                const std::size_t at = s * p_m + pileStart_m[pile];
+                const double* c = coefficient_m.data() + s * terms_m;
+                for (std::size_t j = 0; j < pileGroups_m[pile]; ++j) {
+                    const std::size_t k = static_cast<std::size_t>(pileGroup_m[at + j]);
+                    // The object itself is no pair.
+                    const double count = pileCount_m[at + j] - (k == own ? 1 : 0);
+                    double* cell = row + k;
+                    for (std::size_t t = 0; t < terms_m; ++t) cell[t * plane] += count * c[t];
                 }
             }
         }
-    }
-
-    std::size_t countAt(std::size_t object, std::size_t group, std::size_t band) const {
-        return (object * p_m + group) * bands_m + band;
     }
 
     double weight(std::size_t s, double x) const { return 1.0 / (x * r_m[s] + h_m[s]); }
@@ -303,19 +255,17 @@ private:
         made.base = 0;
         for (std::size_t s = 0; s < n_m; ++s)
             made.base += (static_cast<double>(together_m[s]) - x * q_m[s]) * weight(s, x);
-        made.low.resize(bands_m);
-        made.tangent.resize(bands_m);
-        made.chord.resize(bands_m);
-        for (std::size_t b = 0; b < bands_m; ++b) {
-            const std::size_t lowest = bandEnds_m[2 * b], highest = bandEnds_m[2 * b + 1];
-            const double low = weight(lowest, x), high = weight(highest, x);
-            const double width = spread_m[highest];
-            made.low[b] = low;
-            made.tangent[b] = -(0.5 - x / pairs_m) * low * low;
-            made.chord[b] = width > 0 ? (high - low) / width : made.tangent[b];
-            made.lowMost = b == 0 ? low : std::max(made.lowMost, low);
-            if (made.chord[b] > 0) made.chordsFall = false;
+        made.power.resize(terms_m);
+        double power = 1;
+        for (std::size_t t = 0; t < terms_m; ++t) {
+            made.power[t] = power;
+            power *= centre_m - x;
         }
+        const double rho = std::fabs(x - centre_m) * reach_m;
+        // Beyond the series' reach no bound: finite, so that no count of 0
+        // makes it a NaN.
+        made.remainder = rho < 1 ? std::pow(rho, static_cast<double>(terms_m)) / (1 - rho) : 1e300;
+        made.widest = rho < 1 ? 1 / (1 - rho) : 1e300;
         slotDelta_m.resize(slotsUsed_m);
         slotDelta_m[static_cast<std::size_t>(slot)] = delta;
         return slot;
@@ -402,35 +352,45 @@ private:
 
     // The bound on the gain of every move of o: the part of leaving o's
     // group and changing C once for each size of target, then the objects
-    // of each target that someone put with o.
+    // of each target that someone put with o, each with the remainder of
+    // its series.
     double upperBound(std::size_t o, double current) {
         const int g = group_m[o];
         const std::int64_t ng = size_m[static_cast<std::size_t>(g)];
-        const int* own = counts_m.data() + countAt(o, static_cast<std::size_t>(g), 0);
-        const double* ownMoment = moments_m.data() + countAt(o, static_cast<std::size_t>(g), 0);
+        const std::size_t plane = p_m * p_m;
+        const double* row = series_m.data() + o * p_m;
+        const double* own = row + static_cast<std::size_t>(g);
         for (std::size_t d : sizes_m) {
             const Slot& sl = slots_m[static_cast<std::size_t>(slotBySize_m[d])];
-            double sum = sl.base - current;
-            for (std::size_t b = 0; b < bands_m; ++b) sum -= own[b] * sl.low[b] + ownMoment[b] * sl.tangent[b];
-            leavingBound_m[d] = sum;
+            double leaving = 0;
+            for (std::size_t t = 0; t < terms_m; ++t) leaving += own[t * plane] * sl.power[t];
+            leavingBound_m[d] = sl.base - current - leaving + sl.remainder * own[0];
         }
         double most = ng > 1 ? leavingBound_m[0] : -HUGE_VAL;
         for (int k : used_m) {
-            const std::size_t kk = static_cast<std::size_t>(k);
             if (k == g) continue;
+            const std::size_t kk = static_cast<std::size_t>(k);
             const std::size_t d = static_cast<std::size_t>(size_m[kk]);
-            double sum = leavingBound_m[d];
-            const int together = withTotal_m[o * p_m + kk];
-            if (together > 0) {
-                const Slot& sl = slots_m[static_cast<std::size_t>(slotBySize_m[d])];
-                if (sl.chordsFall && sum + together * sl.lowMost < most) continue;
-                const int* with = counts_m.data() + countAt(o, kk, 0);
-                const double* withMoment = moments_m.data() + countAt(o, kk, 0);
-                for (std::size_t b = 0; b < bands_m; ++b) sum += with[b] * sl.low[b] + withMoment[b] * sl.chord[b];
-            }
+            const Slot& sl = slots_m[static_cast<std::size_t>(slotBySize_m[d])];
+            const double* with = row + kk;
+            // No weight exceeds its centre's by more than 1 / (1 - rho): a
+            // bound from the first plane alone, which most targets fail.
+            if (leavingBound_m[d] + with[0] * sl.widest < most) continue;
+            double sum = leavingBound_m[d] + sl.remainder * with[0];
+            for (std::size_t t = 0; t < terms_m; ++t) sum += with[t * plane] * sl.power[t];
             most = std::max(most, sum);
         }
         return most;
+    }
+
+    // Centres the series afresh where this step would read them too far
+    // from their centre.
+    void recentreIfFar() {
+        std::int64_t largest = 0;
+        for (std::size_t g : sizes_m) largest = std::max(largest, static_cast<std::int64_t>(g));
+        const double far =
+            std::fabs(static_cast<double>(candidateTogether_m) - centre_m) + static_cast<double>(largest);
+        if (far * reach_m > recentreAt_c) countSeries();
     }
 
     bool bestMove(Move& best) {
@@ -454,12 +414,13 @@ private:
         // Rounding in a bound, far above that of the sums it bounds.
         const double slack = 1e-9 * scale;
         bool found = false;
-        if (bands_m == 0) {
+        if (terms_m == 0) {
             for (std::size_t o = 0; o < p_m; ++o) {
                 slotsFor(size_m[static_cast<std::size_t>(group_m[o])]);
                 walk(o, current, threshold, best, found);
             }
         } else {
+            recentreIfFar();
             order_m.resize(p_m);
             for (std::size_t o = 0; o < p_m; ++o) {
                 slotsFor(size_m[static_cast<std::size_t>(group_m[o])]);
@@ -499,32 +460,29 @@ private:
                 if (m == o) continue;
                 if (group_m[m] == to) ++change;
                 if (group_m[m] == from) --change;
-                if (bands_m > 0) {
-                    // Gathered by object first: the band counts are too large
-                    // for the cache, and most objects recur in many people's
-                    // piles.
-                    const std::size_t at = m * bands_m + band_m[s];
-                    if (pileChange_m[at]++ == 0 && momentChange_m[at] == 0) changedAt_m.push_back(at);
-                    momentChange_m[at] += spread_m[s];
+                if (terms_m > 0) {
+                    // Gathered by object first: the series are too large for
+                    // the cache, and most objects recur in many people's piles.
+                    double* sum = change_m.data() + m * terms_m;
+                    if (sum[0] == 0) changed_m.push_back(m);
+                    const double* c = coefficient_m.data() + s * terms_m;
+                    for (std::size_t t = 0; t < terms_m; ++t) sum[t] += c[t];
                 }
             }
             together_m[s] += change;
             movePile(s, b, from, to);
         }
-        for (std::size_t at : changedAt_m) {
-            const std::size_t m = at / bands_m, b = at % bands_m;
-            const int count = pileChange_m[at];
-            const double moment = momentChange_m[at];
-            counts_m[countAt(m, static_cast<std::size_t>(from), b)] -= count;
-            counts_m[countAt(m, static_cast<std::size_t>(to), b)] += count;
-            moments_m[countAt(m, static_cast<std::size_t>(from), b)] -= moment;
-            moments_m[countAt(m, static_cast<std::size_t>(to), b)] += moment;
-            withTotal_m[m * p_m + static_cast<std::size_t>(from)] -= count;
-            withTotal_m[m * p_m + static_cast<std::size_t>(to)] += count;
-            pileChange_m[at] = 0;
-            momentChange_m[at] = 0;
+        for (std::size_t m : changed_m) {
+            double* sum = change_m.data() + m * terms_m;
+            double* out = series_m.data() + m * p_m + static_cast<std::size_t>(from);
+            double* in = series_m.data() + m * p_m + static_cast<std::size_t>(to);
+            for (std::size_t t = 0; t < terms_m; ++t) {
+                out[t * p_m * p_m] -= sum[t];
+                in[t * p_m * p_m] += sum[t];
+                sum[t] = 0;
+            }
         }
-        changedAt_m.clear();
+        changed_m.clear();
         candidateTogether_m += size_m[static_cast<std::size_t>(to)] - (size_m[static_cast<std::size_t>(from)] - 1);
         --size_m[static_cast<std::size_t>(from)];
         ++size_m[static_cast<std::size_t>(to)];
@@ -539,13 +497,11 @@ private:
     std::vector<int> members_m;            // each person's objects, pile by pile
     std::vector<std::size_t> pileBase_m;   // where a person's pile starts begin
     std::vector<std::size_t> pileStart_m;  // where each pile begins in members_m
-    std::size_t bands_m = 0;
-    std::vector<std::size_t> band_m;       // of each person
-    std::vector<std::size_t> bandEnds_m;   // the people of lowest and highest S of each band
-    std::vector<int> counts_m;             // object, group, band: countAt
-    std::vector<int> withTotal_m;          // object, group: the counts over every band
-    std::vector<double> moments_m;         // as counts_m, each person weighted by spread_m
-    std::vector<double> spread_m;          // a person's S less the lowest S of their band
+    std::size_t terms_m = 0;               // of each series; none when they do not fit
+    double centre_m = 0;                   // x0: the candidate's pairs together
+    double reach_m = 0;                    // the largest |r| w0
+    std::vector<double> coefficient_m;     // person s, term t: r^t w0^(t+1)
+    std::vector<double> series_m;          // term, object, group: G_t, a plane a term
     std::vector<int> group_m, size_m;      // the candidate
     std::vector<std::int64_t> together_m;  // pairs each person and the candidate put together
     std::int64_t candidateTogether_m = 0;
@@ -556,9 +512,8 @@ private:
     std::vector<std::size_t> pileGroups_m;  // how many groups each pile holds: pileBase_m
     std::vector<double> gain_m, upper_m, leavingBound_m;
     std::vector<const double*> groupWeights_m;  // of each target of the object walked
-    std::vector<int> pileChange_m;              // object, band: a move's change of the band counts
-    std::vector<double> momentChange_m;         // the same for the moments
-    std::vector<std::size_t> changedAt_m;       // the cells of both that a move changed
+    std::vector<double> change_m;               // object, term: a move's change of the series
+    std::vector<std::size_t> changed_m;         // the objects whose change is not 0
     std::vector<int> slot_m, slotBySize_m, renumber_m;
     std::vector<std::size_t> usedSlots_m, sizes_m, first_m, order_m;
     std::vector<std::int64_t> slotDelta_m;
@@ -603,8 +558,7 @@ ConsensusPartition transferSearch(const std::vector<Partition>& people, const st
     Visited visited;
     std::atomic<std::size_t> next(0);
     Progress progress("Consensus partition: start", starts.size());
-    auto worker = [&](std::size_t t) {
-        Search search(people, maxCounts_c / threads);
+    auto searchFrom = [&](auto& search, std::size_t t) {
         for (std::size_t k; (k = next.fetch_add(1)) < starts.size();) {
             if (search.run(starts[k], visited, moves[t])) {
                 finished[k] = 1;
@@ -614,7 +568,18 @@ ConsensusPartition transferSearch(const std::vector<Partition>& people, const st
             if (!progress.step()) break;
         }
     };
-    onThreads(threads, worker);
+    const bool everyoneSortedAll = std::all_of(people.begin(), people.end(), [](const Partition& person) {
+        return objectsSorted(person) == static_cast<int>(person.group.size());
+    });
+    onThreads(threads, [&](std::size_t t) {
+        if (everyoneSortedAll) {
+            Search search(people, maxSeries_c / threads);
+            searchFrom(search, t);
+        } else {
+            SubsetSearch search(people);
+            searchFrom(search, t);
+        }
+    });
     // Which path reaches an end point first depends on the threads, but
     // the end points do not, nor does this choice among them.
     bool any = false;

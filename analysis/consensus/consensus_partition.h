@@ -26,14 +26,17 @@ struct ConsensusPartition {
     long long moves = 0;     // over every start
 };
 
-// people: the sortings (each with a pair together and a pair apart);
-// starts: partitions of the same objects. Ties between moves go to the
+// people: the sortings (each with a pair together and a pair apart among
+// the objects it sorted); starts: partitions of every one of the same
+// objects. Each person's index is taken over the objects that person
+// sorted. Ties between moves go to the
 // lowest object, then to the target group with the lowest first object (a
 // new group last); between end points of equal mean, to the one whose
 // group numbers, read object by object, come first.
 ConsensusPartition transferSearch(const std::vector<Partition>& people, const std::vector<Partition>& starts);
 
-// The mean adjusted Rand index of candidate to the people's partitions.
+// The mean adjusted Rand index of candidate to the people's partitions,
+// each over the objects that person sorted.
 double meanAdjustedRand(const Partition& candidate, const std::vector<Partition>& people);
 
 // The partition renumbered so that its groups are numbered in the order of

@@ -51,20 +51,22 @@ std::string spread(const std::vector<double>& cells, std::size_t n) {
     return "mean " + number(sum / pairs) + ", lowest " + number(lo) + ", highest " + number(hi);
 }
 
+// Lowest, median and highest of counts, one a person.
+std::string lowMedianHigh(std::vector<int> counts) {
+    if (counts.empty()) return "none";
+    std::sort(counts.begin(), counts.end());
+    const std::size_t m = counts.size();
+    const double median = m % 2 ? counts[m / 2] : (counts[m / 2 - 1] + counts[m / 2]) / 2.0;
+    return std::to_string(counts.front()) + " lowest, " + shortText(median, 6) + " median, " +
+           std::to_string(counts.back()) + " highest";
+}
+
 std::string studySection(const ConsensusResult& r) {
-    std::vector<int> piles(r.piles);
-    std::sort(piles.begin(), piles.end());
-    std::string pileText = "none";
-    if (!piles.empty()) {
-        const std::size_t m = piles.size();
-        const double median = m % 2 ? piles[m / 2] : (piles[m / 2 - 1] + piles[m / 2]) / 2.0;
-        pileText = std::to_string(piles.front()) + " lowest, " + shortText(median, 6) + " median, " +
-                   std::to_string(piles.back()) + " highest";
-    }
     std::string out = "The study\n";
     out += line("People", std::to_string(r.people));
     out += line("Objects", std::to_string(r.objects));
-    out += line("Piles per person", pileText);
+    out += line("Piles per person", lowMedianHigh(r.piles));
+    if (!r.everyoneSortedAll) out += line("Objects sorted per person", lowMedianHigh(r.sorted));
     out += line("Every object in one pile", listOf(r, r.everythingTogether));
     out += line("Every object alone", listOf(r, r.everythingApart));
     out += line("People compared",
@@ -85,6 +87,10 @@ std::string agreementSection(const ConsensusResult& r) {
     std::string out = "Agreement between people\n";
     out += line("Adjusted Rand index", spread(r.adjustedRand, n));
     out += line("Same-pile correlation", spread(r.correlation, n));
+    if (r.uncorrelated > 0)
+        out += "Warning: " + std::to_string(r.uncorrelated) +
+               " pairs of people have no same-pile correlation over the objects both sorted (one put them all in "
+               "one pile or each alone); it is taken as 0\n";
     const std::size_t w = labelWidth(r, 6);
     if (n <= listedPairsPeople_c) {
         out += "\n" + padRight("Person", w) + "  " + padRight("Person", w) + "  Adjusted Rand  Correlation\n";
@@ -151,6 +157,26 @@ std::string factorSection(const ConsensusResult& r) {
     return out;
 }
 
+// What the tree's sums rest on where people sorted only some objects.
+std::string treeSumsText(const ConsensusResult& r) {
+    const std::string compared = std::to_string(r.kept.size());
+    std::string out = "The tree's sums take each pair over the people who sorted both, scaled to all " + compared +
+                      "; pairs were sorted by between " + std::to_string(r.pairFewest) + " and " +
+                      std::to_string(r.pairMost) + " people\n";
+    if (r.pairsFewSorters > 0)
+        out += "Warning: " + std::to_string(r.pairsFewSorters) + " pairs of objects were sorted by fewer than " +
+               std::to_string(fewSorters_c) + " people\n";
+    if (r.pairsUnsorted > 0) {
+        std::string named;
+        for (const auto& pair : r.firstUnsorted)
+            named += (named.empty() ? "" : "; ") + r.names.objectLabel(pair.first + 1) + " and " +
+                     r.names.objectLabel(pair.second + 1);
+        out += "Warning: " + std::to_string(r.pairsUnsorted) + " pairs of objects were sorted by nobody compared (" +
+               named + (r.pairsUnsorted > static_cast<long long>(r.firstUnsorted.size()) ? "; ..." : "") + ")\n";
+    }
+    return out;
+}
+
 std::string partitionSection(const ConsensusResult& r) {
     const Partition& c = r.partition.partition;
     std::string out = "The consensus partition\n";
@@ -158,6 +184,7 @@ std::string partitionSection(const ConsensusResult& r) {
     out += line("Mean adjusted Rand index", number(r.partition.meanAdjustedRand));
     out += line("Starts", std::to_string(r.startsFromPeople) + " people and " + std::to_string(r.startsFromTree) +
                               " cuts of the average-linkage tree");
+    if (!r.everyoneSortedAll) out += treeSumsText(r);
     for (int g = 0; g < c.groups; ++g) {
         std::string members;
         for (std::size_t o = 0; o < c.group.size(); ++o)
@@ -178,12 +205,13 @@ std::string consensusReport(const ConsensusResult& r) {
 }
 
 std::string peopleCsv(const ConsensusResult& r) {
-    std::string out = "person,label,piles,mean_ari,competence\n";
+    std::string out = "person,label,piles,sorted,mean_ari,competence\n";
     std::vector<int> keptIndex(static_cast<std::size_t>(r.people), -1);
     for (std::size_t i = 0; i < r.kept.size(); ++i)
         keptIndex[static_cast<std::size_t>(r.kept[i])] = static_cast<int>(i);
     for (int s = 0; s < r.people; ++s) {
-        out += std::to_string(s + 1) + "," + csvField(person(r, s)) + "," + std::to_string(r.piles[s]) + ",";
+        out += std::to_string(s + 1) + "," + csvField(person(r, s)) + "," + std::to_string(r.piles[s]) + "," +
+               std::to_string(r.sorted[s]) + ",";
         const int i = keptIndex[static_cast<std::size_t>(s)];
         if (i >= 0)
             out += exactText(r.meanAdjustedRand[static_cast<std::size_t>(i)]) + "," +

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -10,13 +11,26 @@
 
 namespace {
 
+// A pile value of 0 is an object not sorted.
 SortingTable tableOf(const std::vector<std::vector<int>>& rows) {
     SortingTable t;
     t.people = static_cast<int>(rows.size());
     t.objects = rows.empty() ? 0 : static_cast<int>(rows[0].size());
     for (const std::vector<int>& row : rows)
-        for (int v : row) t.cells.push_back(v);
+        for (int v : row) t.cells.push_back(v == 0 ? std::nan("") : v);
     return t;
+}
+
+// The person's and the candidate's partitions of the objects the person
+// sorted (0 in row), as two partitions of just those objects.
+double indexOverSorted(const std::vector<int>& row, const std::vector<int>& candidate) {
+    std::vector<double> person, theirs;
+    for (std::size_t o = 0; o < row.size(); ++o)
+        if (row[o] != 0) {
+            person.push_back(row[o]);
+            theirs.push_back(candidate[o]);
+        }
+    return adjustedRandIndex(partitionOf(person), partitionOf(theirs));
 }
 
 int below(Generator& random, int n) { return static_cast<int>(random.next() % static_cast<std::uint64_t>(n)); }
@@ -143,6 +157,90 @@ TEST(Consensus, PartitionIsTheBestOfAll) {
     }
 }
 
+// People who sorted only some objects: the best partition of all by the
+// mean of each person's index over the objects they sorted, counted here
+// from the restricted partitions themselves.
+TEST(Consensus, PartitionOfAnIncompleteStudyIsTheBestOfAll) {
+    Generator random(26);
+    for (int study = 0; study < 30; ++study) {
+        const int p = 7;
+        std::vector<std::vector<int>> rows;
+        while (rows.size() < 10) {
+            std::vector<int> row(static_cast<std::size_t>(p));
+            const int k = 2 + below(random, 3);
+            for (int& v : row) v = 1 + below(random, k);
+            for (int left = below(random, 3); left > 0; --left) row[static_cast<std::size_t>(below(random, p))] = 0;
+            std::vector<double> sorted;
+            for (int v : row)
+                if (v != 0) sorted.push_back(v);
+            const int groups = partitionOf(sorted).groups;
+            if (groups > 1 && groups < static_cast<int>(sorted.size())) rows.push_back(row);
+        }
+        auto mean = [&](const std::vector<int>& group) {
+            double sum = 0;
+            for (const std::vector<int>& row : rows) sum += indexOverSorted(row, group);
+            return sum / static_cast<double>(rows.size());
+        };
+        double best = -2;
+        everyPartition(p, [&](const std::vector<int>& group) { best = std::max(best, mean(group)); });
+        const ConsensusResult r = consensus(tableOf(rows));
+        ASSERT_EQ(refusal(r), ConsensusRefusal::none);
+        EXPECT_NEAR(r.partition.meanAdjustedRand, best, 1e-12) << "study " << study;
+        EXPECT_NEAR(mean(r.partition.partition.group), r.partition.meanAdjustedRand, 1e-12) << "study " << study;
+    }
+}
+
+TEST(Consensus, PeopleAreComparedOverTheObjectsBothSorted) {
+    const std::vector<std::vector<int>> rows = {{1, 1, 2, 2, 3, 3, 0, 0}, {0, 0, 1, 1, 2, 2, 1, 1},
+                                                {1, 2, 1, 2, 1, 2, 1, 2}, {1, 2, 3, 0, 0, 0, 0, 0},
+                                                {1, 1, 1, 0, 0, 0, 0, 0}, {0, 0, 0, 1, 1, 1, 2, 2}};
+    const ConsensusResult r = consensus(tableOf(rows));
+    ASSERT_EQ(refusal(r), ConsensusRefusal::none);
+    EXPECT_EQ(r.sorted, (std::vector<int>{6, 6, 8, 3, 3, 5}));
+    // Each alone or all in one pile, of the objects they sorted.
+    EXPECT_EQ(r.everythingApart, (std::vector<int>{3}));
+    EXPECT_EQ(r.everythingTogether, (std::vector<int>{4}));
+    ASSERT_EQ(r.kept, (std::vector<int>{0, 1, 2, 5}));
+    const std::size_t n = r.kept.size();
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 1; j < n; ++j) {
+            const std::vector<int>&a = rows[r.kept[i]], &b = rows[r.kept[j]];
+            std::vector<int> first, second;
+            for (std::size_t o = 0; o < a.size(); ++o)
+                if (a[o] != 0 && b[o] != 0) {
+                    first.push_back(a[o]);
+                    second.push_back(b[o]);
+                }
+            EXPECT_DOUBLE_EQ(r.adjustedRand[i * n + j], indexOverSorted(first, second)) << i << " " << j;
+        }
+    // Over their objects 4-6 the last person put everything in one pile:
+    // no correlation with the first, taken as 0.
+    EXPECT_EQ(r.uncorrelated, 1);
+    EXPECT_EQ(r.correlation[0 * n + 3], 0);
+    const std::string report = consensusReport(r);
+    EXPECT_NE(report.find("Objects sorted per person       3 lowest, 5.5 median, 8 highest\n"), std::string::npos)
+        << report;
+    EXPECT_NE(report.find("Warning: 1 pairs of people have no same-pile correlation"), std::string::npos);
+    EXPECT_NE(report.find("pairs were sorted by between 1 and 4 people\n"), std::string::npos) << report;
+    const std::string csv = peopleCsv(r);
+    EXPECT_EQ(csv.substr(0, 54), "person,label,piles,sorted,mean_ari,competence\n1,1,3,6,");
+    EXPECT_NE(csv.find("\n4,4,3,3,,\n"), std::string::npos) << csv;
+    // A complete study's report says nothing of objects sorted.
+    const std::string complete = consensusReport(consensus(tableOf({{1, 1, 2, 2}, {1, 2, 2, 3}, {1, 1, 1, 2}})));
+    EXPECT_EQ(complete.find("sorted per person"), std::string::npos);
+    EXPECT_EQ(complete.find("tree's sums"), std::string::npos);
+}
+
+TEST(Consensus, PeopleWhoShareTooFewObjectsAreRefused) {
+    const SortingTable t = tableOf({{1, 1, 2, 2, 3, 3, 3}, {1, 1, 2, 2, 0, 0, 0}, {0, 0, 1, 1, 2, 2, 3}});
+    const TooFewShared few = tooFewShared(t);
+    EXPECT_EQ(few.first, 1);
+    EXPECT_EQ(few.second, 2);
+    EXPECT_EQ(few.shared, 2);
+    EXPECT_EQ(refusal(consensus(t)), ConsensusRefusal::tooFewShared);
+    EXPECT_LT(tooFewShared(tableOf({{1, 1, 2, 2}, {1, 2, 2, 3}, {1, 1, 1, 2}})).first, 0);
+}
+
 TEST(Consensus, PeopleWithoutInformationAreLeftOut) {
     const ConsensusResult r =
         consensus(tableOf({{1, 1, 1, 1}, {1, 1, 2, 2}, {1, 2, 3, 4}, {1, 1, 2, 2}, {2, 2, 2, 2}, {1, 2, 2, 3}}));
@@ -153,7 +251,7 @@ TEST(Consensus, PeopleWithoutInformationAreLeftOut) {
     // The people left out have empty fields in the people's file.
     const std::string csv = peopleCsv(r);
     EXPECT_EQ(csv.substr(0, csv.find('\n', csv.find('\n') + 1) + 1),
-              "person,label,piles,mean_ari,competence\n1,1,1,,\n");
+              "person,label,piles,sorted,mean_ari,competence\n1,1,1,4,,\n");
 }
 
 TEST(Consensus, RefusesTooFewPeopleOrObjects) {
@@ -172,7 +270,7 @@ TEST(Consensus, NamesReachTheReportAndTheFiles) {
     EXPECT_NE(report.find("Group 1: Apple; Pear, green\n"), std::string::npos) << report;
     EXPECT_EQ(consensusCsv(r),
               "object,label,group\n1,Apple,1\n2,\"Pear, green\",1\n3,\"Plum \"\"red\"\"\",2\n4,Fig,3\n");
-    EXPECT_EQ(peopleCsv(r).substr(0, 44), "person,label,piles,mean_ari,competence\n1,Ann");
+    EXPECT_EQ(peopleCsv(r).substr(0, 51), "person,label,piles,sorted,mean_ari,competence\n1,Ann");
     const std::string svg = consensusSvg(r);
     EXPECT_NE(svg.find(">Ann</text>"), std::string::npos);
 }

@@ -1,5 +1,6 @@
 #include "analysis/consensus/partition_agreement.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -9,6 +10,10 @@ Partition partitionOf(const std::vector<double>& values) {
     partition.group.resize(values.size());
     std::map<double, int> groupOf;
     for (std::size_t k = 0; k < values.size(); ++k) {
+        if (std::isnan(values[k])) {
+            partition.group[k] = unsortedGroup_c;
+            continue;
+        }
         auto found = groupOf.emplace(values[k], partition.groups);
         if (found.second) ++partition.groups;
         partition.group[k] = found.first->second;
@@ -19,8 +24,14 @@ Partition partitionOf(const std::vector<double>& values) {
 std::int64_t pairsTogether(const Partition& partition) {
     std::vector<std::int64_t> size(static_cast<std::size_t>(partition.groups), 0);
     std::int64_t together = 0;
-    for (int g : partition.group) together += size[static_cast<std::size_t>(g)]++;
+    for (int g : partition.group)
+        if (g != unsortedGroup_c) together += size[static_cast<std::size_t>(g)]++;
     return together;
+}
+
+int objectsSorted(const Partition& partition) {
+    return static_cast<int>(partition.group.size()) -
+           static_cast<int>(std::count(partition.group.begin(), partition.group.end(), unsortedGroup_c));
 }
 
 double adjustedRandIndex(const PairCounts& c) {
@@ -51,19 +62,31 @@ std::int64_t AgreementCounter::bothTogether(const Partition& a, const Partition&
     // the table is emptied the same way, so its size never costs time.
     const std::size_t columns = static_cast<std::size_t>(b.groups);
     for (std::size_t k = 0; k < p; ++k)
-        both += table_m[static_cast<std::size_t>(a.group[k]) * columns + static_cast<std::size_t>(b.group[k])]++;
+        if (a.group[k] != unsortedGroup_c && b.group[k] != unsortedGroup_c)
+            both += table_m[static_cast<std::size_t>(a.group[k]) * columns + static_cast<std::size_t>(b.group[k])]++;
     for (std::size_t k = 0; k < p; ++k)
-        table_m[static_cast<std::size_t>(a.group[k]) * columns + static_cast<std::size_t>(b.group[k])] = 0;
+        if (a.group[k] != unsortedGroup_c && b.group[k] != unsortedGroup_c)
+            table_m[static_cast<std::size_t>(a.group[k]) * columns + static_cast<std::size_t>(b.group[k])] = 0;
     return both;
 }
 
 PairCounts AgreementCounter::count(const Partition& a, const Partition& b) {
     PairCounts counts;
-    const std::int64_t p = static_cast<std::int64_t>(a.group.size());
-    counts.pairs = p * (p > 0 ? p - 1 : 0) / 2;
     counts.both = bothTogether(a, b);
-    counts.first = pairsTogether(a);
-    counts.second = pairsTogether(b);
+    if (rows_m.size() < static_cast<std::size_t>(a.groups)) rows_m.assign(static_cast<std::size_t>(a.groups), 0);
+    if (columns_m.size() < static_cast<std::size_t>(b.groups)) columns_m.assign(static_cast<std::size_t>(b.groups), 0);
+    // Each sorting's pairs together among the objects both sorted.
+    std::int64_t common = 0;
+    for (std::size_t k = 0; k < a.group.size(); ++k) {
+        const int x = a.group[k], y = b.group[k];
+        if (x == unsortedGroup_c || y == unsortedGroup_c) continue;
+        ++common;
+        counts.first += rows_m[static_cast<std::size_t>(x)]++;
+        counts.second += columns_m[static_cast<std::size_t>(y)]++;
+    }
+    std::fill(rows_m.begin(), rows_m.end(), 0);
+    std::fill(columns_m.begin(), columns_m.end(), 0);
+    counts.pairs = common * (common > 0 ? common - 1 : 0) / 2;
     return counts;
 }
 

@@ -11,21 +11,29 @@
 // gives. No indicator vector of p(p-1)/2 pairs is ever made.
 
 // A partition of the objects: group[k] is the group of object k (0-based),
-// the groups numbered 0, 1, ... in the order of their first objects.
+// the groups numbered 0, 1, ... in the order of their first objects, or
+// unsortedGroup_c for an object the person did not sort. Two sortings are
+// compared over the objects both sorted.
+const int unsortedGroup_c = -1;
+
 struct Partition {
     std::vector<int> group;
     int groups = 0;
 };
 
-// The partition of pile values: equal values are one pile.
+// The partition of pile values: equal values are one pile, and a NaN is an
+// object not sorted.
 Partition partitionOf(const std::vector<double>& values);
 
 // The pairs of objects that share a group.
 std::int64_t pairsTogether(const Partition& partition);
 
+// The objects sorted.
+int objectsSorted(const Partition& partition);
+
 // The counts of pairs that one comparison rests on.
 struct PairCounts {
-    std::int64_t pairs = 0;  // p(p-1)/2
+    std::int64_t pairs = 0;  // c(c-1)/2 for the c objects both sorted
     std::int64_t first = 0;  // together in the first partition
     std::int64_t second = 0;
     std::int64_t both = 0;  // together in both
@@ -49,11 +57,12 @@ class AgreementCounter {
 public:
     // The pairs of objects that both partitions put together.
     std::int64_t bothTogether(const Partition& a, const Partition& b);
+    // Over the objects both sorted.
     PairCounts count(const Partition& a, const Partition& b);
     PairAgreement compare(const Partition& a, const Partition& b);
 
 private:
-    std::vector<std::int32_t> table_m;
+    std::vector<std::int32_t> table_m, rows_m, columns_m;
 };
 
 double adjustedRandIndex(const Partition& a, const Partition& b);

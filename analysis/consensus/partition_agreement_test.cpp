@@ -66,6 +66,31 @@ TEST(PartitionAgreement, MatchesScikitLearnAndNumpy) {
     }
 }
 
+// Objects that one or both did not sort change nothing: the same values
+// as over the objects both sorted.
+TEST(PartitionAgreement, OnlyTheObjectsBothSortedCount) {
+    for (const Reference& ref : references_c) {
+        std::vector<double> a, b;
+        for (std::size_t k = 0; k < ref.a.size(); ++k) {
+            a.push_back(ref.a[k]);
+            b.push_back(ref.b[k]);
+            const int left = static_cast<int>(k % 3);  // the first, the second or both leave one out
+            a.push_back(left == 1 ? 0 : NAN);
+            b.push_back(left == 0 ? 7 : NAN);
+        }
+        const PairAgreement got = AgreementCounter().compare(partitionOf(a), partitionOf(b));
+        EXPECT_NEAR(got.adjustedRand, ref.adjustedRand, 1e-12);
+        if (std::isnan(ref.correlation))
+            EXPECT_TRUE(std::isnan(got.correlation));
+        else
+            EXPECT_NEAR(got.correlation, ref.correlation, 1e-12);
+    }
+    const Partition some = partitionOf({1, NAN, 1, 2, NAN});
+    EXPECT_EQ(some.group, (std::vector<int>{0, unsortedGroup_c, 0, 1, unsortedGroup_c}));
+    EXPECT_EQ(objectsSorted(some), 3);
+    EXPECT_EQ(pairsTogether(some), 1);
+}
+
 TEST(PartitionAgreement, EqualValuesAreOnePile) {
     const Partition p = partitionOf({2.5, -1, 2.5, 0, -1, 7});
     EXPECT_EQ(p.group, (std::vector<int>{0, 1, 0, 2, 1, 3}));

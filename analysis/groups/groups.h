@@ -9,6 +9,7 @@
 #include "analysis/groups/pile_names.h"
 #include "analysis/groups/study_similarity.h"
 #include "analysis/groups/tree_cuts.h"
+#include "base/csv_table.h"
 #include "matrix/pile_labels.h"
 #include "matrix/sorting_table.h"
 #include "matrix/square_table.h"
@@ -63,11 +64,13 @@ GroupsResult groupsOfTable(const SquareTable& table);
 std::string groupsReport(const GroupsResult& result);
 
 // "object,label,group,k2,k3,...": the group in the suggested cut, then in
-// each cut the tree holds.
+// each cut the tree holds; the table and its CSV text.
+CsvTable groupsTable(const GroupsResult& result);
 std::string groupsCsv(const GroupsResult& result);
 
 // "name,spellings,people,cards,agreement,group,top_cards", one row per
-// pile name; empty when no pile has a name.
+// pile name; no header and no row (the text empty) when no pile has a name.
+CsvTable pilesTable(const GroupsResult& result);
 std::string pilesCsv(const GroupsResult& result);
 
 // The tree, its leaves coloured by group of the suggested cut, each group's

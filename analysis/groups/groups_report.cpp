@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "analysis/groups/groups.h"
-#include "base/csv_field.h"
+#include "base/csv_table.h"
 #include "base/number_format.h"
 
 namespace {
@@ -133,23 +133,26 @@ std::string groupsReport(const GroupsResult& r) {
     return out + pileNamesLine(r);
 }
 
-std::string groupsCsv(const GroupsResult& r) {
-    std::string out = "object,label,group";
-    for (const ScoredCut& cut : r.cuts) out += ",k" + std::to_string(cut.cut.k);
-    out += "\n";
+CsvTable groupsTable(const GroupsResult& r) {
+    CsvTable table;
+    table.header = {"object", "label", "group"};
+    for (const ScoredCut& cut : r.cuts) table.header.push_back("k" + std::to_string(cut.cut.k));
     const ScoredCut* suggested = r.suggestedCut();
     for (int object = 1; object <= r.objects; ++object) {
-        out += std::to_string(object) + "," + csvField(r.label(object)) + ",";
-        if (suggested) out += std::to_string(suggested->cut.group[object - 1]);
-        for (const ScoredCut& cut : r.cuts) out += "," + std::to_string(cut.cut.group[object - 1]);
-        out += "\n";
+        std::vector<CsvCell> row{numberCell(std::to_string(object)), textCell(r.label(object)),
+                                 numberCell(suggested ? std::to_string(suggested->cut.group[object - 1]) : "")};
+        for (const ScoredCut& cut : r.cuts) row.push_back(numberCell(std::to_string(cut.cut.group[object - 1])));
+        table.rows.push_back(std::move(row));
     }
-    return out;
+    return table;
 }
 
-std::string pilesCsv(const GroupsResult& r) {
-    if (!r.pileNamed()) return "";
-    std::string out = "name,spellings,people,cards,agreement,group,top_cards\n";
+std::string groupsCsv(const GroupsResult& r) { return csvText(groupsTable(r)); }
+
+CsvTable pilesTable(const GroupsResult& r) {
+    CsvTable table;
+    if (!r.pileNamed()) return table;
+    table.header = {"name", "spellings", "people", "cards", "agreement", "group", "top_cards"};
     for (const PileName& name : r.piles.names) {
         std::string spellings;
         for (std::size_t k = 0; k < name.spellings.size(); ++k) spellings += (k ? "; " : "") + name.spellings[k];
@@ -163,9 +166,11 @@ std::string pilesCsv(const GroupsResult& r) {
         for (std::size_t k = 0; k < objects.size() && k < topCards_c; ++k)
             top += (k ? "; " : "") + r.label(objects[k] + 1) + " (" +
                    std::to_string(name.placed[static_cast<std::size_t>(objects[k])]) + ")";
-        out += csvField(name.name) + "," + csvField(spellings) + "," + std::to_string(name.people) + "," +
-               std::to_string(name.cards) + "," + fixedText(name.agreement, 3) + "," +
-               (name.group ? std::to_string(name.group) : std::string()) + "," + csvField(top) + "\n";
+        table.rows.push_back({textCell(name.name), textCell(spellings), numberCell(std::to_string(name.people)),
+                              numberCell(std::to_string(name.cards)), numberCell(fixedText(name.agreement, 3)),
+                              numberCell(name.group ? std::to_string(name.group) : std::string()), textCell(top)});
     }
-    return out;
+    return table;
 }
+
+std::string pilesCsv(const GroupsResult& r) { return r.pileNamed() ? csvText(pilesTable(r)) : ""; }

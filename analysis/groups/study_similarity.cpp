@@ -62,6 +62,8 @@ StudySimilarity similarityOfSortings(const SortingTable& sortings) {
         result.treeScale = -1;
         result.treeOffset = 1;
     }
+    result.sortedBoth = std::move(sorted);
+    result.together = std::move(together);
     return result;
 }
 

@@ -1,6 +1,7 @@
 #ifndef KORUVEX_ANALYSIS_GROUPS_STUDY_SIMILARITY_H
 #define KORUVEX_ANALYSIS_GROUPS_STUDY_SIMILARITY_H
 
+#include <cstdint>
 #include <vector>
 
 #include "matrix/names.h"
@@ -26,6 +27,10 @@ struct StudySimilarity {
     NameList names;
     std::vector<double> s;  // p x p, row-major, symmetric; 1 on the diagonal
     bool missingPairs = false;
+    // Of the sortings, for a pair a > b at [a * p + b] (0 elsewhere): how
+    // many people sorted both objects, and how many of them put the two in
+    // one pile. Empty for a square table.
+    std::vector<std::uint32_t> sortedBoth, together;
     SquareTable tree;
     // A value of the tree's table as the dissimilarity 1 - s it stands for:
     // treeScale * value + treeOffset.

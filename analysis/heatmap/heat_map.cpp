@@ -291,29 +291,7 @@ std::string noValuePattern() {
 
 }  // namespace
 
-// The tree of a matrix with pairs without a value is grown from a copy in
-// which each such pair is as unlike as the least alike pair with one: it
-// then joins its objects last and never orders the rest.
-std::vector<int> heatMapOrder(const SquareTable& table) {
-    const std::vector<double>& cells = table.cells;
-    if (std::all_of(cells.begin(), cells.end(), hasValue)) return averageLinkage(table).leafOrder;
-    const int p = table.objects;
-    double least = 0;
-    bool any = false;
-    for (int r = 0; r < p; ++r)
-        for (int c = 0; c < p; ++c) {
-            const double v = table.at(r, c);
-            if (r == c || !hasValue(v)) continue;
-            least = !any ? v : table.proximity ? std::min(least, v) : std::max(least, v);
-            any = true;
-        }
-    std::vector<double> copy = cells;
-    for (double& v : copy)
-        if (!hasValue(v)) v = least;
-    SquareTable filled = table;
-    filled.cells = std::move(copy);
-    return averageLinkage(filled).leafOrder;
-}
+std::vector<int> heatMapOrder(const SquareTable& table) { return averageLinkage(table).leafOrder; }
 
 std::string heatMapSvg(const SquareTable& table, int people) {
     const std::vector<int> order = heatMapOrder(table);

@@ -29,7 +29,8 @@
 std::string heatMapSvg(const SquareTable& table, int people);
 
 // The leaf order the heat map draws its rows and columns in (1-based): the
-// average-linkage tree's, a pair without a value read as the least alike.
+// average-linkage tree's, over the pairs with a value (the trees that stay
+// apart side by side).
 std::vector<int> heatMapOrder(const SquareTable& table);
 
 const int valuesUpTo_c = 40;

@@ -11,18 +11,14 @@ Separation findSeparation(const SquareTable& table) {
     Separation result;
     if (p < 3) return result;
     auto oriented = [&](int r, int c) { return table.proximity ? -table.at(r, c) : table.at(r, c); };
-    // A pair without a value (NaN) places nothing against anything.
-    double least = 0;
-    bool tied = true, seen = false;
+    // Over the pairs with a value. A pair without one (NaN) is not known to
+    // be at the least-alike value, so it never separates its objects.
+    double least = -HUGE_VAL;
     for (int r = 1; r < p; ++r)
-        for (int c = 0; c < r; ++c) {
-            const double v = oriented(r, c);
-            if (std::isnan(v)) continue;
-            if (!seen) least = v;
-            seen = true;
-            tied = tied && v == least;
-            least = std::max(least, v);
-        }
+        for (int c = 0; c < r; ++c) least = std::max(least, oriented(r, c));
+    bool tied = true;
+    for (int r = 1; r < p && tied; ++r)
+        for (int c = 0; c < r; ++c) tied = tied && !(oriented(r, c) < least);
     if (tied) return result;
     // The components of the graph of pairs more alike than the least.
     std::vector<int> parent(static_cast<std::size_t>(p));
@@ -33,7 +29,7 @@ Separation findSeparation(const SquareTable& table) {
     };
     for (int r = 1; r < p; ++r)
         for (int c = 0; c < r; ++c)
-            if (oriented(r, c) != least && !std::isnan(table.at(r, c))) parent[root(r)] = root(c);
+            if (!(oriented(r, c) >= least)) parent[root(r)] = root(c);
     std::vector<std::vector<int>> components(static_cast<std::size_t>(p));
     for (int i = 0; i < p; ++i) components[root(i)].push_back(i);
     for (const std::vector<int>& members : components) {

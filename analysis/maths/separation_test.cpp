@@ -31,13 +31,18 @@ TEST(Separation, FindsIsolatedObjectsAndBlocks) {
     const std::string report = clusterReport(cluster({6, m1, true, {}}));
     EXPECT_NE(report.find("\n\nWarning: at the least-alike value to every other object, this object: 4\n"),
               std::string::npos);
-    // A pair without a value neither joins two objects nor sets the
-    // least-alike value, even as the first cell.
+    // A pair without a value does not set the least-alike value, even as
+    // the first cell; it is not known to be at that value, so it never
+    // separates its objects.
     std::vector<double> gaps = m1;
-    gaps[1 * 6 + 0] = gaps[0 * 6 + 1] = gaps[3 * 6 + 2] = gaps[5 * 6 + 0] = std::nan("");
+    gaps[1 * 6 + 0] = gaps[0 * 6 + 1] = std::nan("");
     const Separation g = findSeparation({6, gaps, true, {}});
     EXPECT_EQ(g.isolated, std::vector<int>{3});
     EXPECT_EQ(g.blocks, (std::vector<std::vector<int>>{{0, 1, 2}, {4, 5}}));
+    gaps[3 * 6 + 2] = gaps[2 * 6 + 3] = std::nan("");
+    const Separation joined = findSeparation({6, gaps, true, {}});
+    EXPECT_TRUE(joined.isolated.empty());
+    EXPECT_EQ(joined.blocks, (std::vector<std::vector<int>>{{0, 1, 2, 3}, {4, 5}}));
     // One block, all pairs tied, or too few objects: nothing to say.
     for (const SquareTable& quiet : {SquareTable{4, matrixOf(4, [](int r, int c) { return 1.0 + r * c; }), false, {}},
                                      SquareTable{4, matrixOf(4, [](int, int) { return 2.0; }), false, {}},

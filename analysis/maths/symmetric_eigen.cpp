@@ -92,6 +92,59 @@ double orthogonalize(std::vector<double>& w, const std::vector<std::vector<doubl
     return std::sqrt(dot(w, w));
 }
 
+// The Lanczos basis of one restart, grown from v by up to steps products
+// with the n x n matrix a: the tridiagonal matrix's diagonal (alpha) and
+// off-diagonal (beta), and the length of the step that would come next.
+struct LanczosRun {
+    std::vector<std::vector<double>> basis;
+    std::vector<double> alpha, beta;
+    double lastBeta = 0;
+};
+
+LanczosRun lanczos(const std::vector<double>& a, std::size_t size, int steps, std::vector<double> v, double tolerance,
+                   Generator& random) {
+    LanczosRun run;
+    const double length = std::sqrt(dot(v, v));
+    for (double& x : v) x /= length;
+    run.basis.push_back(v);
+    std::vector<double> w(size);
+    for (int j = 0; j < steps; ++j) {
+        const std::vector<double>& q = run.basis.back();
+        for (std::size_t r = 0; r < size; ++r) {
+            const double* row = a.data() + r * size;
+            double sum = 0;
+            for (std::size_t c = 0; c < size; ++c) sum += row[c] * q[c];
+            w[r] = sum;
+        }
+        run.alpha.push_back(dot(q, w));
+        double b = orthogonalize(w, run.basis);
+        if (j + 1 == steps) {
+            run.lastBeta = b;
+            break;
+        }
+        if (b <= tolerance) {
+            // An invariant subspace: go on from a fresh direction, which
+            // decouples the rest of the tridiagonal matrix.
+            bool found = false;
+            for (int attempt = 0; attempt < 5 && !found; ++attempt) {
+                for (double& x : w) x = random.symmetric();
+                const double fresh = orthogonalize(w, run.basis);
+                if (fresh > 1e-8) {
+                    for (double& x : w) x /= fresh;
+                    found = true;
+                }
+            }
+            if (!found) break;
+            b = 0;
+        } else {
+            for (double& x : w) x /= b;
+        }
+        run.beta.push_back(b);
+        run.basis.push_back(w);
+    }
+    return run;
+}
+
 }  // namespace
 
 Eigenpairs largestEigenpairs(const std::vector<double>& a, int n, int k, const std::vector<double>& start) {
@@ -109,64 +162,25 @@ Eigenpairs largestEigenpairs(const std::vector<double>& a, int n, int k, const s
         for (double& x : v) x = 1.0 + 0.01 * random.symmetric();
     Eigenpairs result;
     for (int restart = 0; restart < 300; ++restart) {
-        std::vector<std::vector<double>> basis;
-        std::vector<double> alpha, beta;
-        double length = std::sqrt(dot(v, v));
-        for (double& x : v) x /= length;
-        basis.push_back(v);
-        std::vector<double> w(size);
-        double lastBeta = 0;
-        for (int j = 0; j < steps; ++j) {
-            const std::vector<double>& q = basis.back();
-            for (std::size_t r = 0; r < size; ++r) {
-                const double* row = a.data() + r * size;
-                double sum = 0;
-                for (std::size_t c = 0; c < size; ++c) sum += row[c] * q[c];
-                w[r] = sum;
-            }
-            alpha.push_back(dot(q, w));
-            double b = orthogonalize(w, basis);
-            if (j + 1 == steps) {
-                lastBeta = b;
-                break;
-            }
-            if (b <= tolerance) {
-                // An invariant subspace: go on from a fresh direction, which
-                // decouples the rest of the tridiagonal matrix.
-                bool found = false;
-                for (int attempt = 0; attempt < 5 && !found; ++attempt) {
-                    for (double& x : w) x = random.symmetric();
-                    const double fresh = orthogonalize(w, basis);
-                    if (fresh > 1e-8) {
-                        for (double& x : w) x /= fresh;
-                        found = true;
-                    }
-                }
-                if (!found) break;
-                b = 0;
-            } else {
-                for (double& x : w) x /= b;
-            }
-            beta.push_back(b);
-            basis.push_back(w);
-        }
-        const std::size_t m = alpha.size();
-        std::vector<double> theta(alpha), s;
-        beta.resize(m > 0 ? m - 1 : 0);
-        tridiagonalEigen(theta, beta, s);
+        LanczosRun run = lanczos(a, size, steps, v, tolerance, random);
+        const std::size_t m = run.alpha.size();
+        std::vector<double> theta(run.alpha), s;
+        run.beta.resize(m > 0 ? m - 1 : 0);
+        tridiagonalEigen(theta, run.beta, s);
         const int wanted = std::min<int>(k, static_cast<int>(m));
         bool converged = m == size;
         if (!converged) {
             converged = true;
             for (int i = 0; i < wanted; ++i)
-                if (std::fabs(lastBeta * s[(m - 1) * m + static_cast<std::size_t>(i)]) > tolerance) converged = false;
+                if (std::fabs(run.lastBeta * s[(m - 1) * m + static_cast<std::size_t>(i)]) > tolerance)
+                    converged = false;
         }
         result.values.assign(theta.begin(), theta.begin() + wanted);
         result.vectors.assign(static_cast<std::size_t>(wanted), std::vector<double>(size, 0.0));
         for (int i = 0; i < wanted; ++i)
             for (std::size_t j = 0; j < m; ++j) {
                 const double weight = s[j * m + static_cast<std::size_t>(i)];
-                for (std::size_t r = 0; r < size; ++r) result.vectors[i][r] += weight * basis[j][r];
+                for (std::size_t r = 0; r < size; ++r) result.vectors[i][r] += weight * run.basis[j][r];
             }
         if (converged && wanted == k) break;
         // Restart from the wanted Ritz vectors together; from the second

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <functional>
 #include <new>
 #include <string_view>
 #include <vector>
@@ -20,15 +21,39 @@ namespace {
 
 const std::size_t leftOutNamed_c = 5;
 
+std::string ofPeople(std::size_t some, int people) {
+    return std::to_string(some) + " of " + std::to_string(people) + (people == 1 ? " person" : " people");
+}
+
+// The first five of a list of people, and how many more.
+std::string namedFew(std::size_t count, const std::function<std::string(std::size_t)>& named) {
+    std::string text;
+    for (std::size_t i = 0; i < count && i < leftOutNamed_c; ++i) text += (i > 0 ? ", " : "") + named(i);
+    if (count > leftOutNamed_c) text += " and " + std::to_string(count - leftOutNamed_c) + " more";
+    return text;
+}
+
 std::string leftOutLine(const std::vector<TableSortings::LeftOut>& leftOut, int people) {
-    std::string line = "Left out " + std::to_string(leftOut.size()) + " of " + std::to_string(people) +
-                       (people == 1 ? " person: " : " people: ");
-    for (std::size_t i = 0; i < leftOut.size() && i < leftOutNamed_c; ++i) {
-        if (i > 0) line += ", ";
-        line += "'" + leftOut[i].person + "' (" + leftOut[i].reason + ")";
-    }
-    if (leftOut.size() > leftOutNamed_c) line += " and " + std::to_string(leftOut.size() - leftOutNamed_c) + " more";
-    return line + "\n";
+    return "Left out " + ofPeople(leftOut.size(), people) + ": " +
+           namedFew(leftOut.size(),
+                    [&](std::size_t i) { return "'" + leftOut[i].person + "' (" + leftOut[i].reason + ")"; }) +
+           "\n";
+}
+
+std::string partialLine(const TableSortings::Result& built, int people, int objects) {
+    if (built.partial == 0) return "";
+    return ofPeople(static_cast<std::size_t>(built.partial), people) + " sorted only some of the " +
+           std::to_string(objects) + " objects (between " + std::to_string(built.leastSorted) + " and " +
+           std::to_string(built.mostSorted) + " each)\n";
+}
+
+// A column that puts every object in one pile, or each alone, may be a code
+// or a constant rather than a sorting; some people do sort so.
+std::string warningLine(const std::vector<std::string>& columns, int people, const char* what) {
+    if (columns.empty()) return "";
+    const bool one = columns.size() == 1;
+    return "Warning: " + ofPeople(columns.size(), people) + (one ? " puts " : " put ") + what + ": " +
+           namedFew(columns.size(), [&](std::size_t i) { return "'" + columns[i] + "'"; }) + "\n";
 }
 
 // The rows of a table after the first line, each cut to the first line's width.
@@ -63,6 +88,7 @@ private:
     bool firstLine();
     Shape firstColumn(TableSquare& square, std::string& extra);
     void readSquare(TableSquare& square, Shape shape, const std::string& extra, TableRead& read);
+    void readAcross(TextIds& objectNames);
     void readSortings();
     void readLongRows();
     void finishSortings(TableRead& read);
@@ -73,6 +99,9 @@ private:
     TableText& text_m;
     HeaderReading header_m;
     std::vector<std::string> headerCells_m;
+    // Objects-down: the person of each column, -1 for a column left out.
+    std::vector<int> columnPerson_m;
+    std::string columnsLeftOut_m;
     TableSortings sortings_m;
     std::string refusal_m;
 };
@@ -192,11 +221,18 @@ void TableReader::readSquare(TableSquare& square, Shape shape, const std::string
         read.refusal = "The table in '" + file_m + "' has a row '" + extra + "', which its first line does not name\n";
 }
 
-void TableReader::readSortings() {
+// The first line of a wide table: people across (each column a person's
+// sorting, but for columns that describe the people) or objects across.
+void TableReader::readAcross(TextIds& objectNames) {
     const std::vector<std::string>& header = headerCells_m;
-    TextIds objectNames;
+    columnPerson_m.assign(header.size(), -1);
     for (std::size_t j = 1; j < header.size(); ++j) {
-        if (header_m.guess == LayoutGuess::objectsDown) sortings_m.addPerson(header[j]);
+        if (header_m.guess == LayoutGuess::objectsDown) {
+            if (namesNoSorting(header[j]))
+                columnsLeftOut_m += "Left out the column '" + blankControls(header[j]) + "' (not a sorting)\n";
+            else
+                columnPerson_m[j] = sortings_m.addPerson(header[j]);
+        }
         if (header_m.guess != LayoutGuess::peopleDown) continue;
         bool isNew;
         objectNames.id(header[j], isNew);
@@ -204,13 +240,21 @@ void TableReader::readSortings() {
             refusal_m = "The table in '" + file_m + "' names the object '" + blankControls(header[j]) + "' twice\n";
         sortings_m.addObject(header[j]);
     }
+}
+
+void TableReader::readSortings() {
+    TextIds objectNames;
+    readAcross(objectNames);
     if (!refusal_m.empty() || header_m.guess == LayoutGuess::none) return;
-    TableRows rows(text_m, header.size());
-    const std::size_t width = header.size();
-    while (rows.next()) {
+    TableRows rows(text_m, headerCells_m.size());
+    const std::size_t width = headerCells_m.size();
+    // People-down: the row that first named each person.
+    TextIds personNames;
+    std::vector<long> rowOfPerson;
+    for (long number = 2; rows.next(); ++number) {
         const std::vector<std::string_view>& cells = rows.cells();
+        bool isNew;
         if (header_m.guess == LayoutGuess::objectsDown) {
-            bool isNew;
             objectNames.id(cells[0], isNew);
             if (!isNew) {
                 refusal_m = "The table in '" + file_m + "' names the object '" + blankControls(cells[0]) + "' twice\n";
@@ -218,12 +262,24 @@ void TableReader::readSortings() {
             }
             const int object = sortings_m.addObject(cells[0]);
             for (std::size_t j = 1; j < width; ++j)
-                if (!cells[j].empty()) sortings_m.place(static_cast<int>(j) - 1, object, cells[j]);
-        } else {
-            const int person = sortings_m.addPerson(cells[0]);
-            for (std::size_t j = 1; j < width; ++j)
-                if (!cells[j].empty()) sortings_m.place(person, static_cast<int>(j) - 1, cells[j]);
+                if (!cells[j].empty() && columnPerson_m[j] >= 0) sortings_m.place(columnPerson_m[j], object, cells[j]);
+            continue;
         }
+        // A person on two rows is likely a table of one row per card placed
+        // whose header was not recognised.
+        if (!cells[0].empty()) {
+            const int id = personNames.id(cells[0], isNew);
+            if (!isNew) {
+                refusal_m = "'" + blankControls(cells[0]) + "' is on rows " +
+                            std::to_string(rowOfPerson[static_cast<std::size_t>(id)]) + " and " +
+                            std::to_string(number) + ": is this one row per card placed?\n";
+                return;
+            }
+            rowOfPerson.push_back(number);
+        }
+        const int person = sortings_m.addPerson(cells[0]);
+        for (std::size_t j = 1; j < width; ++j)
+            if (!cells[j].empty()) sortings_m.place(person, static_cast<int>(j) - 1, cells[j]);
     }
 }
 
@@ -249,14 +305,19 @@ void TableReader::readLongRows() {
 }
 
 void TableReader::finishSortings(TableRead& read) {
+    read.columnsLeftOut = columnsLeftOut_m;
     if (!refusal_m.empty()) {
         read.refusal = refusal_m;
         return;
     }
     switch (header_m.guess) {
         case LayoutGuess::none:
-            read.refusal =
-                "The first line of '" + file_m + "' fits no table layout: looked for " + layoutWordsNote_c + "\n";
+            if (header_m.pileMissing)
+                read.refusal = "The first line of '" + file_m +
+                               "' has person and card columns but no pile column: looked for " + pileWords() + "\n";
+            else
+                read.refusal =
+                    "The first line of '" + file_m + "' fits no table layout: looked for " + layoutWordsNote_c + "\n";
             return;
         case LayoutGuess::longRows: read.layout = TableRead::Layout::longRows; break;
         case LayoutGuess::objectsDown: read.layout = TableRead::Layout::objectsDown; break;
@@ -272,10 +333,15 @@ void TableReader::finishSortings(TableRead& read) {
     }
     TableSortings::Result built = sortings_m.build();
     if (!built.leftOut.empty()) read.leftOut = leftOutLine(built.leftOut, sortings_m.people());
-    if (built.pdf->getDimentions().rows == 0) {
+    const int kept = built.pdf->getDimentions().rows;
+    if (kept == 0) {
         read.refusal = "No sorting in '" + file_m + "' can be used: every person was left out\n";
         return;
     }
+    read.partial = partialLine(built, kept, sortings_m.objects());
+    if (header_m.guess == LayoutGuess::objectsDown)
+        read.warnings = warningLine(built.onePile, kept, "every object in one pile") +
+                        warningLine(built.pilesAlone, kept, "each object in a pile of its own");
     read.blankedNames = blankedNamesLine(built.blankedNames);
     read.pdf = std::move(built.pdf);
 }
@@ -312,6 +378,8 @@ TableRead readTable(const std::string& file) {
         read.pdf.reset();
         read.square = SquareTable();
         read.blankedNames.clear();
+        read.partial.clear();
+        read.warnings.clear();
         return read;
     }
     read.device = st.st_dev;

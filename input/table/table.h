@@ -17,8 +17,15 @@ struct TableRead {
 
     // One line saying why nothing was made; empty when the read succeeded.
     std::string refusal;
+    // A line for each column of a wide table left out as no sorting.
+    std::string columnsLeftOut;
     // One line naming the people left out (at most five of them), or empty.
     std::string leftOut;
+    // One line saying how many people sorted only some of the objects, or
+    // empty.
+    std::string partial;
+    // "Warning: " lines for what was read but looks like no sorting.
+    std::string warnings;
     // One line saying how many names had control characters made blanks,
     // or empty.
     std::string blankedNames;

@@ -11,36 +11,70 @@ struct Word {
     HeaderWord kind;
 };
 
+// Spelled as the messages name them; compared folded.
 const Word words_c[] = {
     {"participant", HeaderWord::person},
-    {"participantid", HeaderWord::person},
+    {"participant id", HeaderWord::person},
     {"user", HeaderWord::person},
-    {"userid", HeaderWord::person},
+    {"user id", HeaderWord::person},
     {"respondent", HeaderWord::person},
+    {"respondent id", HeaderWord::person},
     {"subject", HeaderWord::person},
+    {"subject id", HeaderWord::person},
+    {"response id", HeaderWord::person},
     {"assessor", HeaderWord::person},
     {"judge", HeaderWord::person},
     {"person", HeaderWord::person},
     {"panelist", HeaderWord::person},
+    {"panellist", HeaderWord::person},
+    {"tester", HeaderWord::person},
+    {"consumer", HeaderWord::person},
+    {"informant", HeaderWord::person},
+    {"rater", HeaderWord::person},
+    {"sorter", HeaderWord::person},
     {"card", HeaderWord::cardLabel},
-    {"cardlabel", HeaderWord::cardLabel},
-    {"cardname", HeaderWord::cardLabel},
-    {"cardid", HeaderWord::cardId},
+    {"card label", HeaderWord::cardLabel},
+    {"card name", HeaderWord::cardLabel},
+    {"card title", HeaderWord::cardLabel},
+    {"card id", HeaderWord::cardId},
     {"item", HeaderWord::cardLabel},
+    {"items", HeaderWord::cardLabel},
     {"object", HeaderWord::cardLabel},
+    {"objects", HeaderWord::cardLabel},
     {"product", HeaderWord::cardLabel},
+    {"products", HeaderWord::cardLabel},
+    {"sample", HeaderWord::cardLabel},
+    {"samples", HeaderWord::cardLabel},
     {"stimulus", HeaderWord::cardLabel},
+    {"stimuli", HeaderWord::cardLabel},
     {"term", HeaderWord::cardLabel},
     {"category", HeaderWord::pileLabel},
-    {"categorylabel", HeaderWord::pileLabel},
-    {"categoryname", HeaderWord::pileLabel},
-    {"categoryid", HeaderWord::pileId},
+    {"category label", HeaderWord::pileLabel},
+    {"category name", HeaderWord::pileLabel},
+    {"category title", HeaderWord::pileLabel},
+    {"category id", HeaderWord::pileId},
     {"pile", HeaderWord::pileLabel},
+    {"pile name", HeaderWord::pileLabel},
+    {"pile id", HeaderWord::pileId},
     {"group", HeaderWord::pileLabel},
-    {"groupname", HeaderWord::pileLabel},
-    {"groupid", HeaderWord::pileId},
+    {"group name", HeaderWord::pileLabel},
+    {"group id", HeaderWord::pileId},
     {"cluster", HeaderWord::pileLabel},
 };
+
+// Columns of a wide table that describe a person, not a sorting.
+const char* const notSortings_c[] = {"code", "id",     "order", "position",   "session", "date",   "time",
+                                     "age",  "gender", "sex",   "group size", "notes",   "comment"};
+
+// A header cell as it is compared: lower case, without blanks, "_" and "-".
+std::string folded(std::string_view cell) {
+    std::string text;
+    for (char c : cell)
+        if (c != ' ' && c != '\t' && c != '_' && c != '-') text.push_back(lowerAscii(c));
+    return text;
+}
+
+bool isPileWord(HeaderWord w) { return w == HeaderWord::pileId || w == HeaderWord::pileLabel; }
 
 bool isCardWord(HeaderWord w) { return w == HeaderWord::cardId || w == HeaderWord::cardLabel; }
 
@@ -56,12 +90,27 @@ const char layoutWordsNote_c[] =
     "or the names of the first column across the first line";
 
 HeaderWord headerWord(std::string_view cell) {
-    std::string folded;
-    for (char c : cell)
-        if (c != ' ' && c != '\t' && c != '_' && c != '-') folded.push_back(lowerAscii(c));
+    const std::string text = folded(cell);
     for (const Word& w : words_c)
-        if (folded == w.text) return w.kind;
+        if (text == folded(w.text)) return w.kind;
     return HeaderWord::none;
+}
+
+bool namesNoSorting(std::string_view cell) {
+    const std::string text = folded(cell);
+    for (const char* word : notSortings_c)
+        if (text == folded(word)) return true;
+    return false;
+}
+
+std::string pileWords() {
+    std::string list;
+    for (const Word& w : words_c) {
+        if (!isPileWord(w.kind)) continue;
+        if (!list.empty()) list += ", ";
+        list += w.text;
+    }
+    return list;
 }
 
 HeaderReading readHeader(const std::vector<std::string_view>& header) {
@@ -81,6 +130,12 @@ HeaderReading readHeader(const std::vector<std::string_view>& header) {
     }
     if (columns.complete()) {
         reading.guess = LayoutGuess::longRows;
+        return reading;
+    }
+    // Rows of cards placed whose piles the header does not find: read
+    // another way, their cells would pass for piles.
+    if (columns.person >= 0 && columns.cardKey() >= 0) {
+        reading.pileMissing = true;
         return reading;
     }
     const HeaderWord first = header.empty() ? HeaderWord::none : headerWord(header[0]);

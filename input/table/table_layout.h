@@ -1,6 +1,7 @@
 #ifndef KORUVEX_INPUT_TABLE_TABLE_LAYOUT_H
 #define KORUVEX_INPUT_TABLE_TABLE_LAYOUT_H
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -11,6 +12,13 @@ enum class HeaderWord { none, person, cardId, cardLabel, pileId, pileLabel };
 
 // The kind of column a header cell names.
 HeaderWord headerWord(std::string_view cell);
+
+// Whether a header cell of a wide table names a column that holds no
+// sorting (a code, a date, an age, notes, ...).
+bool namesNoSorting(std::string_view cell);
+
+// The pile words looked for, as a list for a message.
+std::string pileWords();
 
 // The columns (0-based) of a table with one row per card placed; -1 where
 // there is no such column. Where several columns fit one kind the leftmost
@@ -42,6 +50,8 @@ struct HeaderReading {
     LongColumns columns;  // for longRows
     // Cells up to the last non-empty one: fields beyond it are ignored.
     int width = 0;
+    // A person and a card column but no pile column: no layout.
+    bool pileMissing = false;
 };
 
 HeaderReading readHeader(const std::vector<std::string_view>& header);

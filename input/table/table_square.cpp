@@ -7,6 +7,7 @@
 #include "base/decimal.h"
 #include "base/number_format.h"
 #include "input/table/table_names.h"
+#include "matrix/no_value.h"
 
 bool readTableNumber(std::string_view field, char delimiter, double& value) {
     const std::size_t comma = field.find(',');
@@ -61,7 +62,8 @@ void TableSquare::readRow(int object, const std::vector<std::string_view>& row) 
     const int given = static_cast<int>(row.size()) - 1 < p ? static_cast<int>(row.size()) - 1 : p;
     for (int c = 0; c < given; ++c) {
         const std::string_view field = row[static_cast<std::size_t>(c) + 1];
-        if (field.empty()) continue;
+        // Empty, or "NA" as R writes it: a pair without a value.
+        if (field.empty() || isNotSortedToken(field)) continue;
         double value;
         if (readTableNumber(field, delimiter_m, value)) {
             if (object >= 0) at(object, c) = value;
@@ -96,6 +98,17 @@ bool TableSquare::finish(const std::string& file, SquareTable& table, std::strin
     return true;
 }
 
+namespace {
+
+std::string cellText(double value) {
+    if (std::isnan(value)) return "nothing";
+    char text[numberTextSize_c + 1];
+    text[formatGeneral(text, value)] = '\0';
+    return text;
+}
+
+}  // namespace
+
 bool TableSquare::mirror(const std::string& file, std::string& refusal) {
     const int p = objects();
     auto quoted = [&](int k) { return "'" + name(k) + "'"; };
@@ -115,22 +128,16 @@ bool TableSquare::mirror(const std::string& file, std::string& refusal) {
                 at(r, c) = at(c, r);
             }
         }
+    // A pair may be without a value in both halves; with a value in only
+    // one, the halves differ.
     for (int r = 0; r < p; ++r)
-        for (int c = 0; c < p; ++c)
-            if (std::isnan(at(r, c))) {
-                refusal = "The table in '" + file + "' has an empty cell in row " + quoted(r) + ", column " +
-                          quoted(c) + "\n";
-                return false;
-            }
-    for (int r = 0; r < p; ++r)
-        for (int c = 0; c < p; ++c)
-            if (at(r, c) != at(c, r)) {
-                char a[numberTextSize_c + 1], b[numberTextSize_c + 1];
-                a[formatGeneral(a, at(r, c))] = '\0';
-                b[formatGeneral(b, at(c, r))] = '\0';
-                refusal = "The table in '" + file + "' is not symmetric: row " + quoted(r) + ", column " + quoted(c) +
-                          " holds " + a + " but row " + quoted(c) + ", column " + quoted(r) + " holds " + b + "\n";
-                return false;
-            }
+        for (int c = 0; c < p; ++c) {
+            const double a = at(r, c), b = at(c, r);
+            if (a == b || (std::isnan(a) && std::isnan(b))) continue;
+            refusal = "The table in '" + file + "' is not symmetric: row " + quoted(r) + ", column " + quoted(c) +
+                      " holds " + cellText(a) + " but row " + quoted(c) + ", column " + quoted(r) + " holds " +
+                      cellText(b) + "\n";
+            return false;
+        }
     return true;
 }

@@ -13,7 +13,9 @@
 
 #include "base/interruption.h"
 #include "input/handle_input.h"
+#include "input/table/table_layout.h"
 #include "input/table/table_text.h"
+#include "matrix/no_value.h"
 #include "measures/aggregate_matrix.h"
 #include "measures/measures.h"
 #include "tests/memory_limit.h"
@@ -188,9 +190,9 @@ TEST_F(TableTest, AnObjectOrPersonWithAnEmptyNameGoesByItsNumber) {
     TableRead across = read("judge,A,,C\np1,1,1,2\np2,1,2,2\n");
     ASSERT_TRUE(across.ok()) << across.refusal;
     EXPECT_EQ(across.pdf->names().objects, (std::vector<std::string>{"A", "2", "C"}));
-    TableRead down = read(",ann,,\"\",bob\nA,1,1,1,1\nB,,2,2,2\nC,2,2,2,1\n");
+    TableRead down = read(",ann,,\"\",bob\nA,1,1,1,1\nB,,2,2,2\nC,,2,2,1\n");
     ASSERT_TRUE(down.ok()) << down.refusal;
-    EXPECT_EQ(down.leftOut, "Left out 1 of 4 people: 'ann' ('B' not sorted)\n");
+    EXPECT_EQ(down.leftOut, "Left out 1 of 4 people: 'ann' (fewer than two objects sorted)\n");
     EXPECT_EQ(down.pdf->names().people, (std::vector<std::string>{"1", "2", "bob"}));
     TableRead square = read(",A,,C\nA,0\n,1,0\nC,2,3,0\n");
     ASSERT_TRUE(square.ok()) << square.refusal;
@@ -241,7 +243,9 @@ TEST_F(TableTest, EachRefusalIsOneLineAndMakesNothing) {
          "The table in '" + f + "' holds 'x y' in row 'a', column 'b', which is not a number\n"},
         {",a,b\na,1,0x2\nb,2,1\n",
          "The table in '" + f + "' holds '0x2' in row 'a', column 'b', which is not a number\n"},
-        {",a,b,c\na,1,2,\nb,2,1,3\nc,,3,1\n", "The table in '" + f + "' has an empty cell in row 'a', column 'c'\n"},
+        {",a,b,c\na,1,2,\nb,2,1,3\nc,2,3,1\n",
+         "The table in '" + f +
+             "' is not symmetric: row 'a', column 'c' holds nothing but row 'c', column 'a' holds 2\n"},
         {",a,b,c\na,1,2,3\nb,2,1,4\nc,3,5,1\n",
          "The table in '" + f + "' is not symmetric: row 'b', column 'c' holds 4 but row 'c', column 'b' holds 5\n"},
         // A quote that never closes would take every later line into one field.
@@ -255,6 +259,12 @@ TEST_F(TableTest, EachRefusalIsOneLineAndMakesNothing) {
         {",a,b,c\na,0,1,2\nc,2,3,0\n", "The table in '" + f + "' has no row for 'b', which its first line names\n"},
         {",a,b\nx,1,2\nb,1,0\na,0,1\n", "The table in '" + f + "' has a row 'x', which its first line does not name\n"},
         {"judge,a,b,a\np,1,1,2\n", "The table in '" + f + "' names the object 'a' twice\n"},
+        // Rows of cards placed whose pile column has no known header.
+        {"Participant,Card,Bin\nann,a,1\nann,b,2\n",
+         "The first line of '" + f +
+             "' has person and card columns but no pile column: looked for category, category label, category "
+             "name, category title, category id, pile, pile name, pile id, group, group name, group id, cluster\n"},
+        {"judge,a,b\nann,1,1\nbob,1,2\nann,2,2\n", "'ann' is on rows 2 and 4: is this one row per card placed?\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -273,8 +283,17 @@ TEST_F(TableTest, EachRefusalIsOneLineAndMakesNothing) {
     alarm(0);
 }
 
-TEST_F(TableTest, PeopleWhoLeftCardsUnsortedOrInTwoPilesAreLeftOut) {
-    // Seven people of whom six are left out: the line names the first five.
+// A matrix's cells as text, "." for a cell not sorted.
+std::string cellTextOf(const Matrix& m) {
+    std::string text;
+    for (double v : cellsOf(m)) text += (text.empty() ? "" : " ") + (v == v ? std::to_string(int(v)) : "."s);
+    return text;
+}
+
+TEST_F(TableTest, PeopleWhoSortedSomeObjectsAreKeptWithTheRestNotSorted) {
+    // Of seven people three are left out: a card in two piles, or fewer
+    // than two cards sorted. The others are kept, a card they did not
+    // place (or placed without a pile) not sorted.
     TableRead table = read(
         "user,card,pile\n"
         "ok,a,1\nok,b,1\nok,c,2\n"
@@ -283,22 +302,33 @@ TEST_F(TableTest, PeopleWhoLeftCardsUnsortedOrInTwoPilesAreLeftOut) {
         "p3,a,1\np3,a,2\np3,b,1\np3,c,1\n"  // a in two piles
         "p4,a,1\n"                          // b and c missing
         "p5,c,1\np5,b,2\n"
-        "p6,a,1\np6,b,1\n");
+        "p6,a,1\np6,b,\np6,c,\n");
     ASSERT_TRUE(table.ok()) << table.refusal;
     EXPECT_EQ(table.leftOut,
-              "Left out 6 of 7 people: 'p1' ('c' not sorted), 'p2' ('b' not sorted), 'p3' ('a' in two piles), "
-              "'p4' ('b' and 1 other not sorted), 'p5' ('a' not sorted) and 1 more\n");
-    EXPECT_EQ(table.pdf->getDimentions().rows, 1);
-    EXPECT_EQ(table.pdf->names().people, std::vector<std::string>{"ok"});
+              "Left out 3 of 7 people: 'p3' ('a' in two piles), 'p4' (fewer than two objects sorted), "
+              "'p6' (fewer than two objects sorted)\n");
+    EXPECT_EQ(table.partial, "3 of 4 people sorted only some of the 3 objects (between 2 and 2 each)\n");
+    EXPECT_EQ(table.pdf->names().people, (std::vector<std::string>{"ok", "p1", "p2", "p5"}));
     EXPECT_EQ(table.pdf->names().objects, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(cellTextOf(*table.pdf), "1 1 2 1 1 . 1 . 1 . 2 1");
+    EXPECT_TRUE(table.pdf->hasPDFMatrixSanity().ok());
 
-    // An empty cell between two tabs is a card unsorted, not a gap to skip.
-    TableRead tabs = read("judge\ta\tb\nann\t \t1\nbob\t1\t1\n");
-    EXPECT_EQ(tabs.leftOut, "Left out 1 of 2 people: 'ann' ('a' not sorted)\n");
+    // The wide layouts: an empty cell (between two tabs too) is a card not
+    // sorted; the least and most count only those who sorted some.
+    TableRead tabs = read("judge\ta\tb\tc\nann\t \t1\t2\nbob\t1\t1\t1\ncy\t1\t\t\n");
+    EXPECT_EQ(tabs.leftOut, "Left out 1 of 3 people: 'cy' (fewer than two objects sorted)\n");
+    EXPECT_EQ(tabs.partial, "1 of 2 people sorted only some of the 3 objects (between 2 and 2 each)\n");
+    EXPECT_EQ(cellTextOf(*tabs.pdf), ". 1 2 1 1 1");
+    TableRead wide = read(",ann,bob,cy\na,1,1,1\nb,,2,1\nc,2,,1\nd,,3,2\n");
+    ASSERT_TRUE(wide.ok()) << wide.refusal;
+    EXPECT_EQ(wide.leftOut, "");
+    EXPECT_EQ(wide.partial, "2 of 3 people sorted only some of the 4 objects (between 2 and 3 each)\n");
+    EXPECT_EQ(cellTextOf(*wide.pdf), "1 . 2 . 1 2 . 3 1 1 1 2");
 
-    TableRead wide = read(",ann,bob\na,1,1\nb,,2\nc,2\n");
-    EXPECT_EQ(wide.refusal, "No sorting in '" + scratch.file("t.csv") + "' can be used: every person was left out\n");
-    EXPECT_EQ(wide.leftOut, "Left out 2 of 2 people: 'ann' ('b' not sorted), 'bob' ('c' not sorted)\n");
+    // One person, who sorted some.
+    EXPECT_EQ(read("user,card,pile\nann,a,1\nann,b,1\nbob,c,1\n").partial,
+              "1 of 1 person sorted only some of the 3 objects (between 2 and 2 each)\n");
+    EXPECT_EQ(read(studyLong_c).partial, "");
 }
 
 TEST_F(TableTest, TheFirstColumnDecidesWhetherATableIsSquare) {
@@ -474,6 +504,128 @@ TEST_F(TableTest, EachPileKeepsItsTextKnownByItsFirstObject) {
     // A copy of the matrix shares them; a square table has none.
     EXPECT_EQ(pileTextsOf(Matrix(*some.pdf)), pileTextsOf(*some.pdf));
     EXPECT_TRUE(AggregateMatrix(read(studySquare_c).square).pileLabels().empty());
+}
+
+TEST_F(TableTest, HeaderWordsOfEachKindFindTheirColumns) {
+    // Each word as the one column of its kind beside two known ones.
+    const struct {
+        const char* word;
+        HeaderWord kind;
+    } words[] = {
+        {"ParticipantID", HeaderWord::person}, {"respondent_id", HeaderWord::person},
+        {"Subject ID", HeaderWord::person},    {"ResponseId", HeaderWord::person},
+        {"tester", HeaderWord::person},        {"Consumer", HeaderWord::person},
+        {"informant", HeaderWord::person},     {"Panellist", HeaderWord::person},
+        {"rater", HeaderWord::person},         {"SORTER", HeaderWord::person},
+        {"Card Title", HeaderWord::cardLabel}, {"items", HeaderWord::cardLabel},
+        {"Products", HeaderWord::cardLabel},   {"sample", HeaderWord::cardLabel},
+        {"samples", HeaderWord::cardLabel},    {"stimuli", HeaderWord::cardLabel},
+        {"objects", HeaderWord::cardLabel},    {"category_title", HeaderWord::pileLabel},
+        {"Pile Name", HeaderWord::pileLabel},  {"pile-id", HeaderWord::pileId},
+    };
+    for (const auto& w : words) {
+        SCOPED_TRACE(w.word);
+        EXPECT_EQ(headerWord(w.word), w.kind);
+        const std::string others = w.kind == HeaderWord::person                                      ? "card,pile"
+                                   : w.kind == HeaderWord::pileId || w.kind == HeaderWord::pileLabel ? "user,card"
+                                                                                                     : "user,pile";
+        TableRead table = read(std::string(w.word) + "," + others + "\n" +
+                               (w.kind == HeaderWord::person      ? "ann,a,x\nann,b,y\n"
+                                : w.kind == HeaderWord::cardLabel ? "a,ann,x\nb,ann,y\n"
+                                                                  : "x,ann,a\ny,ann,b\n"));
+        ASSERT_TRUE(table.ok()) << table.refusal;
+        EXPECT_EQ(table.layout, TableRead::Layout::longRows);
+        EXPECT_EQ(table.pdf->names().objects, (std::vector<std::string>{"a", "b"}));
+        EXPECT_EQ(cellTextOf(*table.pdf), "1 2");
+    }
+    // Words of a person or a card first tell the wide layouts apart.
+    EXPECT_EQ(read("informant,a,b\nann,1,2\n").layout, TableRead::Layout::peopleDown);
+    EXPECT_EQ(read("stimuli,ann,bob\na,1,2\nb,1,1\n").layout, TableRead::Layout::objectsDown);
+}
+
+TEST_F(TableTest, ColumnsThatHoldNoSortingAreLeftOutOrWarnedOf) {
+    // Objects down: the columns that describe people are left out; a column
+    // that lumps or splits every object it holds is kept, with a warning.
+    TableRead table = read(
+        "item,Code,ann,Group size,bob,date,cy,NOTES,dee\n"
+        "a,7,x,3,1,1 May,p,fine,1\n"
+        "b,8,x,3,2,1 May,p,,1\n"
+        "c,9,y,3,3,1 May,,,2\n");
+    ASSERT_TRUE(table.ok()) << table.refusal;
+    EXPECT_EQ(table.columnsLeftOut,
+              "Left out the column 'Code' (not a sorting)\n"
+              "Left out the column 'Group size' (not a sorting)\n"
+              "Left out the column 'date' (not a sorting)\n"
+              "Left out the column 'NOTES' (not a sorting)\n");
+    EXPECT_EQ(table.pdf->names().people, (std::vector<std::string>{"ann", "bob", "cy", "dee"}));
+    EXPECT_EQ(table.warnings,
+              "Warning: 1 of 4 people puts every object in one pile: 'cy'\n"
+              "Warning: 1 of 4 people puts each object in a pile of its own: 'bob'\n");
+    // Such words are people's names across a people-down table's rows, and
+    // objects across its first line; lumpers there are not warned of.
+    TableRead across = read("judge,age,id\ncode,1,1\nann,1,2\n");
+    ASSERT_TRUE(across.ok()) << across.refusal;
+    EXPECT_EQ(across.pdf->names().objects, (std::vector<std::string>{"age", "id"}));
+    EXPECT_EQ(across.columnsLeftOut, "");
+    EXPECT_EQ(across.warnings, "");
+    // Every column left out: nothing to read.
+    TableRead none = read(",age,sex\na,1,m\nb,2,f\n");
+    EXPECT_EQ(none.refusal, "The table in '" + scratch.file("t.csv") + "' holds no sortings\n");
+    EXPECT_EQ(none.columnsLeftOut,
+              "Left out the column 'age' (not a sorting)\nLeft out the column 'sex' (not a sorting)\n");
+}
+
+TEST_F(TableTest, WholeNumberCardIdsNumberTheObjectsInTheirOrder) {
+    // Ids 10, 2, 1 come in that order; the objects are 1, 2, 10, and each
+    // person's piles keep their texts, known by an object of the new order.
+    TableRead ids = read(
+        "user,card id,card label,pile\n"
+        "ann,10,Ten,x\nann,2,Two,y\nann,1,One,y\n"
+        "bob,2,,z\nbob,1,,w\n");
+    ASSERT_TRUE(ids.ok()) << ids.refusal;
+    EXPECT_EQ(ids.pdf->names().objects, (std::vector<std::string>{"One", "Two", "Ten"}));
+    EXPECT_EQ(cellTextOf(*ids.pdf), "2 2 1 2 1 .");
+    EXPECT_EQ(pileTextsOf(*ids.pdf), (std::vector<std::vector<std::string>>{{"2:x", "0:y"}, {"1:z", "0:w"}}));
+    // Numbers as card texts too; ids that are not all whole numbers keep
+    // the order they come in.
+    EXPECT_EQ(read("user,card,pile\nann,3,x\nann,-1,y\nann,03,x\n").pdf->names().objects,
+              (std::vector<std::string>{"-1", "3", "03"}));
+    const char* const asTheyCome[] = {"3,x\nann,1.5,y\nann,2,x\n", "3,x\nann,a1,y\nann,2,x\n",
+                                      "3,x\nann,+1,y\nann,2,x\n"};
+    for (const char* rows : asTheyCome) {
+        SCOPED_TRACE(rows);
+        TableRead table = read("user,card,pile\nann,"s + rows);
+        ASSERT_TRUE(table.ok()) << table.refusal;
+        EXPECT_EQ(table.pdf->names().objects[0], "3");
+    }
+}
+
+TEST_F(TableTest, EmptyOrNaCellsOfASquareTableArePairsWithoutAValue) {
+    const std::vector<double> expected = {0, notSorted_c, 1, notSorted_c, 0, 2, 1, 2, 0};
+    auto same = [](const std::vector<double>& a, const std::vector<double>& b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t k = 0; k < a.size(); ++k)
+            if (!(a[k] == b[k] || (a[k] != a[k] && b[k] != b[k]))) return false;
+        return true;
+    };
+    const char* const tables[] = {
+        ",a,b,c\na,0,NA,1\nb,na,0,2\nc,1,2,0\n",  // full, NA in any case
+        ",a,b,c\na,0,,1\nb,,0,2\nc,1,2,0\n",      // full, empty
+        ",a,b,c\na\nb,\nc,1,2\n",                 // a lower triangle
+        ",a,b,c\na,,NA,1\nb,,,2\nc\n",            // an upper one
+    };
+    for (const char* text : tables) {
+        SCOPED_TRACE(text);
+        TableRead table = read(text);
+        ASSERT_TRUE(table.ok()) << table.refusal;
+        EXPECT_EQ(table.layout, TableRead::Layout::square);
+        EXPECT_FALSE(table.square.proximity);
+        EXPECT_TRUE(same(table.square.cells, expected));
+    }
+    // A value in one half only: the halves differ.
+    EXPECT_EQ(read(",a,b,c\na,0,NA,1\nb,3,0,2\nc,1,2,0\n").refusal,
+              "The table in '" + scratch.file("t.csv") +
+                  "' is not symmetric: row 'a', column 'b' holds nothing but row 'b', column 'a' holds 3\n");
 }
 
 TEST(TableTextTest, DelimiterIsTheOneTheFirstLineHoldsMostOutsideQuotes) {

@@ -1,0 +1,362 @@
+#ifndef KORUVEX_ANALYSIS_CLUSTERING_AGGLOMERATION_H
+#define KORUVEX_ANALYSIS_CLUSTERING_AGGLOMERATION_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "analysis/clustering/cluster_levels.h"
+#include "analysis/clustering/exact_mean.h"
+#include "base/progress.h"
+
+namespace clustering {
+
+// The cells below the diagonal of a p x p matrix, row by row: (r, c) for
+// r > c at r (r - 1) / 2 + c, half the room of the whole matrix. A row's
+// own cells lie side by side; those of a column are one per later row.
+// The cells are left unset: their maker fills every one, in one pass.
+template <typename T>
+class Triangle {
+public:
+    Triangle() = default;
+    explicit Triangle(std::size_t n) : start_m(n), cells_m(new T[n < 2 ? 0 : n * (n - 1) / 2]) {
+        for (std::size_t r = 0; r < n; ++r) start_m[r] = r > 0 ? r * (r - 1) / 2 : 0;
+    }
+    T* row(std::size_t r) { return cells_m.get() + start_m[r]; }
+    // Any pair a != b.
+    T& at(std::size_t a, std::size_t b) { return a > b ? cells_m[start_m[a] + b] : cells_m[start_m[b] + a]; }
+
+private:
+    std::vector<std::size_t> start_m;
+    std::unique_ptr<T[]> cells_m;
+};
+
+// How many pairs with a value a cell of the working triangle holds, where
+// some pairs have none.
+typedef std::uint32_t PairCount;
+
+// How the diameter and the average methods merge two cells of the working
+// triangle and read a pair's linkage from its cell. The diameter: the
+// largest over the pairs.
+struct Farthest {
+    static const bool counted = false;
+    static double merge(double a, double b) { return std::max(a, b); }
+    static double linkage(double c, double, double) { return c; }
+};
+// The diameter where a cell may have no value (NaN): the largest of those
+// with one.
+struct FarthestOverValued {
+    static const bool counted = false;
+    static double merge(double a, double b) { return b > a || a != a ? b : a; }
+    static double linkage(double c, double, double) { return c; }
+};
+// The average: the sum over the pairs, divided once by their number. The
+// sums are exact when ExactMeans says so; otherwise they only decide where
+// the exact means (ExactMeans) need to be summed.
+struct Mean {
+    static const bool counted = false;
+    static double merge(double a, double b) { return a + b; }
+    static double linkage(double c, double sx, double sy) { return c / (sx * sy); }
+};
+// The average where some pairs have no value: a cell's sum is over those
+// with one and divided by their count, kept beside it (0 / 0 for none).
+struct MeanOverValued {
+    static const bool counted = true;
+    static double merge(double a, double b) { return a + b; }
+    static double linkage(double c, PairCount count) { return c / count; }
+};
+
+// The generic agglomeration with a nearest neighbour kept for every
+// cluster among the clusters in lower slots, its row of the triangle (as
+// Muellner's generic algorithm does), so that every search reads cells side
+// by side. A merged cluster's linkage to another is never below the least
+// over its parts, so only the clusters whose nearest was merged search
+// their row again. A linkage without a value (NaN) is never the nearest;
+// where no cluster has a nearest, what is left stays apart.
+//
+// With exact, the triangle's linkages lie within exact->bound() of the
+// exact ones: a linkage is taken as it is only where no other lies within
+// twice that, and every value that decides a tie or is reported is exact.
+// Without, the triangle's linkages are exact.
+template <typename Link>
+class Agglomeration {
+public:
+    // counts: with Link::counted, how many pairs with a value each cell of d
+    // sums.
+    Agglomeration(Triangle<double> d, Triangle<PairCount> counts, const ExactMeans* exact, const char* method,
+                  const std::vector<double>& cells, std::size_t n, bool proximity)
+        : d_m(std::move(d)),
+          counts_m(std::move(counts)),
+          exact_m(exact),
+          levels_m(cells, n, proximity, method),
+          n_m(n),
+          active_m(n),
+          nearest_m(n, -1),
+          parent_m(n),
+          keptOf_m(n, -1),
+          groupOf_m(n, -1),
+          nearestValue_m(n, HUGE_VAL),
+          size_m(n, 1.0),
+          nearestExact_m(n, 0),
+          atLevel_m(n, 0) {
+        slack_m = exact ? 2 * exact->bound() : 0;
+        unit_m = exact ? exact->unit() : 1;
+        for (std::size_t i = 0; i < n; ++i) active_m[i] = static_cast<int>(i);
+    }
+
+    // steps: how far along progress the method begins.
+    Hierarchy run(Progress& progress, std::size_t steps) {
+        for (int x : active_m) findNearest(x);
+        while (active_m.size() > 1 && progress.at(steps + n_m - active_m.size())) {
+            const double v = levelValue();
+            if (v == HUGE_VAL) break;
+            collectTies(v);
+            levels_m.startLevel(v * unit_m);
+            joinGroups(v);
+            refresh();
+            levels_m.endLevel(static_cast<int>(active_m.size()));
+        }
+        return levels_m.finish(active_m);
+    }
+
+private:
+    // Reads the linkages of x to the clusters below it, row by row.
+    class RowOf {
+    public:
+        RowOf(Agglomeration& a, int x)
+            : row_m(a.d_m.row(static_cast<std::size_t>(x))),
+              counts_m(Link::counted ? a.counts_m.row(static_cast<std::size_t>(x)) : nullptr),
+              size_m(a.size_m.data()),
+              sx_m(a.size_m[x]) {}
+        double operator()(int y) const {
+            if constexpr (Link::counted)
+                return Link::linkage(row_m[y], counts_m[y]);
+            else
+                return Link::linkage(row_m[y], sx_m, size_m[y]);
+        }
+
+    private:
+        const double* row_m;
+        const PairCount* counts_m;
+        const double* size_m;
+        double sx_m;
+    };
+
+    double approximate(int x, int y) { return RowOf(*this, std::max(x, y))(std::min(x, y)); }
+    double exactly(int x, int y) {
+        return exact_m ? exact_m->mean(levels_m.members(x), levels_m.members(y)) : approximate(x, y);
+    }
+
+    // The nearest of x below it: the first active cluster at the least
+    // linkage (none for the lowest).
+    void findNearest(int x) {
+        const RowOf link(*this, x);
+        double value = HUGE_VAL;
+        int at = -1;
+        near_m.clear();
+        nearestExact_m[x] = 0;
+        if (slack_m == 0) {
+            for (int y : active_m) {
+                if (y >= x) break;
+                const double v = link(y);
+                if (v < value) {
+                    value = v;
+                    at = y;
+                }
+            }
+            nearest_m[x] = at;
+            nearestValue_m[x] = value;
+            return;
+        }
+        for (int y : active_m) {
+            if (y >= x) break;
+            const double v = link(y);
+            if (v < value) {
+                value = v;
+                at = y;
+            }
+            if (v <= value + slack_m) near_m.push_back(y);
+        }
+        const double limit = value + slack_m;
+        std::size_t close = 0;
+        for (int y : near_m) close += link(y) <= limit;
+        if (close > 1) {
+            // Candidates too close to tell apart: the first at the least
+            // exact mean.
+            value = HUGE_VAL;
+            for (int y : near_m) {
+                if (link(y) > limit) continue;
+                const double v = exactly(x, y);
+                if (v < value) {
+                    value = v;
+                    at = y;
+                }
+            }
+            nearestExact_m[x] = 1;
+        }
+        nearest_m[x] = at;
+        nearestValue_m[x] = value;
+    }
+
+    // Whether the new cluster k in a lower slot than x is nearer to x than
+    // x's nearest.
+    void offer(int x, int k) {
+        const double l = approximate(x, k);
+        if (!(l <= nearestValue_m[x] + slack_m)) return;
+        bool exact = false;
+        if (l >= nearestValue_m[x] - slack_m && slack_m > 0) {
+            if (!nearestExact_m[x]) {
+                nearestValue_m[x] = exactly(x, nearest_m[x]);
+                nearestExact_m[x] = 1;
+            }
+            const double e = exactly(x, k);
+            if (!(e < nearestValue_m[x])) return;
+            nearestValue_m[x] = e;
+            exact = true;
+        } else if (!(l < nearestValue_m[x])) {
+            return;
+        } else {
+            nearestValue_m[x] = l;
+        }
+        nearest_m[x] = k;
+        nearestExact_m[x] = exact;
+    }
+
+    // The least linkage between two clusters, exact; HUGE_VAL where no two
+    // have a pair with a value.
+    double levelValue() {
+        double v = HUGE_VAL;
+        for (int x : active_m) {
+            const double w = nearestValue_m[x];
+            if (w < v) v = w;
+        }
+        if (slack_m == 0 || v == HUGE_VAL) return v;
+        const double limit = v + slack_m;
+        v = HUGE_VAL;
+        for (int x : active_m) {
+            if (nearestValue_m[x] > limit) continue;
+            if (!nearestExact_m[x]) {
+                nearestValue_m[x] = exactly(x, nearest_m[x]);
+                nearestExact_m[x] = 1;
+            }
+            v = std::min(v, nearestValue_m[x]);
+        }
+        return v;
+    }
+
+    // Every pair at v into tied_m, joined transitively in parent_m. The
+    // higher cluster of such a pair has its nearest at v (exact, where
+    // levelValue made it so); the lower is found in its row.
+    void collectTies(double v) {
+        tied_m.clear();
+        auto mark = [&](int x) {
+            if (atLevel_m[x]) return;
+            atLevel_m[x] = 1;
+            parent_m[x] = x;
+            tied_m.push_back(x);
+        };
+        for (int x : active_m) {
+            if (nearestValue_m[x] != v) continue;
+            const RowOf link(*this, x);
+            mark(x);
+            for (int y : active_m) {
+                if (y >= x) break;
+                const double l = link(y);
+                if (slack_m == 0 ? l != v : (!(l >= v - slack_m && l <= v + slack_m) || !tiedAt(x, y, v))) continue;
+                mark(y);
+                const int a = findRoot(parent_m, x), b = findRoot(parent_m, y);
+                if (a != b) parent_m[std::max(a, b)] = std::min(a, b);
+            }
+        }
+        // In slot order, so that the groups come in the order of their
+        // smallest members.
+        std::sort(tied_m.begin(), tied_m.end());
+    }
+
+    // Whether the exact linkage of x and y is v, x's nearest at v known.
+    bool tiedAt(int x, int y, double v) { return y == nearest_m[x] || exactly(x, y) == v; }
+
+    // The farthest linkage between two of a group's parts, exact; pairs of
+    // parts without a value between them have none.
+    double spanOf(const std::vector<int>& group, double v) {
+        double span = v;
+        // Two parts are tied at v.
+        if (group.size() == 2) return span;
+        for (std::size_t a = 0; a < group.size(); ++a)
+            for (std::size_t b = a + 1; b < group.size(); ++b) {
+                const double l = approximate(group[a], group[b]);
+                if (l > span - slack_m) span = std::max(span, slack_m == 0 ? l : exactly(group[a], group[b]));
+            }
+        return span;
+    }
+
+    // Joins each group of tied clusters into the slot of its first, the
+    // cells of the new cluster merged from its parts'.
+    void joinGroups(double v) {
+        const std::size_t count = groupByRoot(tied_m, parent_m, groupOf_m, groups_m);
+        kept_m.clear();
+        for (std::size_t g = 0; g < count; ++g) {
+            std::vector<int>& group = groups_m[g];
+            if (group.size() < 2) continue;
+            const double span = spanOf(group, v);
+            const int keep = levels_m.join(group, span * unit_m);
+            kept_m.push_back(keep);
+            for (int s : group) keptOf_m[s] = keep;
+            const std::size_t uk = static_cast<std::size_t>(keep);
+            for (int s : group) {
+                if (s == keep) continue;
+                const std::size_t us = static_cast<std::size_t>(s);
+                // The clusters still standing after this level but this
+                // group: new clusters of earlier groups (their slot) and
+                // those untouched.
+                for (int y : active_m)
+                    if (keptOf_m[y] < 0 || (keptOf_m[y] == y && y != keep)) {
+                        const std::size_t uy = static_cast<std::size_t>(y);
+                        double& to = d_m.at(uk, uy);
+                        to = Link::merge(to, d_m.at(us, uy));
+                        if constexpr (Link::counted) counts_m.at(uk, uy) += counts_m.at(us, uy);
+                    }
+                size_m[keep] += size_m[s];
+            }
+        }
+    }
+
+    // Drops the clusters merged away and finds the nearest of each new
+    // cluster and of each whose nearest was merged.
+    void refresh() {
+        active_m.erase(std::remove_if(active_m.begin(), active_m.end(),
+                                      [&](int x) { return keptOf_m[x] >= 0 && keptOf_m[x] != x; }),
+                       active_m.end());
+        for (int x : active_m) {
+            if (keptOf_m[x] == x || (nearest_m[x] >= 0 && keptOf_m[nearest_m[x]] >= 0)) {
+                findNearest(x);
+                continue;
+            }
+            // One of a new cluster's parts may have lain above x.
+            for (int k : kept_m)
+                if (k < x) offer(x, k);
+        }
+        for (int x : tied_m) {
+            keptOf_m[x] = -1;
+            atLevel_m[x] = 0;
+        }
+    }
+
+    Triangle<double> d_m;  // the pairs of clusters, by slot
+    Triangle<PairCount> counts_m;
+    const ExactMeans* exact_m;
+    Levels levels_m;
+    std::size_t n_m;
+    double slack_m = 0, unit_m = 1;
+    std::vector<int> active_m, nearest_m, parent_m, keptOf_m, groupOf_m, tied_m, near_m, kept_m;
+    std::vector<double> nearestValue_m, size_m;
+    std::vector<char> nearestExact_m, atLevel_m;
+    std::vector<std::vector<int>> groups_m;
+};
+
+}  // namespace clustering
+
+#endif
