@@ -28,8 +28,12 @@ Written writtenAndRead(const std::function<void(OutputFile&)>& body) {
     return {dir.read("m.matrix.csv"), readTable(file)};
 }
 
-bool sameBits(const std::vector<double>& a, const std::vector<double>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+// Every cell the same double to the bit, or both without a value.
+bool sameCells(const std::vector<double>& a, const std::vector<double>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (!(std::isnan(a[k]) && std::isnan(b[k])) && std::memcmp(&a[k], &b[k], sizeof(double)) != 0) return false;
+    return true;
 }
 
 TEST(MatrixCsv, ASquareTableIsWrittenAsASpreadsheetReadsIt) {
@@ -48,12 +52,12 @@ TEST(MatrixCsv, ASquareTableIsWrittenAsASpreadsheetReadsIt) {
 }
 
 // open reads the file back as the same table: names, every cell to the
-// bit, and which way it reads.
+// bit (a pair without a value as one), and which way it reads.
 TEST(MatrixCsv, OpenReadsASquareTableBackBitForBit) {
-    const double tiny = std::numeric_limits<double>::denorm_min();
+    const double tiny = std::numeric_limits<double>::denorm_min(), none = std::nan("");
     const std::vector<std::string> names = {"Crème brûlée", "Tea; \"green\"", "Salt, flakes", "1"};
     const SquareTable proximities{
-        4, {40, 1.0 / 3, 0.1, 2e300, 1.0 / 3, 40, tiny, 7, 0.1, tiny, 40, -0.0, 2e300, 7, -0.0, 40}, true, names};
+        4, {40, 1.0 / 3, 0.1, 2e300, 1.0 / 3, 40, tiny, none, 0.1, tiny, 40, -0.0, 2e300, none, -0.0, 40}, true, names};
     SquareTable dissimilarities = proximities;
     std::vector<double> cells = proximities.cells;
     for (int k = 0; k < 4; ++k) cells[k * 5] = 0;
@@ -64,7 +68,7 @@ TEST(MatrixCsv, OpenReadsASquareTableBackBitForBit) {
         ASSERT_TRUE(w.read.ok()) << w.read.refusal;
         ASSERT_EQ(w.read.layout, TableRead::Layout::square);
         EXPECT_EQ(w.read.square.names, table->names);
-        EXPECT_TRUE(sameBits(w.read.square.cells, table->cells));
+        EXPECT_TRUE(sameCells(w.read.square.cells, table->cells));
         EXPECT_EQ(w.read.square.proximity, table->proximity);
         EXPECT_TRUE(squareCsvKeepsReading(*table));
     }
@@ -113,7 +117,7 @@ TEST(MatrixCsv, OpenReadsTheSortingsBack) {
         ASSERT_TRUE(w->read.ok()) << w->read.refusal;
         ASSERT_EQ(w->read.layout, TableRead::Layout::peopleDown);
         const Matrix& m = *w->read.pdf;
-        EXPECT_TRUE(sameBits(m.cells(), table.cells));
+        EXPECT_TRUE(sameCells(m.cells(), table.cells));
         EXPECT_EQ(m.getDimentions().rows, table.people);
         const NameList numbers{"1", "2", "3"};
         EXPECT_EQ(m.names().objects, w == &n ? table.names.objects : numbers);
@@ -122,14 +126,17 @@ TEST(MatrixCsv, OpenReadsTheSortingsBack) {
     EXPECT_EQ(u.read.pdf->names().people, (std::vector<std::string>{"person 1", "person 2", "person 3"}));
 }
 
-// An object a person did not sort is an empty cell.
+// An object a person did not sort is an empty cell, and reads back as one
+// not sorted.
 TEST(MatrixCsv, AnObjectNotSortedIsAnEmptyCell) {
     SortingTable table;
     table.people = 2;
     table.objects = 3;
     table.cells = {1, std::nan(""), 2, 1, 1, 1};
-    EXPECT_EQ(writtenAndRead([&](OutputFile& file) { writeSortingsCsv(file, table); }).bytes,
-              "\xEF\xBB\xBFperson,1,2,3\r\nperson 1,1,,2\r\nperson 2,1,1,1\r\n");
+    const Written w = writtenAndRead([&](OutputFile& file) { writeSortingsCsv(file, table); });
+    EXPECT_EQ(w.bytes, "\xEF\xBB\xBFperson,1,2,3\r\nperson 1,1,,2\r\nperson 2,1,1,1\r\n");
+    ASSERT_TRUE(w.read.ok()) << w.read.refusal;
+    EXPECT_TRUE(sameCells(w.read.pdf->cells(), table.cells));
 }
 
 }  // namespace

@@ -102,6 +102,13 @@ TEST(HeatMap, PairsWithoutAValueAreHatchedAndSharesAreOfThoseWhoSortedBoth) {
     EXPECT_EQ(occurrences(large, "fill=\"url(#novalue)\""), 3u);
     EXPECT_EQ(occurrences(large, "\u2013"), 0u);
     EXPECT_NE(large.find(">no value: nobody sorted both</text>"), std::string::npos);
+    // Objects that no pair with a value joins stay apart in the order: each
+    // tree is a run.
+    const std::vector<double> apart = matrixOf(4, [](int r, int c) {
+        if (r == c) return 0.0;
+        return r % 2 == c % 2 ? 1.0 : std::nan("");
+    });
+    EXPECT_EQ(heatMapOrder({4, apart, false, {}}), (std::vector<int>{1, 3, 2, 4}));
 }
 
 // A long name is shortened on both axes, the whole of it in a title.
