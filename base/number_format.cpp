@@ -126,6 +126,12 @@ bool generalFast(char* out, double value, int precision, std::size_t& length) {
 
 std::size_t formatGeneral(char* out, double value) { return formatGeneral(out, value, 6); }
 
+std::size_t formatRoundTrip(char* out, double value) {
+    const std::to_chars_result r = std::to_chars(out, out + numberTextSize_c - 1, value);
+    *r.ptr = '\0';
+    return static_cast<std::size_t>(r.ptr - out);
+}
+
 std::size_t formatGeneral(char* out, double value, int precision) {
     if (precision < 0 || precision > 17) {
         // No caller asks for these; printf itself keeps them exact.

@@ -23,6 +23,10 @@ std::size_t formatFixed2(char* out, double value);
 // "%-5.<precision>g " (a cell of a matrix on the console)
 std::size_t formatShowCell(char* out, double value, int precision);
 
+// The shortest text that reads back as the same double, bit for bit
+// ("0.1", "1e+300", "-0"; std::to_chars), for files read again.
+std::size_t formatRoundTrip(char* out, double value);
+
 // The same as strings, for the reports and files of the analyses.
 
 // As "%.17g": enough digits to read the same double back.

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "base/decimal.h"
+
 namespace {
 
 // Every formatter is checked against the printf format it stands for.
@@ -260,3 +262,32 @@ TEST(NumberTextTest, ReportFormsShowNoNegativeZero) {
 }
 
 }  // namespace
+
+// The round-trip text is the shortest that the readers (base/decimal.h)
+// take back as the very same double, sign of zero and subnormals included.
+TEST(NumberTextTest, RoundTripTextReadsBackBitForBit) {
+    auto text = [](double v) {
+        char out[numberTextSize_c];
+        return std::string(out, formatRoundTrip(out, v));
+    };
+    EXPECT_EQ(text(0.1), "0.1");
+    EXPECT_EQ(text(1.0 / 3), "0.3333333333333333");
+    EXPECT_EQ(text(-0.0), "-0");
+    EXPECT_EQ(text(40), "40");
+    EXPECT_EQ(text(1e300), "1e+300");
+    std::mt19937_64 random(7);
+    std::vector<double> values = {std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(),
+                                  -std::numeric_limits<double>::min(), 123456789012345678.0};
+    for (int i = 0; i < 2000; ++i) {
+        const uint64_t bits = random();
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        if (std::isfinite(v)) values.push_back(v);
+    }
+    for (double v : values) {
+        double back = 0;
+        ASSERT_TRUE(readWholeDecimal(text(v), back)) << text(v);
+        EXPECT_EQ(std::memcmp(&back, &v, sizeof v), 0) << text(v);
+        EXPECT_LE(text(v).size(), exactText(v).size()) << text(v);
+    }
+}

@@ -16,6 +16,7 @@
 #include "base/output_file.h"
 #include "base/thread_pool.h"
 #include "export/export.h"
+#include "export/matrix_csv.h"
 #include "shell/commands.h"
 #include "shell/memory_refusal.h"
 #include "shell/operations.h"
@@ -59,6 +60,44 @@ Product squareAnalysis(const char* noun, const char* act, const char* doing,
                        std::vector<Need> needs = {need::square, need::aggregate, need::finiteCells,
                                                   need::variedCells}) {
     return {noun, act, doing, std::move(needs), std::move(make), std::move(files), std::nullopt, memory};
+}
+
+// A sum as its square table, any other matrix as its people's sortings
+// (rows of one length, as open reads them); a cell without a value passes
+// (it is written empty), an infinity does not.
+std::string squareOrSortings(const Product& product, Matrix& m, ProductInput& input) {
+    const std::vector<Need> needs = m.isAggregated() ? std::vector<Need>{need::square, need::finiteOrMissingCells}
+                                                     : std::vector<Need>{need::pdfData, need::finiteOrUnsortedSortings};
+    for (Need need : needs) {
+        std::string refusal = need(product, m, input);
+        if (!refusal.empty()) return refusal;
+    }
+    return "";
+}
+
+// The matrix as a table with its names, as open reads it back.
+Product matrixCsv() {
+    return {"CSV",
+            "write it as a CSV table",
+            "",
+            {squareOrSortings},
+            [](const ProductInput& in) {
+                if (!in.readsTable) {
+                    const SortingTable* rows = &in.sortings;
+                    return ProductOutput{"", {[rows](OutputFile& file) { writeSortingsCsv(file, *rows); }}};
+                }
+                // Open takes a square table's reading from its diagonal.
+                std::string report;
+                if (!squareCsvKeepsReading(in.table))
+                    report = "Warning: the diagonal of '" + std::string(in.name.c_str()) + "' is " +
+                             (in.table.proximity ? "" : "not ") + "all 0, so open will read " +
+                             std::string(in.name.c_str()) + ".matrix.csv as " +
+                             (in.table.proximity ? "dissimilarities" : "proximities") + "\n";
+                const SquareTable* table = &in.table;
+                return ProductOutput{report, {[table](OutputFile& file) { writeSquareCsv(file, *table); }}};
+            },
+            {".matrix.csv"},
+            std::nullopt};
 }
 
 }  // namespace
@@ -125,15 +164,16 @@ const std::vector<Action> actions = {
                            {need::square, need::aggregate, need::finiteOrMissingCells, need::variedCells}),
             Cost::heavy),
     product("heatmap",
-            squareAnalysis(
-                "heat map", "draw its heat map", "Drawing the heat map of",
-                [](const ProductInput& in) {
-                    // An M1 sum counts people: its cells read best as their share.
-                    const int people =
-                        in.matrix.getDescription() == burtonM1_c ? in.matrix.getNumberOfAggregations() : 0;
-                    return ProductOutput{"", {textFile(heatMapSvg(in.table, people))}};
-                },
-                {".heatmap.svg"}, heatMapNeeds),
+            squareAnalysis("heat map", "draw its heat map", "Drawing the heat map of",
+                           [](const ProductInput& in) {
+                               // An M1 sum counts people: its cells read best as their share.
+                               const int people =
+                                   in.matrix.getDescription() == burtonM1_c ? in.matrix.getNumberOfAggregations() : 0;
+                               return ProductOutput{"", {textFile(heatMapSvg(in.table, people))}};
+                           },
+                           {".heatmap.svg"}, heatMapNeeds,
+                           // A pair without a value is drawn as such.
+                           {need::square, need::aggregate, need::finiteOrMissingCells, need::variedCells}),
             Cost::heavy),
     product("consensus", {"consensus",
                           "find a consensus",
@@ -212,6 +252,7 @@ const std::vector<Action> actions = {
          {".support.csv", ".cards.csv", ".samplesize.csv", ".stability.svg", ".ellipses.svg"},
          std::nullopt},
         Cost::heavy),
+    product("csv", matrixCsv()),
 };
 
 void Action::apply(Session& shell, std::string& name_p, MatrixPointer& entry) const {

@@ -11,6 +11,7 @@
 #include "analysis/svg/svg_text.h"
 #include "base/interruption.h"
 #include "base/number_format.h"
+#include "matrix/no_value.h"
 
 namespace {
 
@@ -41,12 +42,20 @@ std::string colourAt(double t) {
     return hexColour(rgb[0], rgb[1], rgb[2]);
 }
 
+// A pair without a value: grey under dark hatching in the cells drawn one
+// by one, a plain grey of its own (unlike the diagonal's) in an image, and
+// a dash where values are printed.
+const char noValueFill_c[] = "url(#novalue)";
+const char noValueDash_c[] = "\u2013";
+const Colour noValueGrey_c = {0xa6, 0xa6, 0xa6};
+
 // How the cells are shown: where each falls on the scale and its text.
 struct Shading {
     bool percent = false;
     int people = 0;
     bool proximity = false;
-    double lo = 0, hi = 0;  // the off-diagonal range, in the matrix's numbers
+    bool gaps = false;      // some pair off the diagonal has no value
+    double lo = 0, hi = 0;  // the off-diagonal range of the cells with a value, in the matrix's numbers
 
     // Halves, so that a range across the whole double range stays finite.
     double t(double v) const {
@@ -55,7 +64,13 @@ struct Shading {
         const double u = range > 0 ? (v / 2 - lo / 2) / range : 0.5;
         return proximity ? u : 1 - u;
     }
-    std::string text(double v) const { return percent ? fixedText(100 * v / people, 0) : shortText(v, 3); }
+    // A cell of a sum over the people who sorted both objects is S x N / n:
+    // as a share of N it is S / n, of those n.
+    std::string text(double v) const {
+        if (!hasValue(v)) return noValueDash_c;
+        return percent ? fixedText(100 * v / people, 0) : shortText(v, 3);
+    }
+    std::string fill(double v) const { return hasValue(v) ? colourAt(t(v)) : noValueFill_c; }
 };
 
 Shading shadingOf(const SquareTable& table, int people) {
@@ -67,6 +82,11 @@ Shading shadingOf(const SquareTable& table, int people) {
     for (int r = 0; r < p; ++r)
         for (int c = 0; c < p; ++c) {
             const double v = table.at(r, c);
+            // An object that nobody sorted has no value even on the diagonal.
+            if (!hasValue(v)) {
+                s.gaps = s.gaps || r != c;
+                continue;
+            }
             if (r == c) {
                 counts = counts && v == people;
                 continue;
@@ -128,11 +148,11 @@ bool appendCellRects(std::string& out, const SquareTable& table, const std::vect
                 continue;
             }
             const double v = table.at(r, c);
-            const double t = shading.t(v);
-            const std::string fill = colourAt(t);
+            const double t = hasValue(v) ? shading.t(v) : 0;
+            const std::string fill = shading.fill(v);
             int run = 1;
             while (!l.values && j + run < p && order[j + run] - 1 != r &&
-                   colourAt(shading.t(table.at(r, order[j + run] - 1))) == fill)
+                   shading.fill(table.at(r, order[j + run] - 1)) == fill)
                 ++run;
             out += "<rect x=\"" + svgNumber(l.left + j * cell) + "\" y=\"" + svgNumber(y) + "\" width=\"" +
                    svgNumber(cell * run) + "\" height=\"" + svgNumber(cell) + "\" fill=\"" + fill + "\"/>\n";
@@ -146,14 +166,18 @@ bool appendCellRects(std::string& out, const SquareTable& table, const std::vect
 }
 
 // The shades an image of the cells uses: this many steps of the scale,
-// finer than the eye tells apart, then the diagonal's grey and a
-// transparent pixel.
+// finer than the eye tells apart (one fewer where some pair has no value,
+// to leave room for its grey), then the diagonal's grey and a transparent
+// pixel.
 const int shades_c = 254;
-const unsigned char grey_c = shades_c, clear_c = shades_c + 1;
+const unsigned char noValue_c = shades_c - 1, grey_c = shades_c, clear_c = shades_c + 1;
+
+int shadesOf(const Shading& shading) { return shading.gaps ? shades_c - 1 : shades_c; }
 
 unsigned char shadeOf(const Shading& shading, double v) {
+    if (!hasValue(v)) return noValue_c;
     const double t = std::max(0.0, std::min(1.0, shading.t(v)));
-    return static_cast<unsigned char>(std::lround(t * (shades_c - 1)));
+    return static_cast<unsigned char>(std::lround(t * (shadesOf(shading) - 1)));
 }
 
 // True when every cell has the shade of its mirror image across the
@@ -174,13 +198,15 @@ bool mirrored(const SquareTable& table, const Shading& shading) {
 bool appendCellImage(std::string& out, const SquareTable& table, const std::vector<int>& order, const Shading& shading,
                      const Layout& l) {
     std::vector<Colour> palette;
-    for (int k = 0; k < shades_c; ++k) {
+    const int shades = shadesOf(shading);
+    for (int k = 0; k < shades; ++k) {
         double rgb[3];
-        mixAt(static_cast<double>(k) / (shades_c - 1), rgb);
+        mixAt(static_cast<double>(k) / (shades - 1), rgb);
         palette.push_back({static_cast<unsigned char>(std::lround(rgb[0])),
                            static_cast<unsigned char>(std::lround(rgb[1])),
                            static_cast<unsigned char>(std::lround(rgb[2]))});
     }
+    if (shading.gaps) palette.push_back(noValueGrey_c);
     palette.push_back({0xd9, 0xd9, 0xd9});
     palette.push_back({0xff, 0xff, 0xff, 0});
     const bool half = mirrored(table, shading);
@@ -216,6 +242,11 @@ void appendNames(std::string& out, const SquareTable& table, const std::vector<i
     }
 }
 
+// Below the scale, for a map with pairs without a value: how far down its
+// key is and what it says.
+const double noValueKeyGap_c = 32;
+const char noValueKey_c[] = "no value: nobody sorted both";
+
 // The legend: the scale upright, most alike at the top.
 void appendLegend(std::string& out, const Shading& shading, int people, const Layout& l) {
     out += "<defs><linearGradient id=\"scale\" x1=\"0\" y1=\"1\" x2=\"0\" y2=\"0\">";
@@ -240,6 +271,22 @@ void appendLegend(std::string& out, const Shading& shading, int people, const La
         out += svgLine(l.legendX + 16, y, l.legendX + 21, y, "axis");
         out += svgText(l.legendX + 24, y + 4, shading.percent ? shading.text(v) + " %" : shortText(v, 4), "start");
     }
+    if (!shading.gaps) return;
+    // A cell as the map draws a pair without a value, and what it means.
+    const double y = l.top + l.legendHeight + noValueKeyGap_c;
+    out += "<rect x=\"" + svgNumber(l.legendX) + "\" y=\"" + svgNumber(y) + "\" width=\"16\" height=\"16\" fill=\"" +
+           (l.p > imageAbove_c ? hexColour(noValueGrey_c.r, noValueGrey_c.g, noValueGrey_c.b) : noValueFill_c) +
+           "\" stroke=\"#444444\" stroke-width=\"0.6\"/>\n";
+    if (l.values) out += svgText(l.legendX + 8, y + 11, noValueDash_c, "middle", "cell");
+    out += svgText(l.legendX + 24, y + 12, noValueKey_c, "start");
+}
+
+// The hatching of a pair without a value.
+std::string noValuePattern() {
+    return "<defs><pattern id=\"novalue\" width=\"6\" height=\"6\" patternUnits=\"userSpaceOnUse\" "
+           "patternTransform=\"rotate(45)\"><rect width=\"6\" height=\"6\" fill=\"" +
+           hexColour(noValueGrey_c.r, noValueGrey_c.g, noValueGrey_c.b) +
+           "\"/><line x1=\"0\" y1=\"0\" x2=\"0\" y2=\"6\" stroke=\"#595959\" stroke-width=\"2\"/></pattern></defs>\n";
 }
 
 }  // namespace
@@ -252,12 +299,18 @@ std::string heatMapSvg(const SquareTable& table, int people) {
     if (interrupted()) return "";
     const Shading shading = shadingOf(table, people);
     const Layout l = layoutOf(table);
-    const std::string title = std::string(shading.percent ? "Percentage of the people who put two objects together"
-                                                          : "Cells from least to most alike") +
+    // Where some people did not sort every object, each pair is a share of
+    // those who sorted both.
+    const char* whose = table.counts.empty() ? "Percentage of the people who put two objects together"
+                                             : "Percentage of the people who sorted both objects who put them together";
+    const std::string title = std::string(shading.percent ? whose : "Cells from least to most alike") +
                               ", in the order of the average-linkage tree";
-    // The title in bold 15 px needs about 9 px a character.
-    const int width = static_cast<int>(std::ceil(std::max(l.legendX + 16 + 110, 40 + 9.0 * title.size())));
-    const int height = static_cast<int>(std::ceil(std::max(l.top + l.side, l.top + l.legendHeight + 30) + 20));
+    // The title in bold 15 px needs about 9 px a character; the legend's
+    // text in 12 px about 7.
+    const double legendWidth = shading.gaps ? 24 + 7.0 * (sizeof noValueKey_c - 1) : 16 + 110;
+    const int width = static_cast<int>(std::ceil(std::max(l.legendX + legendWidth, 40 + 9.0 * title.size())));
+    const double legendBottom = l.top + l.legendHeight + (shading.gaps ? noValueKeyGap_c + 16 : 30);
+    const int height = static_cast<int>(std::ceil(std::max(l.top + l.side, legendBottom) + 20));
 
     std::string out = svgOpen(width, height);
     out += "<style>\ntext.name { font-size: " + svgNumber(l.font) +
@@ -267,6 +320,7 @@ std::string heatMapSvg(const SquareTable& table, int people) {
            "rect.diagonal { fill: #d9d9d9; }\n"
            "</style>\n";
     out += svgText(20, 24, title, "start", "title");
+    if (shading.gaps && l.p <= imageAbove_c) out += noValuePattern();
     const bool drawn = l.p > imageAbove_c ? appendCellImage(out, table, order, shading, l)
                                           : appendCellRects(out, table, order, shading, l);
     if (!drawn) return "";

@@ -12,18 +12,25 @@
 // columns in the leaf order of the average-linkage tree, the objects' names
 // (or numbers) on both axes and a legend; up to valuesUpTo_c objects each
 // cell also shows its value, and above imageAbove_c objects the cells are
-// one embedded image, a pixel each, in 255 shades of the scale (the names
+// one embedded image, a pixel each, in 254 shades of the scale (the names
 // and the legend stay text), so that the file stays small. The diagonal,
-// which no analysis reads, is grey. Every cell must be a finite number.
-// Empty when interrupted (base/interruption.h).
+// which no analysis reads, is grey. Every cell must be a finite number or
+// NaN, a pair without a value (matrix/no_value.h): such a pair is drawn
+// grey and hatched (in an image a grey of its own), with a dash for its
+// value, and the legend then says what it means. Empty when interrupted
+// (base/interruption.h).
 //
 // people > 0 says the cells count how many of that many people put two
 // objects together (an M1 aggregate still read as proximities): they are
 // then shown as percentages of the people, on a scale from 0 to 100 %, as
 // long as every cell is such a count and the diagonal holds all of them.
+// In a sum over the people who sorted both objects of each pair (cells
+// S x N / n, table.counts holding n) that is 100 S / n: of those n.
 std::string heatMapSvg(const SquareTable& table, int people);
 
-// The leaf order the heat map draws its rows and columns in (1-based).
+// The leaf order the heat map draws its rows and columns in (1-based): the
+// average-linkage tree's, over the pairs with a value (the trees that stay
+// apart side by side).
 std::vector<int> heatMapOrder(const SquareTable& table);
 
 const int valuesUpTo_c = 40;

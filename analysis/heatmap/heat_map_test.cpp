@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cmath>
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -63,6 +66,49 @@ TEST(HeatMap, RowsFollowTheAverageTreeWithNamesAsPercentages) {
     EXPECT_EQ(occurrences(svg, ">0</text>"), 18u);
     EXPECT_EQ(occurrences(svg, "class=\"diagonal\""), 6u);
     EXPECT_NE(svg.find(">100 %</text>"), std::string::npos);
+    EXPECT_EQ(svg.find("novalue"), std::string::npos);
+}
+
+// The study again, as if some people had not sorted every object: nobody
+// sorted both Apple and Basil (a pair without a value), and only 2 of the
+// 4 sorted both Basil and Clove, one of whom put them together. A pair's
+// percentage is of those who sorted both; a pair without a value is
+// hatched, shows a dash and has its key in the legend.
+TEST(HeatMap, PairsWithoutAValueAreHatchedAndSharesAreOfThoseWhoSortedBoth) {
+    const std::vector<std::string> names = {"Apple", "Basil", "Clove", "Date", "Estragon", "Fennel"};
+    std::vector<double> m = study();
+    std::vector<int32_t> n(36, 4);
+    m[0 * 6 + 1] = m[1 * 6 + 0] = std::nan("");
+    n[0 * 6 + 1] = n[1 * 6 + 0] = 0;
+    m[1 * 6 + 2] = m[2 * 6 + 1] = 1.0 * 4 / 2;  // S x N / n
+    n[1 * 6 + 2] = n[2 * 6 + 1] = 2;
+    const SquareTable table{6, m, true, names, 4, PeoplePerPair(n)};
+    EXPECT_EQ(heatMapOrder(table), (std::vector<int>{1, 4, 6, 2, 3, 5}));
+    const std::string svg = heatMapSvg(table, 4);
+    EXPECT_NE(svg.find("Percentage of the people who sorted both objects who put them together"), std::string::npos);
+    EXPECT_EQ(occurrences(svg, ">50</text>"), 2u);
+    EXPECT_EQ(occurrences(svg, ">75</text>"), 2u);
+    EXPECT_EQ(occurrences(svg, "fill=\"url(#novalue)\""), 3u);  // the pair twice, the legend's key
+    EXPECT_EQ(occurrences(svg, "<pattern id=\"novalue\""), 1u);
+    EXPECT_EQ(occurrences(svg, ">\u2013</text>"), 3u);
+    EXPECT_NE(svg.find(">no value: nobody sorted both</text>"), std::string::npos);
+    for (const char* bad : {"nan", "inf"}) EXPECT_EQ(svg.find(bad), std::string::npos) << bad;
+    // Without values printed, the pair is still hatched.
+    const std::vector<double> big = matrixOf(60, [](int r, int c) {
+        if (r + c == 1) return std::nan("");
+        return r / 10 == c / 10 ? 5.0 : 1.0;
+    });
+    const std::string large = heatMapSvg({60, big, false, {}}, 0);
+    EXPECT_EQ(occurrences(large, "fill=\"url(#novalue)\""), 3u);
+    EXPECT_EQ(occurrences(large, "\u2013"), 0u);
+    EXPECT_NE(large.find(">no value: nobody sorted both</text>"), std::string::npos);
+    // Objects that no pair with a value joins stay apart in the order: each
+    // tree is a run.
+    const std::vector<double> apart = matrixOf(4, [](int r, int c) {
+        if (r == c) return 0.0;
+        return r % 2 == c % 2 ? 1.0 : std::nan("");
+    });
+    EXPECT_EQ(heatMapOrder({4, apart, false, {}}), (std::vector<int>{1, 3, 2, 4}));
 }
 
 // A long name is shortened on both axes, the whole of it in a title.
@@ -168,6 +214,38 @@ TEST(HeatMap, LargeMapsDrawTheirCellsAsOneImage) {
     const std::vector<double> small =
         matrixOf(imageAbove_c, [](int r, int c) { return (r / 30 == c / 30) ? 5.0 : 1.0; });
     EXPECT_EQ(occurrences(heatMapSvg({imageAbove_c, small, true, {}}, 0), "<image"), 0u);
+}
+
+// In the image a pair without a value is a grey of its own, which the
+// legend's key shows; the scale keeps its two ends.
+TEST(HeatMap, LargeMapsDrawPairsWithoutAValueInAGreyOfTheirOwn) {
+    const int p = imageAbove_c + 1;
+    const std::vector<double> m = matrixOf(p, [](int r, int c) {
+        if ((r == 0 && c == 40) || (r == 40 && c == 0)) return std::nan("");
+        return (r / 30 == c / 30) ? 5.0 : 1.0;
+    });
+    const SquareTable table{p, m, true, {}};
+    const std::string svg = heatMapSvg(table, 0);
+    EXPECT_EQ(occurrences(svg, "<use href=\"#cells\""), 1u);
+    EXPECT_EQ(occurrences(svg, "url(#novalue)"), 0u);
+    EXPECT_NE(svg.find("fill=\"#a6a6a6\""), std::string::npos);
+    int side = 0;
+    const std::vector<unsigned char> pixels = embeddedPixels(svg, side);
+    ASSERT_EQ(side, p);
+    const std::vector<int> order = heatMapOrder(table);
+    std::map<std::string, std::vector<int>> seen;
+    for (int i = 0; i < p; ++i)
+        for (int j = 0; j < i; ++j) {
+            const double v = table.at(order[i] - 1, order[j] - 1);
+            const unsigned char* at = &pixels[(static_cast<std::size_t>(i) * p + j) * 4];
+            const std::vector<int> pixel{at[0], at[1], at[2], at[3]};
+            const std::string kind = std::isnan(v) ? "none" : v == 5 ? "most" : "least";
+            if (!seen.count(kind)) seen[kind] = pixel;
+            ASSERT_EQ(pixel, seen[kind]) << i << "," << j;
+        }
+    EXPECT_EQ(seen["none"], (std::vector<int>{166, 166, 166, 255}));
+    EXPECT_EQ(seen["most"], (std::vector<int>{8, 48, 107, 255}));
+    EXPECT_EQ(seen["least"], (std::vector<int>{247, 251, 255, 255}));
 }
 
 // Ctrl-C while the map is drawn: nothing is made.

@@ -13,6 +13,7 @@
 #include "analysis/heatmap/heat_map.h"
 #include "analysis/test_data.h"
 #include "base/output_file.h"
+#include "matrix/no_value.h"
 #include "shell/product.h"
 #include "shell/verbs.h"
 
@@ -66,6 +67,23 @@ std::vector<std::pair<std::string, SquareTable>> squareCases() {
     return cases;
 }
 
+// For the products that take pairs without a value: a study with some, and
+// a map of them too large for an element per cell.
+std::vector<std::pair<std::string, SquareTable>> gapCases() {
+    int p = 0;
+    std::vector<double> cells = analysistest::lowerTriangle("kinship_gaps.txt", p);
+    std::vector<std::pair<std::string, SquareTable>> cases = {{"gaps", {p, std::move(cells), false, {}}}};
+    const int w = imageAbove_c + 100;
+    std::vector<double> blocks(static_cast<std::size_t>(w) * w);
+    for (int r = 0; r < w; ++r)
+        for (int c = 0; c < w; ++c)
+            blocks[static_cast<std::size_t>(r) * w + c] = r != c && (r + c) % 97 == 0 ? notSorted_c
+                                                          : r % 8 == c % 8            ? 4
+                                                                                      : (r + c) % 3;
+    cases.push_back({"imagegaps", {w, blocks, true, {}}});
+    return cases;
+}
+
 std::vector<std::pair<std::string, SortingTable>> sortingCases() {
     // People who mostly agree, one of them against the rest, with names
     // that need escaping and one too long to show whole.
@@ -96,10 +114,14 @@ int main(int argc, char** argv) {
     for (const Action& row : actions) {
         const Product* product = row.product();
         if (!product) continue;
-        if (needs(*product, need::finiteCells) || needs(*product, need::finiteOrMissingCells)) {
+        const bool gaps = needs(*product, need::finiteOrMissingCells);
+        if (needs(*product, need::finiteCells) || gaps) {
             for (const auto& [name, table] : squareCases())
                 ok = writePictures(folder, *product, name, {name, plain, table, SortingTable(), true}) && ok;
         }
+        if (gaps)
+            for (const auto& [name, table] : gapCases())
+                ok = writePictures(folder, *product, name, {name, plain, table, SortingTable(), true}) && ok;
         if (needs(*product, need::finiteSortings) || needs(*product, need::finiteOrUnsortedSortings) ||
             needs(*product, need::pdfOrAggregate))
             for (const auto& [name, sortings] : sortingCases())
