@@ -143,7 +143,11 @@ std::vector<std::string> TableSortings::objectNamesIn(const std::vector<int>& or
     for (std::size_t object = 0; object < order.size(); ++object) {
         std::string& name = objectNames_m[static_cast<std::size_t>(order[object])];
         if (blankName(name)) ++blanked;
-        names.push_back(nameOrNumber(name, static_cast<int>(object) + 1));
+        // The reader is done with its names: they move into the matrix's.
+        if (name.empty())
+            names.push_back(nameOrNumber(name, static_cast<int>(object) + 1));
+        else
+            names.push_back(std::move(name));
     }
     return names;
 }

@@ -69,7 +69,8 @@ private:
         int firstTwice = -1;
     };
     Placed placedBy(int person, const std::vector<int>& position) const;
-    // The objects' names in that order, blanked and numbered where empty.
+    // The objects' names in that order, taken from the reader, blanked and
+    // numbered where empty.
     std::vector<std::string> objectNamesIn(const std::vector<int>& order, int& blanked);
     // Counts a person kept (so named) in the result's tallies.
     void count(Result& result, const std::string& kept, int person, int sorted) const;
