@@ -92,7 +92,8 @@ public:
         slot_m.assign(2 * p_m + 1, -1);
         slotBySize_m.assign(p_m + 1, -1);
         first_m.assign(p_m, p_m);
-        upper_m.resize(p_m);
+        top_m.assign(p_m, -1);
+        otherFirst_m.assign(p_m, 0.0);
         leavingBound_m.resize(p_m + 1);
     }
 
@@ -137,6 +138,13 @@ private:
         double gain = 0;
         std::size_t key = 0;
     };
+
+    struct Bound {
+        double bound = 0;
+        std::size_t object = 0;
+        bool full = false;  // the full bound, not the rough one
+    };
+    static bool boundBelow(const Bound& a, const Bound& b) { return a.bound < b.bound; }
 
     struct Slot {
         double base = 0;  // the sum of the people's index when T stays and C changes
@@ -237,6 +245,7 @@ private:
                 }
             }
         }
+        for (std::size_t o = 0; o < p_m; ++o) rankTargets(o);
     }
 
     double weight(std::size_t s, double x) const { return 1.0 / (x * r_m[s] + h_m[s]); }
@@ -350,6 +359,75 @@ private:
         for (std::size_t d : sizes_m) slotBySize_m[d] = slotOf(static_cast<std::int64_t>(d) - ng + 1);
     }
 
+    // The part of the bound of a move of o to a target of each size that
+    // does not depend on the target: leaving o's group and changing C.
+    void leavingBounds(std::size_t o, double current) {
+        const std::size_t plane = p_m * p_m;
+        const double* own = series_m.data() + o * p_m + static_cast<std::size_t>(group_m[o]);
+        for (std::size_t d : sizes_m) {
+            const Slot& sl = slots_m[static_cast<std::size_t>(slotBySize_m[d])];
+            double leaving = 0;
+            for (std::size_t t = 0; t < terms_m; ++t) leaving += own[t * plane] * sl.power[t];
+            leavingBound_m[d] = sl.base - current - leaving + sl.remainder * own[0];
+        }
+    }
+
+    // A bound on the gain of every move of o from its leading target's
+    // first term and a bound on every other target's: no weight exceeds
+    // its centre's by more than 1 / (1 - rho).
+    double roughBound(std::size_t o, double current) {
+        leavingBounds(o, current);
+        const double* row = series_m.data() + o * p_m;
+        double most = size_m[static_cast<std::size_t>(group_m[o])] > 1 ? leavingBound_m[0] : -HUGE_VAL;
+        const int top = top_m[o];
+        if (top >= 0) {
+            const std::size_t d = static_cast<std::size_t>(size_m[static_cast<std::size_t>(top)]);
+            const Slot& sl = slots_m[static_cast<std::size_t>(slotBySize_m[d])];
+            most = std::max(most, leavingBound_m[d] + row[top] * sl.widest);
+        }
+        const double other = std::max(otherFirst_m[o], 0.0);
+        for (std::size_t d : sizes_m) {
+            if (d == 0) continue;
+            const Slot& sl = slots_m[static_cast<std::size_t>(slotBySize_m[d])];
+            most = std::max(most, leavingBound_m[d] + other * sl.widest);
+        }
+        return most;
+    }
+
+    // The leading target of o, the other group whose first term is
+    // highest, and the highest first term of the rest.
+    void rankTargets(std::size_t o) {
+        const double* row = series_m.data() + o * p_m;
+        const int own = group_m[o];
+        int top = -1;
+        double topValue = -HUGE_VAL, other = -HUGE_VAL;
+        for (std::size_t k = 0; k < p_m; ++k) {
+            if (static_cast<int>(k) == own) continue;
+            if (row[k] > topValue) {
+                other = std::max(other, topValue);
+                topValue = row[k];
+                top = static_cast<int>(k);
+            } else {
+                other = std::max(other, row[k]);
+            }
+        }
+        top_m[o] = top;
+        otherFirst_m[o] = other;
+    }
+
+    // After the first term of o's count in group k grew: o's ranking stays
+    // a bound, a little high where counts fell.
+    void grew(std::size_t o, int k) {
+        if (k == group_m[o] || k == top_m[o]) return;
+        const double* row = series_m.data() + o * p_m;
+        if (top_m[o] < 0 || row[k] > row[top_m[o]]) {
+            if (top_m[o] >= 0) otherFirst_m[o] = std::max(otherFirst_m[o], row[top_m[o]]);
+            top_m[o] = k;
+        } else {
+            otherFirst_m[o] = std::max(otherFirst_m[o], row[k]);
+        }
+    }
+
     // The bound on the gain of every move of o: the part of leaving o's
     // group and changing C once for each size of target, then the objects
     // of each target that someone put with o, each with the remainder of
@@ -359,13 +437,7 @@ private:
         const std::int64_t ng = size_m[static_cast<std::size_t>(g)];
         const std::size_t plane = p_m * p_m;
         const double* row = series_m.data() + o * p_m;
-        const double* own = row + static_cast<std::size_t>(g);
-        for (std::size_t d : sizes_m) {
-            const Slot& sl = slots_m[static_cast<std::size_t>(slotBySize_m[d])];
-            double leaving = 0;
-            for (std::size_t t = 0; t < terms_m; ++t) leaving += own[t * plane] * sl.power[t];
-            leavingBound_m[d] = sl.base - current - leaving + sl.remainder * own[0];
-        }
+        leavingBounds(o, current);
         double most = ng > 1 ? leavingBound_m[0] : -HUGE_VAL;
         for (int k : used_m) {
             if (k == g) continue;
@@ -421,18 +493,29 @@ private:
             }
         } else {
             recentreIfFar();
-            order_m.resize(p_m);
+            // Best first: an object's rough bound, then its full one, then
+            // its walk, until no bound reaches the best gain found.
+            heap_m.clear();
             for (std::size_t o = 0; o < p_m; ++o) {
                 slotsFor(size_m[static_cast<std::size_t>(group_m[o])]);
-                upper_m[o] = upperBound(o, current);
-                order_m[o] = o;
+                const double bound = roughBound(o, current);
+                if (bound + slack > threshold) heap_m.push_back({bound, o, false});
             }
-            std::stable_sort(order_m.begin(), order_m.end(),
-                             [&](std::size_t a, std::size_t b) { return upper_m[a] > upper_m[b]; });
-            for (std::size_t o : order_m) {
-                if (upper_m[o] + slack <= threshold || (found && upper_m[o] + slack < best.gain)) break;
-                slotsFor(size_m[static_cast<std::size_t>(group_m[o])]);
-                walk(o, current, threshold, best, found);
+            std::make_heap(heap_m.begin(), heap_m.end(), boundBelow);
+            while (!heap_m.empty()) {
+                const Bound top = heap_m.front();
+                if (found && top.bound + slack < best.gain) break;
+                std::pop_heap(heap_m.begin(), heap_m.end(), boundBelow);
+                heap_m.pop_back();
+                slotsFor(size_m[static_cast<std::size_t>(group_m[top.object])]);
+                if (top.full) {
+                    walk(top.object, current, threshold, best, found);
+                    continue;
+                }
+                const double bound = upperBound(top.object, current);
+                if (bound + slack <= threshold || (found && bound + slack < best.gain)) continue;
+                heap_m.push_back({bound, top.object, true});
+                std::push_heap(heap_m.begin(), heap_m.end(), boundBelow);
             }
         }
         for (std::size_t u : usedSlots_m) slot_m[u] = -1;
@@ -481,12 +564,14 @@ private:
                 in[t * p_m * p_m] += sum[t];
                 sum[t] = 0;
             }
+            if (m != o) grew(m, to);
         }
         changed_m.clear();
         candidateTogether_m += size_m[static_cast<std::size_t>(to)] - (size_m[static_cast<std::size_t>(from)] - 1);
         --size_m[static_cast<std::size_t>(from)];
         ++size_m[static_cast<std::size_t>(to)];
         group_m[o] = to;
+        if (terms_m > 0) rankTargets(o);
     }
 
     std::size_t n_m, p_m;
@@ -510,12 +595,15 @@ private:
     // Each pile's groups and their counts, in the pile's range of members_m.
     std::vector<int> pileGroup_m, pileCount_m;
     std::vector<std::size_t> pileGroups_m;  // how many groups each pile holds: pileBase_m
-    std::vector<double> gain_m, upper_m, leavingBound_m;
+    std::vector<double> gain_m, leavingBound_m;
+    std::vector<int> top_m;            // each object's leading target
+    std::vector<double> otherFirst_m;  // a bound on the first term of its other targets
+    std::vector<Bound> heap_m;
     std::vector<const double*> groupWeights_m;  // of each target of the object walked
     std::vector<double> change_m;               // object, term: a move's change of the series
     std::vector<std::size_t> changed_m;         // the objects whose change is not 0
     std::vector<int> slot_m, slotBySize_m, renumber_m;
-    std::vector<std::size_t> usedSlots_m, sizes_m, first_m, order_m;
+    std::vector<std::size_t> usedSlots_m, sizes_m, first_m;
     std::vector<std::int64_t> slotDelta_m;
     std::vector<Slot> slots_m;
     std::size_t slotsUsed_m = 0;
