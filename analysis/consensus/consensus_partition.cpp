@@ -7,6 +7,7 @@
 
 #include "analysis/consensus/subset_search.h"
 #include "analysis/consensus/visited_partitions.h"
+#include "analysis/consensus/weighted_together.h"
 #include "base/interruption.h"
 #include "base/progress.h"
 #include "base/thread_pool.h"
@@ -46,8 +47,8 @@ const double recentreAt_c = 0.2;
 class Search {
 public:
     // seriesCells: how many doubles of series this search may keep.
-    Search(const std::vector<Partition>& people, std::size_t seriesCells)
-        : n_m(people.size()), p_m(people.empty() ? 0 : people[0].group.size()) {
+    Search(const std::vector<Partition>& people, std::size_t seriesCells, WeightedTogether* ladder)
+        : n_m(people.size()), p_m(people.empty() ? 0 : people[0].group.size()), ladder_m(ladder) {
         pairs_m = static_cast<double>(p_m) * static_cast<double>(p_m - 1) / 2;
         q_m.resize(n_m);
         r_m.resize(n_m);
@@ -80,9 +81,9 @@ public:
         }
         // Terms of the series, as many as their memory allows.
         const std::size_t cells = p_m * p_m;
-        terms_m = std::min<std::size_t>(maxTerms_c, cells > 0 ? seriesCells / cells : 0);
-        if (terms_m > 0) {
-            series_m.assign(cells * terms_m, 0.0);
+        terms_m = ladder_m ? ladder_m->terms() : std::min<std::size_t>(maxTerms_c, cells > 0 ? seriesCells / cells : 0);
+        if (terms_m > 0) series_m.assign(cells * terms_m, 0.0);
+        if (terms_m > 0 && !ladder_m) {
             coefficient_m.assign(n_m * terms_m, 0.0);
             change_m.assign(p_m * terms_m, 0.0);
         }
@@ -185,14 +186,18 @@ private:
         }
     }
 
-    // Moves one object of pile b of person s from group `from` to `to`.
-    void movePile(std::size_t s, std::size_t b, int from, int to) {
+    // Moves one object of pile b of person s from group `from` to `to`;
+    // returns the change of the pairs the person and the candidate put
+    // together.
+    std::int64_t movePile(std::size_t s, std::size_t b, int from, int to) {
         const std::size_t at = s * p_m + pileStart_m[pileBase_m[s] + b];
         int* group = pileGroup_m.data() + at;
         int* count = pileCount_m.data() + at;
         std::size_t& used = pileGroups_m[pileBase_m[s] + b];
+        std::int64_t change = 0;
         for (std::size_t j = 0; j < used; ++j)
             if (group[j] == from) {
+                change = 1 - count[j];
                 if (--count[j] == 0) {
                     --used;
                     group[j] = group[used];
@@ -202,12 +207,12 @@ private:
             }
         for (std::size_t j = 0; j < used; ++j)
             if (group[j] == to) {
-                ++count[j];
-                return;
+                return change + count[j]++;
             }
         group[used] = to;
         count[used] = 1;
         ++used;
+        return change;
     }
 
     // The series centred on the candidate's pairs together: for each object
@@ -216,6 +221,10 @@ private:
     // groups.
     void countSeries() {
         if (terms_m == 0) return;
+        if (ladder_m) {
+            sumRows(ladder_m->nearest(static_cast<double>(candidateTogether_m)));
+            return;
+        }
         centre_m = static_cast<double>(candidateTogether_m);
         reach_m = 0;
         for (std::size_t s = 0; s < n_m; ++s) {
@@ -245,6 +254,23 @@ private:
                 }
             }
         }
+        for (std::size_t o = 0; o < p_m; ++o) rankTargets(o);
+    }
+
+    // The series of a centre of the ladder: each object's row of weighted
+    // pairs summed by group.
+    void sumRows(const WeightedTogether::Centre& centre) {
+        centreRows_m = &centre;
+        centre_m = centre.x;
+        reach_m = centre.reach;
+        std::fill(series_m.begin(), series_m.end(), 0.0);
+        const std::size_t plane = p_m * p_m;
+        for (std::size_t t = 0; t < terms_m; ++t)
+            for (std::size_t o = 0; o < p_m; ++o) {
+                double* row = series_m.data() + t * plane + o * p_m;
+                const double* pairs = centre.cells.data() + t * plane + o * p_m;
+                for (std::size_t m = 0; m < p_m; ++m) row[group_m[m]] += pairs[m];
+            }
         for (std::size_t o = 0; o < p_m; ++o) rankTargets(o);
     }
 
@@ -462,7 +488,10 @@ private:
         for (std::size_t g : sizes_m) largest = std::max(largest, static_cast<std::int64_t>(g));
         const double far =
             std::fabs(static_cast<double>(candidateTogether_m) - centre_m) + static_cast<double>(largest);
-        if (far * reach_m > recentreAt_c) countSeries();
+        if (far * reach_m <= recentreAt_c) return;
+        // Already on the nearest centre: its series still bound every gain.
+        if (ladder_m && &ladder_m->nearest(static_cast<double>(candidateTogether_m)) == centreRows_m) return;
+        countSeries();
     }
 
     bool bestMove(Move& best) {
@@ -537,13 +566,10 @@ private:
             const std::size_t b = static_cast<std::size_t>(pile_m[s * p_m + o]);
             const std::size_t* start = pileStart_m.data() + pileBase_m[s];
             const int* member = members_m.data() + s * p_m;
-            std::int64_t change = 0;
-            for (std::size_t i = start[b]; i < start[b + 1]; ++i) {
-                const std::size_t m = static_cast<std::size_t>(member[i]);
-                if (m == o) continue;
-                if (group_m[m] == to) ++change;
-                if (group_m[m] == from) --change;
-                if (terms_m > 0) {
+            if (terms_m > 0 && !ladder_m)
+                for (std::size_t i = start[b]; i < start[b + 1]; ++i) {
+                    const std::size_t m = static_cast<std::size_t>(member[i]);
+                    if (m == o) continue;
                     // Gathered by object first: the series are too large for
                     // the cache, and most objects recur in many people's piles.
                     double* sum = change_m.data() + m * terms_m;
@@ -551,9 +577,22 @@ private:
                     const double* c = coefficient_m.data() + s * terms_m;
                     for (std::size_t t = 0; t < terms_m; ++t) sum[t] += c[t];
                 }
+            together_m[s] += movePile(s, b, from, to);
+        }
+        if (terms_m > 0 && ladder_m) {
+            // o's row of weighted pairs leaves one group of every row and
+            // joins another.
+            const std::size_t plane = p_m * p_m;
+            for (std::size_t t = 0; t < terms_m; ++t) {
+                const double* pairs = centreRows_m->cells.data() + t * plane + o * p_m;
+                double* series = series_m.data() + t * plane;
+                for (std::size_t m = 0; m < p_m; ++m) {
+                    series[m * p_m + static_cast<std::size_t>(from)] -= pairs[m];
+                    series[m * p_m + static_cast<std::size_t>(to)] += pairs[m];
+                }
             }
-            together_m[s] += change;
-            movePile(s, b, from, to);
+            for (std::size_t m = 0; m < p_m; ++m)
+                if (m != o) grew(m, to);
         }
         for (std::size_t m : changed_m) {
             double* sum = change_m.data() + m * terms_m;
@@ -575,6 +614,8 @@ private:
     }
 
     std::size_t n_m, p_m;
+    WeightedTogether* ladder_m;  // shared by the searches, or none: series of their own
+    const WeightedTogether::Centre* centreRows_m = nullptr;
     double pairs_m = 0;
     const std::vector<Partition>* people_m = nullptr;
     std::vector<double> q_m, r_m, h_m;
@@ -659,9 +700,24 @@ ConsensusPartition transferSearch(const std::vector<Partition>& people, const st
     const bool everyoneSortedAll = std::all_of(people.begin(), people.end(), [](const Partition& person) {
         return objectsSorted(person) == static_cast<int>(person.group.size());
     });
+    // One ladder of weighted pairs for every search where it fits beside
+    // their series; else each search keeps series of its own.
+    std::unique_ptr<WeightedTogether> ladder;
+    if (everyoneSortedAll) {
+        const std::size_t p = people[0].group.size();
+        const double pairs = static_cast<double>(p) * static_cast<double>(p - 1) / 2;
+        std::vector<double> r(people.size()), h(people.size());
+        for (std::size_t s = 0; s < people.size(); ++s) {
+            const double together = static_cast<double>(pairsTogether(people[s]));
+            r[s] = 0.5 - together / pairs;
+            h[s] = together / 2;
+        }
+        ladder.reset(new WeightedTogether(people, r, h, pairs, maxTerms_c));
+        if (maxTerms_c * p * p * (threads + ladder->centres()) > maxSeries_c) ladder.reset();
+    }
     onThreads(threads, [&](std::size_t t) {
         if (everyoneSortedAll) {
-            Search search(people, maxSeries_c / threads);
+            Search search(people, maxSeries_c / threads, ladder.get());
             searchFrom(search, t);
         } else {
             SubsetSearch search(people);
