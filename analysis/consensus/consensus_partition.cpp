@@ -19,6 +19,9 @@ const unsigned maxThreads_c = 8;
 // The series of every search together stay below this many doubles (256
 // MiB in all).
 const std::size_t maxSeries_c = std::size_t(1) << 25;
+// A ladder of weighted pairs is shared where this many of its centres fit
+// beside the searches' own series.
+const std::size_t minCentres_c = 4;
 // At most this many terms of each weight's series.
 const std::size_t maxTerms_c = 3;
 // The series are centred afresh where a step would read them this far out
@@ -712,8 +715,9 @@ ConsensusPartition transferSearch(const std::vector<Partition>& people, const st
             r[s] = 0.5 - together / pairs;
             h[s] = together / 2;
         }
-        ladder.reset(new WeightedTogether(people, r, h, pairs, maxTerms_c));
-        if (maxTerms_c * p * p * (threads + ladder->centres()) > maxSeries_c) ladder.reset();
+        const std::size_t units = maxSeries_c / (maxTerms_c * p * p);
+        if (units >= threads + minCentres_c)
+            ladder.reset(new WeightedTogether(people, r, h, pairs, maxTerms_c, units - threads));
     }
     onThreads(threads, [&](std::size_t t) {
         if (everyoneSortedAll) {

@@ -14,11 +14,17 @@ const std::size_t maxCentres_c = 4096;
 }  // namespace
 
 WeightedTogether::WeightedTogether(const std::vector<Partition>& people, const std::vector<double>& r,
-                                   const std::vector<double>& h, double pairs, std::size_t terms)
-    : people_m(&people), r_m(r), h_m(h), terms_m(terms), p_m(people.empty() ? 0 : people[0].group.size()) {
+                                   const std::vector<double>& h, double pairs, std::size_t terms, std::size_t made)
+    : people_m(&people),
+      r_m(r),
+      h_m(h),
+      terms_m(terms),
+      p_m(people.empty() ? 0 : people[0].group.size()),
+      left_m(std::max<std::size_t>(made, 1)) {
     for (double x = 0; x <= pairs && ladder_m.size() < maxCentres_c; x += step_c / reachAt(x)) ladder_m.push_back(x);
     made_m.resize(ladder_m.size());
     once_m.reset(new std::once_flag[ladder_m.size()]);
+    chosen_m.assign(ladder_m.size(), 0);
 }
 
 double WeightedTogether::reachAt(double x) const {
@@ -30,6 +36,20 @@ double WeightedTogether::reachAt(double x) const {
 const WeightedTogether::Centre& WeightedTogether::nearest(double x) {
     std::size_t k = static_cast<std::size_t>(std::lower_bound(ladder_m.begin(), ladder_m.end(), x) - ladder_m.begin());
     if (k == ladder_m.size() || (k > 0 && x - ladder_m[k - 1] < ladder_m[k] - x)) --k;
+    {
+        std::lock_guard<std::mutex> lock(mutex_m);
+        if (!chosen_m[k] && left_m > 0) {
+            chosen_m[k] = 1;
+            --left_m;
+        }
+        // Else the nearest chosen: there is one, since the first call chose.
+        for (std::size_t d = 1; !chosen_m[k]; ++d) {
+            if (k >= d && chosen_m[k - d])
+                k -= d;
+            else if (k + d < ladder_m.size() && chosen_m[k + d])
+                k += d;
+        }
+    }
     std::call_once(once_m[k], [&] {
         made_m[k].reset(new Centre);
         made_m[k]->x = ladder_m[k];

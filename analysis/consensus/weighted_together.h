@@ -25,15 +25,16 @@ public:
     };
 
     // r, h: each person's as the transfer search takes them; pairs: of
-    // the objects.
+    // the objects; at most made centres are ever made.
     WeightedTogether(const std::vector<Partition>& people, const std::vector<double>& r, const std::vector<double>& h,
-                     double pairs, std::size_t terms);
+                     double pairs, std::size_t terms, std::size_t made);
 
     std::size_t terms() const { return terms_m; }
     // How many centres the ladder holds.
     std::size_t centres() const { return ladder_m.size(); }
-    // The centre nearest x, made when first asked for; it lives as long as
-    // this object. Safe to call from several threads.
+    // The centre nearest x, made when first asked for, or once as many are
+    // made as allowed, the nearest of those; it lives as long as this
+    // object. Safe to call from several threads.
     const Centre& nearest(double x);
 
 private:
@@ -46,6 +47,9 @@ private:
     std::vector<double> ladder_m;
     std::vector<std::unique_ptr<Centre>> made_m;
     std::unique_ptr<std::once_flag[]> once_m;
+    std::mutex mutex_m;          // guards chosen_m and left_m
+    std::vector<char> chosen_m;  // centres made or being made
+    std::size_t left_m;          // how many more may be
 };
 
 #endif
