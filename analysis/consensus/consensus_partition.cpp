@@ -45,8 +45,11 @@ const double recentreAt_c = 0.2;
 // weighted count of the objects of group k that people put with o is
 // sum_t (-(x - x0))^t G_t(o, k), G_t summing r^t w0^(t+1) over the people
 // and those objects; the terms left out weigh at most G_0 times
-// rho^T / (1 - rho), rho = |x - x0| max |r| w0. Only objects whose bound
-// reaches the best exact gain so far are walked.
+// rho^T / (1 - rho), rho = |x - x0| max |r| w0. Objects are taken best
+// first, by a rough bound from their leading target, then by the full one,
+// and walked until no bound reaches the best exact gain so far. With a
+// shared ladder of centres, G_t is summed from its rows of weighted pairs
+// and a move of o changes every object's G_t by o's row.
 class Search {
 public:
     // seriesCells: how many doubles of series this search may keep.
