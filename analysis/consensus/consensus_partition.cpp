@@ -7,6 +7,7 @@
 
 #include "analysis/consensus/subset_search.h"
 #include "analysis/consensus/visited_partitions.h"
+#include "analysis/consensus/weighted_together.h"
 #include "base/interruption.h"
 #include "base/progress.h"
 #include "base/thread_pool.h"
@@ -18,6 +19,9 @@ const unsigned maxThreads_c = 8;
 // The series of every search together stay below this many doubles (256
 // MiB in all).
 const std::size_t maxSeries_c = std::size_t(1) << 25;
+// A ladder of weighted pairs is shared where this many of its centres fit
+// beside the searches' own series.
+const std::size_t minCentres_c = 4;
 // At most this many terms of each weight's series.
 const std::size_t maxTerms_c = 3;
 // The series are centred afresh where a step would read them this far out
@@ -41,13 +45,16 @@ const double recentreAt_c = 0.2;
 // weighted count of the objects of group k that people put with o is
 // sum_t (-(x - x0))^t G_t(o, k), G_t summing r^t w0^(t+1) over the people
 // and those objects; the terms left out weigh at most G_0 times
-// rho^T / (1 - rho), rho = |x - x0| max |r| w0. Only objects whose bound
-// reaches the best exact gain so far are walked.
+// rho^T / (1 - rho), rho = |x - x0| max |r| w0. Objects are taken best
+// first, by a rough bound from their leading target, then by the full one,
+// and walked until no bound reaches the best exact gain so far. With a
+// shared ladder of centres, G_t is summed from its rows of weighted pairs
+// and a move of o changes every object's G_t by o's row.
 class Search {
 public:
     // seriesCells: how many doubles of series this search may keep.
-    Search(const std::vector<Partition>& people, std::size_t seriesCells)
-        : n_m(people.size()), p_m(people.empty() ? 0 : people[0].group.size()) {
+    Search(const std::vector<Partition>& people, std::size_t seriesCells, WeightedTogether* ladder)
+        : n_m(people.size()), p_m(people.empty() ? 0 : people[0].group.size()), ladder_m(ladder) {
         pairs_m = static_cast<double>(p_m) * static_cast<double>(p_m - 1) / 2;
         q_m.resize(n_m);
         r_m.resize(n_m);
@@ -80,9 +87,9 @@ public:
         }
         // Terms of the series, as many as their memory allows.
         const std::size_t cells = p_m * p_m;
-        terms_m = std::min<std::size_t>(maxTerms_c, cells > 0 ? seriesCells / cells : 0);
-        if (terms_m > 0) {
-            series_m.assign(cells * terms_m, 0.0);
+        terms_m = ladder_m ? ladder_m->terms() : std::min<std::size_t>(maxTerms_c, cells > 0 ? seriesCells / cells : 0);
+        if (terms_m > 0) series_m.assign(cells * terms_m, 0.0);
+        if (terms_m > 0 && !ladder_m) {
             coefficient_m.assign(n_m * terms_m, 0.0);
             change_m.assign(p_m * terms_m, 0.0);
         }
@@ -92,7 +99,8 @@ public:
         slot_m.assign(2 * p_m + 1, -1);
         slotBySize_m.assign(p_m + 1, -1);
         first_m.assign(p_m, p_m);
-        upper_m.resize(p_m);
+        top_m.assign(p_m, -1);
+        otherFirst_m.assign(p_m, 0.0);
         leavingBound_m.resize(p_m + 1);
     }
 
@@ -138,6 +146,13 @@ private:
         std::size_t key = 0;
     };
 
+    struct Bound {
+        double bound = 0;
+        std::size_t object = 0;
+        bool full = false;  // the full bound, not the rough one
+    };
+    static bool boundBelow(const Bound& a, const Bound& b) { return a.bound < b.bound; }
+
     struct Slot {
         double base = 0;  // the sum of the people's index when T stays and C changes
         // (-(x - x0))^t for each term, and the remainder's share of G_0.
@@ -177,14 +192,18 @@ private:
         }
     }
 
-    // Moves one object of pile b of person s from group `from` to `to`.
-    void movePile(std::size_t s, std::size_t b, int from, int to) {
+    // Moves one object of pile b of person s from group `from` to `to`;
+    // returns the change of the pairs the person and the candidate put
+    // together.
+    std::int64_t movePile(std::size_t s, std::size_t b, int from, int to) {
         const std::size_t at = s * p_m + pileStart_m[pileBase_m[s] + b];
         int* group = pileGroup_m.data() + at;
         int* count = pileCount_m.data() + at;
         std::size_t& used = pileGroups_m[pileBase_m[s] + b];
+        std::int64_t change = 0;
         for (std::size_t j = 0; j < used; ++j)
             if (group[j] == from) {
+                change = 1 - count[j];
                 if (--count[j] == 0) {
                     --used;
                     group[j] = group[used];
@@ -194,12 +213,12 @@ private:
             }
         for (std::size_t j = 0; j < used; ++j)
             if (group[j] == to) {
-                ++count[j];
-                return;
+                return change + count[j]++;
             }
         group[used] = to;
         count[used] = 1;
         ++used;
+        return change;
     }
 
     // The series centred on the candidate's pairs together: for each object
@@ -208,6 +227,10 @@ private:
     // groups.
     void countSeries() {
         if (terms_m == 0) return;
+        if (ladder_m) {
+            sumRows(ladder_m->nearest(static_cast<double>(candidateTogether_m)));
+            return;
+        }
         centre_m = static_cast<double>(candidateTogether_m);
         reach_m = 0;
         for (std::size_t s = 0; s < n_m; ++s) {
@@ -237,6 +260,24 @@ private:
                 }
             }
         }
+        for (std::size_t o = 0; o < p_m; ++o) rankTargets(o);
+    }
+
+    // The series of a centre of the ladder: each object's row of weighted
+    // pairs summed by group.
+    void sumRows(const WeightedTogether::Centre& centre) {
+        centreRows_m = &centre;
+        centre_m = centre.x;
+        reach_m = centre.reach;
+        std::fill(series_m.begin(), series_m.end(), 0.0);
+        const std::size_t plane = p_m * p_m;
+        for (std::size_t t = 0; t < terms_m; ++t)
+            for (std::size_t o = 0; o < p_m; ++o) {
+                double* row = series_m.data() + t * plane + o * p_m;
+                const double* pairs = centre.cells.data() + t * plane + o * p_m;
+                for (std::size_t m = 0; m < p_m; ++m) row[group_m[m]] += pairs[m];
+            }
+        for (std::size_t o = 0; o < p_m; ++o) rankTargets(o);
     }
 
     double weight(std::size_t s, double x) const { return 1.0 / (x * r_m[s] + h_m[s]); }
@@ -350,6 +391,75 @@ private:
         for (std::size_t d : sizes_m) slotBySize_m[d] = slotOf(static_cast<std::int64_t>(d) - ng + 1);
     }
 
+    // The part of the bound of a move of o to a target of each size that
+    // does not depend on the target: leaving o's group and changing C.
+    void leavingBounds(std::size_t o, double current) {
+        const std::size_t plane = p_m * p_m;
+        const double* own = series_m.data() + o * p_m + static_cast<std::size_t>(group_m[o]);
+        for (std::size_t d : sizes_m) {
+            const Slot& sl = slots_m[static_cast<std::size_t>(slotBySize_m[d])];
+            double leaving = 0;
+            for (std::size_t t = 0; t < terms_m; ++t) leaving += own[t * plane] * sl.power[t];
+            leavingBound_m[d] = sl.base - current - leaving + sl.remainder * own[0];
+        }
+    }
+
+    // A bound on the gain of every move of o from its leading target's
+    // first term and a bound on every other target's: no weight exceeds
+    // its centre's by more than 1 / (1 - rho).
+    double roughBound(std::size_t o, double current) {
+        leavingBounds(o, current);
+        const double* row = series_m.data() + o * p_m;
+        double most = size_m[static_cast<std::size_t>(group_m[o])] > 1 ? leavingBound_m[0] : -HUGE_VAL;
+        const int top = top_m[o];
+        if (top >= 0) {
+            const std::size_t d = static_cast<std::size_t>(size_m[static_cast<std::size_t>(top)]);
+            const Slot& sl = slots_m[static_cast<std::size_t>(slotBySize_m[d])];
+            most = std::max(most, leavingBound_m[d] + row[top] * sl.widest);
+        }
+        const double other = std::max(otherFirst_m[o], 0.0);
+        for (std::size_t d : sizes_m) {
+            if (d == 0) continue;
+            const Slot& sl = slots_m[static_cast<std::size_t>(slotBySize_m[d])];
+            most = std::max(most, leavingBound_m[d] + other * sl.widest);
+        }
+        return most;
+    }
+
+    // The leading target of o, the other group whose first term is
+    // highest, and the highest first term of the rest.
+    void rankTargets(std::size_t o) {
+        const double* row = series_m.data() + o * p_m;
+        const int own = group_m[o];
+        int top = -1;
+        double topValue = -HUGE_VAL, other = -HUGE_VAL;
+        for (std::size_t k = 0; k < p_m; ++k) {
+            if (static_cast<int>(k) == own) continue;
+            if (row[k] > topValue) {
+                other = std::max(other, topValue);
+                topValue = row[k];
+                top = static_cast<int>(k);
+            } else {
+                other = std::max(other, row[k]);
+            }
+        }
+        top_m[o] = top;
+        otherFirst_m[o] = other;
+    }
+
+    // After the first term of o's count in group k grew: o's ranking stays
+    // a bound, a little high where counts fell.
+    void grew(std::size_t o, int k) {
+        if (k == group_m[o] || k == top_m[o]) return;
+        const double* row = series_m.data() + o * p_m;
+        if (top_m[o] < 0 || row[k] > row[top_m[o]]) {
+            if (top_m[o] >= 0) otherFirst_m[o] = std::max(otherFirst_m[o], row[top_m[o]]);
+            top_m[o] = k;
+        } else {
+            otherFirst_m[o] = std::max(otherFirst_m[o], row[k]);
+        }
+    }
+
     // The bound on the gain of every move of o: the part of leaving o's
     // group and changing C once for each size of target, then the objects
     // of each target that someone put with o, each with the remainder of
@@ -359,13 +469,7 @@ private:
         const std::int64_t ng = size_m[static_cast<std::size_t>(g)];
         const std::size_t plane = p_m * p_m;
         const double* row = series_m.data() + o * p_m;
-        const double* own = row + static_cast<std::size_t>(g);
-        for (std::size_t d : sizes_m) {
-            const Slot& sl = slots_m[static_cast<std::size_t>(slotBySize_m[d])];
-            double leaving = 0;
-            for (std::size_t t = 0; t < terms_m; ++t) leaving += own[t * plane] * sl.power[t];
-            leavingBound_m[d] = sl.base - current - leaving + sl.remainder * own[0];
-        }
+        leavingBounds(o, current);
         double most = ng > 1 ? leavingBound_m[0] : -HUGE_VAL;
         for (int k : used_m) {
             if (k == g) continue;
@@ -390,7 +494,10 @@ private:
         for (std::size_t g : sizes_m) largest = std::max(largest, static_cast<std::int64_t>(g));
         const double far =
             std::fabs(static_cast<double>(candidateTogether_m) - centre_m) + static_cast<double>(largest);
-        if (far * reach_m > recentreAt_c) countSeries();
+        if (far * reach_m <= recentreAt_c) return;
+        // Already on the nearest centre: its series still bound every gain.
+        if (ladder_m && &ladder_m->nearest(static_cast<double>(candidateTogether_m)) == centreRows_m) return;
+        countSeries();
     }
 
     bool bestMove(Move& best) {
@@ -421,18 +528,29 @@ private:
             }
         } else {
             recentreIfFar();
-            order_m.resize(p_m);
+            // Best first: an object's rough bound, then its full one, then
+            // its walk, until no bound reaches the best gain found.
+            heap_m.clear();
             for (std::size_t o = 0; o < p_m; ++o) {
                 slotsFor(size_m[static_cast<std::size_t>(group_m[o])]);
-                upper_m[o] = upperBound(o, current);
-                order_m[o] = o;
+                const double bound = roughBound(o, current);
+                if (bound + slack > threshold) heap_m.push_back({bound, o, false});
             }
-            std::stable_sort(order_m.begin(), order_m.end(),
-                             [&](std::size_t a, std::size_t b) { return upper_m[a] > upper_m[b]; });
-            for (std::size_t o : order_m) {
-                if (upper_m[o] + slack <= threshold || (found && upper_m[o] + slack < best.gain)) break;
-                slotsFor(size_m[static_cast<std::size_t>(group_m[o])]);
-                walk(o, current, threshold, best, found);
+            std::make_heap(heap_m.begin(), heap_m.end(), boundBelow);
+            while (!heap_m.empty()) {
+                const Bound top = heap_m.front();
+                if (found && top.bound + slack < best.gain) break;
+                std::pop_heap(heap_m.begin(), heap_m.end(), boundBelow);
+                heap_m.pop_back();
+                slotsFor(size_m[static_cast<std::size_t>(group_m[top.object])]);
+                if (top.full) {
+                    walk(top.object, current, threshold, best, found);
+                    continue;
+                }
+                const double bound = upperBound(top.object, current);
+                if (bound + slack <= threshold || (found && bound + slack < best.gain)) continue;
+                heap_m.push_back({bound, top.object, true});
+                std::push_heap(heap_m.begin(), heap_m.end(), boundBelow);
             }
         }
         for (std::size_t u : usedSlots_m) slot_m[u] = -1;
@@ -454,13 +572,10 @@ private:
             const std::size_t b = static_cast<std::size_t>(pile_m[s * p_m + o]);
             const std::size_t* start = pileStart_m.data() + pileBase_m[s];
             const int* member = members_m.data() + s * p_m;
-            std::int64_t change = 0;
-            for (std::size_t i = start[b]; i < start[b + 1]; ++i) {
-                const std::size_t m = static_cast<std::size_t>(member[i]);
-                if (m == o) continue;
-                if (group_m[m] == to) ++change;
-                if (group_m[m] == from) --change;
-                if (terms_m > 0) {
+            if (terms_m > 0 && !ladder_m)
+                for (std::size_t i = start[b]; i < start[b + 1]; ++i) {
+                    const std::size_t m = static_cast<std::size_t>(member[i]);
+                    if (m == o) continue;
                     // Gathered by object first: the series are too large for
                     // the cache, and most objects recur in many people's piles.
                     double* sum = change_m.data() + m * terms_m;
@@ -468,9 +583,22 @@ private:
                     const double* c = coefficient_m.data() + s * terms_m;
                     for (std::size_t t = 0; t < terms_m; ++t) sum[t] += c[t];
                 }
+            together_m[s] += movePile(s, b, from, to);
+        }
+        if (terms_m > 0 && ladder_m) {
+            // o's row of weighted pairs leaves one group of every row and
+            // joins another.
+            const std::size_t plane = p_m * p_m;
+            for (std::size_t t = 0; t < terms_m; ++t) {
+                const double* pairs = centreRows_m->cells.data() + t * plane + o * p_m;
+                double* series = series_m.data() + t * plane;
+                for (std::size_t m = 0; m < p_m; ++m) {
+                    series[m * p_m + static_cast<std::size_t>(from)] -= pairs[m];
+                    series[m * p_m + static_cast<std::size_t>(to)] += pairs[m];
+                }
             }
-            together_m[s] += change;
-            movePile(s, b, from, to);
+            for (std::size_t m = 0; m < p_m; ++m)
+                if (m != o) grew(m, to);
         }
         for (std::size_t m : changed_m) {
             double* sum = change_m.data() + m * terms_m;
@@ -481,15 +609,19 @@ private:
                 in[t * p_m * p_m] += sum[t];
                 sum[t] = 0;
             }
+            if (m != o) grew(m, to);
         }
         changed_m.clear();
         candidateTogether_m += size_m[static_cast<std::size_t>(to)] - (size_m[static_cast<std::size_t>(from)] - 1);
         --size_m[static_cast<std::size_t>(from)];
         ++size_m[static_cast<std::size_t>(to)];
         group_m[o] = to;
+        if (terms_m > 0) rankTargets(o);
     }
 
     std::size_t n_m, p_m;
+    WeightedTogether* ladder_m;  // shared by the searches, or none: series of their own
+    const WeightedTogether::Centre* centreRows_m = nullptr;
     double pairs_m = 0;
     const std::vector<Partition>* people_m = nullptr;
     std::vector<double> q_m, r_m, h_m;
@@ -510,12 +642,15 @@ private:
     // Each pile's groups and their counts, in the pile's range of members_m.
     std::vector<int> pileGroup_m, pileCount_m;
     std::vector<std::size_t> pileGroups_m;  // how many groups each pile holds: pileBase_m
-    std::vector<double> gain_m, upper_m, leavingBound_m;
+    std::vector<double> gain_m, leavingBound_m;
+    std::vector<int> top_m;            // each object's leading target
+    std::vector<double> otherFirst_m;  // a bound on the first term of its other targets
+    std::vector<Bound> heap_m;
     std::vector<const double*> groupWeights_m;  // of each target of the object walked
     std::vector<double> change_m;               // object, term: a move's change of the series
     std::vector<std::size_t> changed_m;         // the objects whose change is not 0
     std::vector<int> slot_m, slotBySize_m, renumber_m;
-    std::vector<std::size_t> usedSlots_m, sizes_m, first_m, order_m;
+    std::vector<std::size_t> usedSlots_m, sizes_m, first_m;
     std::vector<std::int64_t> slotDelta_m;
     std::vector<Slot> slots_m;
     std::size_t slotsUsed_m = 0;
@@ -571,9 +706,25 @@ ConsensusPartition transferSearch(const std::vector<Partition>& people, const st
     const bool everyoneSortedAll = std::all_of(people.begin(), people.end(), [](const Partition& person) {
         return objectsSorted(person) == static_cast<int>(person.group.size());
     });
+    // One ladder of weighted pairs for every search where it fits beside
+    // their series; else each search keeps series of its own.
+    std::unique_ptr<WeightedTogether> ladder;
+    if (everyoneSortedAll) {
+        const std::size_t p = people[0].group.size();
+        const double pairs = static_cast<double>(p) * static_cast<double>(p - 1) / 2;
+        std::vector<double> r(people.size()), h(people.size());
+        for (std::size_t s = 0; s < people.size(); ++s) {
+            const double together = static_cast<double>(pairsTogether(people[s]));
+            r[s] = 0.5 - together / pairs;
+            h[s] = together / 2;
+        }
+        const std::size_t units = maxSeries_c / (maxTerms_c * p * p);
+        if (units >= threads + minCentres_c)
+            ladder.reset(new WeightedTogether(people, r, h, pairs, maxTerms_c, units - threads));
+    }
     onThreads(threads, [&](std::size_t t) {
         if (everyoneSortedAll) {
-            Search search(people, maxSeries_c / threads);
+            Search search(people, maxSeries_c / threads, ladder.get());
             searchFrom(search, t);
         } else {
             SubsetSearch search(people);
