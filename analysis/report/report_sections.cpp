@@ -19,6 +19,8 @@ namespace {
 // Up to this many objects the page lists every pair's percentage.
 const int percentTableUpTo_c = 40;
 const std::size_t groupNamesShown_c = 3;
+// Up to this many people who sorted only some objects are a table.
+const std::size_t listedPeople_c = 12;
 
 std::string percentText(double value) { return std::isnan(value) ? "-" : fixedText(value, 1) + "%"; }
 std::string widthText(double value) { return std::isnan(value) ? "-" : fixedText(value, 3); }
@@ -68,8 +70,19 @@ std::string peopleTables(const StudyReport& r) {
                                    "comparisons of the people (not out of the similarities).") +
                                    htmlTable(left);
     out += "<h3>Who sorted only some objects</h3>\n";
-    out += some.rows.empty() ? paragraph("Nobody: everyone sorted every object.") : htmlTable(some);
-    return out;
+    if (some.rows.empty()) return out + paragraph("Nobody: everyone sorted every object.");
+    int least = s.objects, most = 0;
+    std::string listed;
+    for (const std::vector<std::string>& row : some.rows) {
+        least = std::min(least, std::stoi(row[1]));
+        most = std::max(most, std::stoi(row[1]));
+        listed += (listed.empty() ? "" : "; ") + row[0] + " (" + row[1] + ")";
+    }
+    out += paragraph(std::to_string(some.rows.size()) + " of " + countOf(s.people, "person", "people") +
+                     " sorted only some of the " + countOf(s.objects, "object", "objects") + " (between " +
+                     std::to_string(least) + " and " + std::to_string(most) + " each).");
+    // A long list reads better as a line than as a table a screen high.
+    return out + (some.rows.size() <= listedPeople_c ? htmlTable(some) : paragraph(listed + "."));
 }
 
 std::string pairLines(const StudyReport& r) {
