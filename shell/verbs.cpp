@@ -8,6 +8,7 @@
 #include "analysis/consensus/consensus.h"
 #include "analysis/groups/groups.h"
 #include "analysis/heatmap/heat_map.h"
+#include "analysis/report/report.h"
 #include "analysis/scaling/scaling.h"
 #include "analysis/stability/stability.h"
 #include "analysis/workbook/workbook.h"
@@ -253,6 +254,21 @@ const std::vector<Action> actions = {
          std::nullopt},
         Cost::heavy),
     product("csv", matrixCsv()),
+    product("report",
+            {"report",
+             "make its report",
+             "Making the report of",
+             {need::sortings, need::pdfData, need::finiteOrUnsortedSortings, need::threeObjects},
+             [](const ProductInput& in) {
+                 // The version the welcome line gives.
+                 std::string page = studyReportHtml(in.sortings, in.matrix.pileLabels(), {in.name, "3.0"});
+                 if (interrupted()) return ProductOutput{};
+                 return ProductOutput{"", {textFile(std::move(page))}};
+             },
+             {".report.html"},
+             std::nullopt,
+             consensusNeeds},
+            Cost::heavy),
 };
 
 void Action::apply(Session& shell, std::string& name_p, MatrixPointer& entry) const {
