@@ -2,6 +2,7 @@
 #define KORUVEX_ANALYSIS_CLUSTERING_AGGLOMERATION_H
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -39,32 +40,43 @@ private:
 typedef std::uint32_t PairCount;
 
 // How the diameter and the average methods merge two cells of the working
-// triangle and read a pair's linkage from its cell. The diameter: the
-// largest over the pairs.
+// triangle and read a pair's linkage from its cell. A row is first screened
+// by keys, cell * factor of the column's cluster (a product, not a
+// division, and NaN for a slot no longer in use), which lie within
+// keyError relative and keyFloor absolute of the linkage times the row's
+// keyScale; only the cells the screen lets through are read as linkages.
+// The diameter: the largest over the pairs.
 struct Farthest {
-    static const bool counted = false;
+    static const bool counted = false, keyed = true;
+    static constexpr double keyError = 0, keyFloor = 0;
     static double merge(double a, double b) { return std::max(a, b); }
     static double linkage(double c, double, double) { return c; }
+    static double factor(double) { return 1; }
+    static double keyScale(double) { return 1; }
 };
 // The diameter where a cell may have no value (NaN): the largest of those
 // with one.
-struct FarthestOverValued {
-    static const bool counted = false;
+struct FarthestOverValued : Farthest {
     static double merge(double a, double b) { return b > a || a != a ? b : a; }
-    static double linkage(double c, double, double) { return c; }
 };
 // The average: the sum over the pairs, divided once by their number. The
 // sums are exact when ExactMeans says so; otherwise they only decide where
-// the exact means (ExactMeans) need to be summed.
+// the exact means (ExactMeans) need to be summed. A key, the sum times the
+// reciprocal of the column's size, is off by a few roundings of the sum
+// over the column's size: keyError is generous.
 struct Mean {
-    static const bool counted = false;
+    static const bool counted = false, keyed = true;
+    static constexpr double keyError = 64 * (DBL_EPSILON / 2), keyFloor = 64 * DBL_MIN;
     static double merge(double a, double b) { return a + b; }
     static double linkage(double c, double sx, double sy) { return c / (sx * sy); }
+    static double factor(double size) { return 1 / size; }
+    static double keyScale(double size) { return size; }
 };
 // The average where some pairs have no value: a cell's sum is over those
 // with one and divided by their count, kept beside it (0 / 0 for none).
+// Each cell has a count of its own, so no key screens its row.
 struct MeanOverValued {
-    static const bool counted = true;
+    static const bool counted = true, keyed = false;
     static double merge(double a, double b) { return a + b; }
     static double linkage(double c, PairCount count) { return c / count; }
 };
@@ -100,6 +112,7 @@ public:
           groupOf_m(n, -1),
           nearestValue_m(n, HUGE_VAL),
           size_m(n, 1.0),
+          factor_m(n, 1.0),
           nearestExact_m(n, 0),
           atLevel_m(n, 0) {
         slack_m = exact ? 2 * exact->bound() : 0;
@@ -150,6 +163,74 @@ private:
         return exact_m ? exact_m->mean(levels_m.members(x), levels_m.members(y)) : approximate(x, y);
     }
 
+    // The least key of x's row, over independent minima so that the
+    // comparisons overlap.
+    double leastKey(int x) {
+        const double* row = d_m.row(static_cast<std::size_t>(x));
+        const double* factor = factor_m.data();
+        double least[8];
+        for (double& m : least) m = HUGE_VAL;
+        int y = 0;
+        for (; y + 8 <= x; y += 8)
+            for (int k = 0; k < 8; ++k) {
+                const double key = row[y + k] * factor[y + k];
+                least[k] = key < least[k] ? key : least[k];
+            }
+        double m = HUGE_VAL;
+        for (; y < x; ++y) {
+            const double key = row[y] * factor[y];
+            m = key < m ? key : m;
+        }
+        for (double l : least) m = l < m ? l : m;
+        return m;
+    }
+
+    // Calls visit(y), in ascending order, for each active y below x whose
+    // key lies in [lo, hi] widened by the keys' error at magnitude.
+    template <typename Visit>
+    void eachKeyed(int x, double lo, double hi, double magnitude, Visit visit) {
+        const double* row = d_m.row(static_cast<std::size_t>(x));
+        const double* factor = factor_m.data();
+        const double error = Link::keyError * magnitude + Link::keyFloor;
+        double from = lo - error, to = hi + error;
+        if (!(from > -HUGE_VAL)) from = -HUGE_VAL;
+        if (!(to < HUGE_VAL)) to = HUGE_VAL;
+        for (int y = 0; y < x; ++y) {
+            const double key = row[y] * factor[y];
+            if (key >= from && key <= to) visit(y);
+        }
+    }
+
+    // Calls visit(y), in ascending order, for each active y below x that
+    // may lie within slack of x's least linkage: every one, or those the
+    // keys let through.
+    template <typename Visit>
+    void eachNear(int x, Visit visit) {
+        if constexpr (Link::keyed) {
+            const double least = leastKey(x), scale = Link::keyScale(size_m[x]);
+            eachKeyed(x, -HUGE_VAL, least + slack_m * scale, std::fabs(least) + slack_m * scale, visit);
+        } else {
+            for (int y : active_m) {
+                if (y >= x) break;
+                visit(y);
+            }
+        }
+    }
+
+    // The same for each active y below x that may lie within slack of v.
+    template <typename Visit>
+    void eachAround(int x, double v, Visit visit) {
+        if constexpr (Link::keyed) {
+            const double scale = Link::keyScale(size_m[x]);
+            eachKeyed(x, (v - slack_m) * scale, (v + slack_m) * scale, (std::fabs(v) + slack_m) * scale, visit);
+        } else {
+            for (int y : active_m) {
+                if (y >= x) break;
+                visit(y);
+            }
+        }
+    }
+
     // The nearest of x below it: the first active cluster at the least
     // linkage (none for the lowest).
     void findNearest(int x) {
@@ -159,27 +240,25 @@ private:
         near_m.clear();
         nearestExact_m[x] = 0;
         if (slack_m == 0) {
-            for (int y : active_m) {
-                if (y >= x) break;
+            eachNear(x, [&](int y) {
                 const double v = link(y);
                 if (v < value) {
                     value = v;
                     at = y;
                 }
-            }
+            });
             nearest_m[x] = at;
             nearestValue_m[x] = value;
             return;
         }
-        for (int y : active_m) {
-            if (y >= x) break;
+        eachNear(x, [&](int y) {
             const double v = link(y);
             if (v < value) {
                 value = v;
                 at = y;
             }
             if (v <= value + slack_m) near_m.push_back(y);
-        }
+        });
         const double limit = value + slack_m;
         std::size_t close = 0;
         for (int y : near_m) close += link(y) <= limit;
@@ -262,14 +341,13 @@ private:
             if (nearestValue_m[x] != v) continue;
             const RowOf link(*this, x);
             mark(x);
-            for (int y : active_m) {
-                if (y >= x) break;
+            eachAround(x, v, [&](int y) {
                 const double l = link(y);
-                if (slack_m == 0 ? l != v : (!(l >= v - slack_m && l <= v + slack_m) || !tiedAt(x, y, v))) continue;
+                if (slack_m == 0 ? l != v : (!(l >= v - slack_m && l <= v + slack_m) || !tiedAt(x, y, v))) return;
                 mark(y);
                 const int a = findRoot(parent_m, x), b = findRoot(parent_m, y);
                 if (a != b) parent_m[std::max(a, b)] = std::min(a, b);
-            }
+            });
         }
         // In slot order, so that the groups come in the order of their
         // smallest members.
@@ -321,6 +399,7 @@ private:
                     }
                 size_m[keep] += size_m[s];
             }
+            if constexpr (Link::keyed) factor_m[uk] = Link::factor(size_m[keep]);
         }
     }
 
@@ -328,7 +407,11 @@ private:
     // cluster and of each whose nearest was merged.
     void refresh() {
         active_m.erase(std::remove_if(active_m.begin(), active_m.end(),
-                                      [&](int x) { return keptOf_m[x] >= 0 && keptOf_m[x] != x; }),
+                                      [&](int x) {
+                                          const bool gone = keptOf_m[x] >= 0 && keptOf_m[x] != x;
+                                          if (gone) factor_m[static_cast<std::size_t>(x)] = std::nan("");
+                                          return gone;
+                                      }),
                        active_m.end());
         for (int x : active_m) {
             if (keptOf_m[x] == x || (nearest_m[x] >= 0 && keptOf_m[nearest_m[x]] >= 0)) {
@@ -353,6 +436,7 @@ private:
     double slack_m = 0, unit_m = 1;
     std::vector<int> active_m, nearest_m, parent_m, keptOf_m, groupOf_m, tied_m, near_m, kept_m;
     std::vector<double> nearestValue_m, size_m;
+    std::vector<double> factor_m;  // the keys' factor of each slot, NaN once unused
     std::vector<char> nearestExact_m, atLevel_m;
     std::vector<std::vector<int>> groups_m;
 };
