@@ -124,15 +124,19 @@ public:
     Hierarchy run(Progress& progress, std::size_t steps) {
         for (int x : active_m) findNearest(x);
         while (active_m.size() > 1 && progress.at(steps + n_m - active_m.size())) {
-            const double v = levelValue();
+            bool later = false;
+            const double v = levelValue(later);
             if (v == HUGE_VAL) break;
             collectTies(v);
             levels_m.startLevel(v * unit_m);
             joinGroups(v);
+            if (later) later_m.push_back(levels_m.lastLabel());
             refresh();
             levels_m.endLevel(static_cast<int>(active_m.size()));
         }
-        return levels_m.finish(active_m);
+        levels_m.order(active_m);
+        valuesLater();
+        return levels_m.finish();
     }
 
 private:
@@ -217,12 +221,12 @@ private:
         }
     }
 
-    // The same for each active y below x that may lie within slack of v.
+    // The same for each active y below x that may lie within width of v.
     template <typename Visit>
-    void eachAround(int x, double v, Visit visit) {
+    void eachAround(int x, double v, double width, Visit visit) {
         if constexpr (Link::keyed) {
             const double scale = Link::keyScale(size_m[x]);
-            eachKeyed(x, (v - slack_m) * scale, (v + slack_m) * scale, (std::fabs(v) + slack_m) * scale, visit);
+            eachKeyed(x, (v - width) * scale, (v + width) * scale, (std::fabs(v) + width) * scale, visit);
         } else {
             for (int y : active_m) {
                 if (y >= x) break;
@@ -305,8 +309,10 @@ private:
     }
 
     // The least linkage between two clusters, exact; HUGE_VAL where no two
-    // have a pair with a value.
-    double levelValue() {
+    // have a pair with a value. Where one pair lies nearer than any other
+    // could, its linkage is left as it is, later set true, and the exact
+    // one is summed with the others' after the last level (valuesLater).
+    double levelValue(bool& later) {
         double v = HUGE_VAL;
         for (int x : active_m) {
             const double w = nearestValue_m[x];
@@ -314,6 +320,17 @@ private:
         }
         if (slack_m == 0 || v == HUGE_VAL) return v;
         const double limit = v + slack_m;
+        std::size_t close = 0;
+        int only = -1;
+        for (int x : active_m)
+            if (nearestValue_m[x] <= limit) {
+                ++close;
+                only = x;
+            }
+        if (close == 1 && !nearestExact_m[only] && alone(only)) {
+            later = true;
+            return v;
+        }
         v = HUGE_VAL;
         for (int x : active_m) {
             if (nearestValue_m[x] > limit) continue;
@@ -324,6 +341,34 @@ private:
             v = std::min(v, nearestValue_m[x]);
         }
         return v;
+    }
+
+    // Whether no cluster below x but its nearest lies within twice the
+    // slack of x's nearest linkage, and so within the slack of the exact one.
+    bool alone(int x) {
+        const RowOf link(*this, x);
+        const double v = nearestValue_m[x];
+        bool alone = true;
+        eachAround(x, v, 2 * slack_m, [&](int y) {
+            const double l = link(y);
+            if (y != nearest_m[x] && l >= v - 2 * slack_m && l <= v + 2 * slack_m) alone = false;
+        });
+        return alone;
+    }
+
+    // The exact linkages of the fusions levelValue left, summed over the
+    // cells row by row, each pair of objects in the fusion that first
+    // holds it.
+    void valuesLater() {
+        if (later_m.empty()) return;
+        std::vector<int> slotOf(static_cast<std::size_t>(levels_m.lastLabel()) + 1, -1);
+        for (std::size_t k = 0; k < later_m.size(); ++k)
+            slotOf[static_cast<std::size_t>(later_m[k])] = static_cast<int>(k);
+        std::vector<FixedSum> sums(later_m.size(), 0);
+        std::vector<std::uint64_t> counts(later_m.size(), 0);
+        levels_m.eachFirstJoin([&](std::size_t i, const int* join) { exact_m->addRow(i, join, slotOf, sums, counts); });
+        for (std::size_t k = 0; k < later_m.size(); ++k)
+            levels_m.setValue(later_m[k], exact_m->meanOf(sums[k], counts[k]) * unit_m);
     }
 
     // Every pair at v into tied_m, joined transitively in parent_m. The
@@ -341,7 +386,7 @@ private:
             if (nearestValue_m[x] != v) continue;
             const RowOf link(*this, x);
             mark(x);
-            eachAround(x, v, [&](int y) {
+            eachAround(x, v, slack_m, [&](int y) {
                 const double l = link(y);
                 if (slack_m == 0 ? l != v : (!(l >= v - slack_m && l <= v + slack_m) || !tiedAt(x, y, v))) return;
                 mark(y);
@@ -371,6 +416,36 @@ private:
         return span;
     }
 
+    // Merges the cells of slot s into those of slot k < s towards every
+    // cluster still standing after this level but k's group: new clusters
+    // of earlier groups (their slot) and those untouched. Below k both lie
+    // in rows k and s; between, k's in a column; above s, both in one row,
+    // read a few rows ahead.
+    template <typename T, typename Merge>
+    void mergeCells(Triangle<T>& t, std::size_t k, std::size_t s, Merge merge) {
+        const int keep = static_cast<int>(k);
+        auto standing = [&](int y) { return keptOf_m[y] < 0 || (keptOf_m[y] == y && y != keep); };
+        T* rowK = t.row(k);
+        T* rowS = t.row(s);
+        const std::size_t size = active_m.size();
+        std::size_t i = 0;
+        for (; i < size && static_cast<std::size_t>(active_m[i]) < k; ++i)
+            if (standing(active_m[i])) merge(rowK[active_m[i]], rowS[active_m[i]]);
+        for (; i < size && static_cast<std::size_t>(active_m[i]) < s; ++i)
+            if (standing(active_m[i])) merge(t.row(static_cast<std::size_t>(active_m[i]))[k], rowS[active_m[i]]);
+        const std::size_t ahead = 8;
+        for (; i < size; ++i) {
+            if (i + ahead < size) {
+                const T* later = t.row(static_cast<std::size_t>(active_m[i + ahead]));
+                __builtin_prefetch(later + k, 1);
+                __builtin_prefetch(later + s, 1);
+            }
+            if (!standing(active_m[i])) continue;
+            T* row = t.row(static_cast<std::size_t>(active_m[i]));
+            merge(row[k], row[s]);
+        }
+    }
+
     // Joins each group of tied clusters into the slot of its first, the
     // cells of the new cluster merged from its parts'.
     void joinGroups(double v) {
@@ -387,16 +462,9 @@ private:
             for (int s : group) {
                 if (s == keep) continue;
                 const std::size_t us = static_cast<std::size_t>(s);
-                // The clusters still standing after this level but this
-                // group: new clusters of earlier groups (their slot) and
-                // those untouched.
-                for (int y : active_m)
-                    if (keptOf_m[y] < 0 || (keptOf_m[y] == y && y != keep)) {
-                        const std::size_t uy = static_cast<std::size_t>(y);
-                        double& to = d_m.at(uk, uy);
-                        to = Link::merge(to, d_m.at(us, uy));
-                        if constexpr (Link::counted) counts_m.at(uk, uy) += counts_m.at(us, uy);
-                    }
+                mergeCells(d_m, uk, us, [](double& to, double from) { to = Link::merge(to, from); });
+                if constexpr (Link::counted)
+                    mergeCells(counts_m, uk, us, [](PairCount& to, PairCount from) { to += from; });
                 size_m[keep] += size_m[s];
             }
             if constexpr (Link::keyed) factor_m[uk] = Link::factor(size_m[keep]);
@@ -435,6 +503,7 @@ private:
     std::size_t n_m;
     double slack_m = 0, unit_m = 1;
     std::vector<int> active_m, nearest_m, parent_m, keptOf_m, groupOf_m, tied_m, near_m, kept_m;
+    std::vector<int> later_m;  // the labels of the fusions whose values valuesLater sets
     std::vector<double> nearestValue_m, size_m;
     std::vector<double> factor_m;  // the keys' factor of each slot, NaN once unused
     std::vector<char> nearestExact_m, atLevel_m;

@@ -94,11 +94,26 @@ double ExactMeans::mean(const std::vector<int>& a, const std::vector<int>& b) co
     if (missing_m) {
         acrossValued(a, b);
         acrossValued(b, a);
-        if (count == 0) return std::nan("");
     } else {
         across(a, b);
         across(b, a);
     }
+    return meanOf(sum, count);
+}
+
+void ExactMeans::addRow(std::size_t r, const int* join, const std::vector<int>& slotOf, std::vector<FixedSum>& sums,
+                        std::vector<std::uint64_t>& counts) const {
+    const double* row = &cells_m[r * n_m];
+    for (std::size_t c = 0; c < r; ++c) {
+        const int to = slotOf[static_cast<std::size_t>(join[c])];
+        if (to < 0 || row[c] != row[c]) continue;
+        sums[static_cast<std::size_t>(to)] += fixed(row[c]);
+        ++counts[static_cast<std::size_t>(to)];
+    }
+}
+
+double ExactMeans::meanOf(FixedSum sum, std::uint64_t count) const {
+    if (count == 0) return std::nan("");
     if (proximity_m) sum = -sum;
     return FixedPoint::quotient(sum, count) * (fixed_m.unit() / unit_m);
 }
