@@ -118,6 +118,8 @@ public:
         slack_m = exact ? 2 * exact->bound() : 0;
         unit_m = exact ? exact->unit() : 1;
         for (std::size_t i = 0; i < n; ++i) active_m[i] = static_cast<int>(i);
+        blockLeast_m.assign((n + block_c - 1) / block_c, HUGE_VAL);
+        blockChanged_m.assign(blockLeast_m.size(), 1);
     }
 
     // steps: how far along progress the method begins.
@@ -252,7 +254,7 @@ private:
                 }
             });
             nearest_m[x] = at;
-            nearestValue_m[x] = value;
+            setNearestValue(x, value);
             return;
         }
         eachNear(x, [&](int y) {
@@ -281,7 +283,7 @@ private:
             nearestExact_m[x] = 1;
         }
         nearest_m[x] = at;
-        nearestValue_m[x] = value;
+        setNearestValue(x, value);
     }
 
     // Whether the new cluster k in a lower slot than x is nearer to x than
@@ -292,17 +294,17 @@ private:
         bool exact = false;
         if (l >= nearestValue_m[x] - slack_m && slack_m > 0) {
             if (!nearestExact_m[x]) {
-                nearestValue_m[x] = exactly(x, nearest_m[x]);
+                setNearestValue(x, exactly(x, nearest_m[x]));
                 nearestExact_m[x] = 1;
             }
             const double e = exactly(x, k);
             if (!(e < nearestValue_m[x])) return;
-            nearestValue_m[x] = e;
+            setNearestValue(x, e);
             exact = true;
         } else if (!(l < nearestValue_m[x])) {
             return;
         } else {
-            nearestValue_m[x] = l;
+            setNearestValue(x, l);
         }
         nearest_m[x] = k;
         nearestExact_m[x] = exact;
@@ -313,34 +315,58 @@ private:
     // could, its linkage is left as it is, later set true, and the exact
     // one is summed with the others' after the last level (valuesLater).
     double levelValue(bool& later) {
+        updateBlocks();
         double v = HUGE_VAL;
-        for (int x : active_m) {
-            const double w = nearestValue_m[x];
-            if (w < v) v = w;
-        }
+        for (double w : blockLeast_m) v = w < v ? w : v;
         if (slack_m == 0 || v == HUGE_VAL) return v;
         const double limit = v + slack_m;
         std::size_t close = 0;
         int only = -1;
-        for (int x : active_m)
-            if (nearestValue_m[x] <= limit) {
-                ++close;
-                only = x;
-            }
+        eachAtMost(limit, [&](int x) {
+            ++close;
+            only = x;
+        });
         if (close == 1 && !nearestExact_m[only] && alone(only)) {
             later = true;
             return v;
         }
         v = HUGE_VAL;
-        for (int x : active_m) {
-            if (nearestValue_m[x] > limit) continue;
+        eachAtMost(limit, [&](int x) {
             if (!nearestExact_m[x]) {
-                nearestValue_m[x] = exactly(x, nearest_m[x]);
+                setNearestValue(x, exactly(x, nearest_m[x]));
                 nearestExact_m[x] = 1;
             }
             v = std::min(v, nearestValue_m[x]);
-        }
+        });
         return v;
+    }
+
+    // Each slot's nearest linkage changes through this, so that the least
+    // of each block of slots is brought up to date only where one changed.
+    void setNearestValue(int x, double v) {
+        nearestValue_m[x] = v;
+        blockChanged_m[static_cast<std::size_t>(x) / block_c] = 1;
+    }
+    void updateBlocks() {
+        for (std::size_t b = 0; b < blockLeast_m.size(); ++b) {
+            if (!blockChanged_m[b]) continue;
+            double least = HUGE_VAL;
+            for (std::size_t x = b * block_c; x < std::min(n_m, (b + 1) * block_c); ++x)
+                least = nearestValue_m[x] < least ? nearestValue_m[x] : least;
+            blockLeast_m[b] = least;
+            blockChanged_m[b] = 0;
+        }
+    }
+    // Calls visit(x), in ascending order, for each slot whose nearest
+    // linkage is at most limit (a slot no longer used has none), after
+    // updateBlocks.
+    template <typename Visit>
+    void eachAtMost(double limit, Visit visit) {
+        for (std::size_t b = 0; b < blockLeast_m.size(); ++b) {
+            if (!(blockLeast_m[b] <= limit)) continue;
+            for (std::size_t x = b * block_c; x < std::min(n_m, (b + 1) * block_c); ++x)
+                if (nearestValue_m[x] <= limit) visit(static_cast<int>(x));
+        }
     }
 
     // Whether no cluster below x but its nearest lies within twice the
@@ -382,8 +408,8 @@ private:
             parent_m[x] = x;
             tied_m.push_back(x);
         };
-        for (int x : active_m) {
-            if (nearestValue_m[x] != v) continue;
+        eachAtMost(v, [&](int x) {
+            if (nearestValue_m[x] != v) return;
             const RowOf link(*this, x);
             mark(x);
             eachAround(x, v, slack_m, [&](int y) {
@@ -393,7 +419,7 @@ private:
                 const int a = findRoot(parent_m, x), b = findRoot(parent_m, y);
                 if (a != b) parent_m[std::max(a, b)] = std::min(a, b);
             });
-        }
+        });
         // In slot order, so that the groups come in the order of their
         // smallest members.
         std::sort(tied_m.begin(), tied_m.end());
@@ -477,8 +503,10 @@ private:
         active_m.erase(std::remove_if(active_m.begin(), active_m.end(),
                                       [&](int x) {
                                           const bool gone = keptOf_m[x] >= 0 && keptOf_m[x] != x;
-                                          if (gone) factor_m[static_cast<std::size_t>(x)] = std::nan("");
-                                          return gone;
+                                          if (!gone) return false;
+                                          factor_m[static_cast<std::size_t>(x)] = std::nan("");
+                                          setNearestValue(x, HUGE_VAL);
+                                          return true;
                                       }),
                        active_m.end());
         for (int x : active_m) {
@@ -503,6 +531,9 @@ private:
     std::size_t n_m;
     double slack_m = 0, unit_m = 1;
     std::vector<int> active_m, nearest_m, parent_m, keptOf_m, groupOf_m, tied_m, near_m, kept_m;
+    static const std::size_t block_c = 64;
+    std::vector<double> blockLeast_m;  // the least nearest linkage of each block of slots
+    std::vector<char> blockChanged_m;
     std::vector<int> later_m;  // the labels of the fusions whose values valuesLater sets
     std::vector<double> nearestValue_m, size_m;
     std::vector<double> factor_m;  // the keys' factor of each slot, NaN once unused
