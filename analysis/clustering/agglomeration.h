@@ -2,6 +2,7 @@
 #define KORUVEX_ANALYSIS_CLUSTERING_AGGLOMERATION_H
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -39,32 +40,43 @@ private:
 typedef std::uint32_t PairCount;
 
 // How the diameter and the average methods merge two cells of the working
-// triangle and read a pair's linkage from its cell. The diameter: the
-// largest over the pairs.
+// triangle and read a pair's linkage from its cell. A row is first screened
+// by keys, cell * factor of the column's cluster (a product, not a
+// division, and NaN for a slot no longer in use), which lie within
+// keyError relative and keyFloor absolute of the linkage times the row's
+// keyScale; only the cells the screen lets through are read as linkages.
+// The diameter: the largest over the pairs.
 struct Farthest {
-    static const bool counted = false;
+    static const bool counted = false, keyed = true;
+    static constexpr double keyError = 0, keyFloor = 0;
     static double merge(double a, double b) { return std::max(a, b); }
     static double linkage(double c, double, double) { return c; }
+    static double factor(double) { return 1; }
+    static double keyScale(double) { return 1; }
 };
 // The diameter where a cell may have no value (NaN): the largest of those
 // with one.
-struct FarthestOverValued {
-    static const bool counted = false;
+struct FarthestOverValued : Farthest {
     static double merge(double a, double b) { return b > a || a != a ? b : a; }
-    static double linkage(double c, double, double) { return c; }
 };
 // The average: the sum over the pairs, divided once by their number. The
 // sums are exact when ExactMeans says so; otherwise they only decide where
-// the exact means (ExactMeans) need to be summed.
+// the exact means (ExactMeans) need to be summed. A key, the sum times the
+// reciprocal of the column's size, is off by a few roundings of the sum
+// over the column's size: keyError is generous.
 struct Mean {
-    static const bool counted = false;
+    static const bool counted = false, keyed = true;
+    static constexpr double keyError = 64 * (DBL_EPSILON / 2), keyFloor = 64 * DBL_MIN;
     static double merge(double a, double b) { return a + b; }
     static double linkage(double c, double sx, double sy) { return c / (sx * sy); }
+    static double factor(double size) { return 1 / size; }
+    static double keyScale(double size) { return size; }
 };
 // The average where some pairs have no value: a cell's sum is over those
 // with one and divided by their count, kept beside it (0 / 0 for none).
+// Each cell has a count of its own, so no key screens its row.
 struct MeanOverValued {
-    static const bool counted = true;
+    static const bool counted = true, keyed = false;
     static double merge(double a, double b) { return a + b; }
     static double linkage(double c, PairCount count) { return c / count; }
 };
@@ -100,26 +112,33 @@ public:
           groupOf_m(n, -1),
           nearestValue_m(n, HUGE_VAL),
           size_m(n, 1.0),
+          factor_m(n, 1.0),
           nearestExact_m(n, 0),
           atLevel_m(n, 0) {
         slack_m = exact ? 2 * exact->bound() : 0;
         unit_m = exact ? exact->unit() : 1;
         for (std::size_t i = 0; i < n; ++i) active_m[i] = static_cast<int>(i);
+        blockLeast_m.assign((n + block_c - 1) / block_c, HUGE_VAL);
+        blockChanged_m.assign(blockLeast_m.size(), 1);
     }
 
     // steps: how far along progress the method begins.
     Hierarchy run(Progress& progress, std::size_t steps) {
         for (int x : active_m) findNearest(x);
         while (active_m.size() > 1 && progress.at(steps + n_m - active_m.size())) {
-            const double v = levelValue();
+            bool later = false;
+            const double v = levelValue(later);
             if (v == HUGE_VAL) break;
             collectTies(v);
             levels_m.startLevel(v * unit_m);
             joinGroups(v);
+            if (later) later_m.push_back(levels_m.lastLabel());
             refresh();
             levels_m.endLevel(static_cast<int>(active_m.size()));
         }
-        return levels_m.finish(active_m);
+        levels_m.order(active_m);
+        valuesLater();
+        return levels_m.finish();
     }
 
 private:
@@ -150,6 +169,74 @@ private:
         return exact_m ? exact_m->mean(levels_m.members(x), levels_m.members(y)) : approximate(x, y);
     }
 
+    // The least key of x's row, over independent minima so that the
+    // comparisons overlap.
+    double leastKey(int x) {
+        const double* row = d_m.row(static_cast<std::size_t>(x));
+        const double* factor = factor_m.data();
+        double least[8];
+        for (double& m : least) m = HUGE_VAL;
+        int y = 0;
+        for (; y + 8 <= x; y += 8)
+            for (int k = 0; k < 8; ++k) {
+                const double key = row[y + k] * factor[y + k];
+                least[k] = key < least[k] ? key : least[k];
+            }
+        double m = HUGE_VAL;
+        for (; y < x; ++y) {
+            const double key = row[y] * factor[y];
+            m = key < m ? key : m;
+        }
+        for (double l : least) m = l < m ? l : m;
+        return m;
+    }
+
+    // Calls visit(y), in ascending order, for each active y below x whose
+    // key lies in [lo, hi] widened by the keys' error at magnitude.
+    template <typename Visit>
+    void eachKeyed(int x, double lo, double hi, double magnitude, Visit visit) {
+        const double* row = d_m.row(static_cast<std::size_t>(x));
+        const double* factor = factor_m.data();
+        const double error = Link::keyError * magnitude + Link::keyFloor;
+        double from = lo - error, to = hi + error;
+        if (!(from > -HUGE_VAL)) from = -HUGE_VAL;
+        if (!(to < HUGE_VAL)) to = HUGE_VAL;
+        for (int y = 0; y < x; ++y) {
+            const double key = row[y] * factor[y];
+            if (key >= from && key <= to) visit(y);
+        }
+    }
+
+    // Calls visit(y), in ascending order, for each active y below x that
+    // may lie within slack of x's least linkage: every one, or those the
+    // keys let through.
+    template <typename Visit>
+    void eachNear(int x, Visit visit) {
+        if constexpr (Link::keyed) {
+            const double least = leastKey(x), scale = Link::keyScale(size_m[x]);
+            eachKeyed(x, -HUGE_VAL, least + slack_m * scale, std::fabs(least) + slack_m * scale, visit);
+        } else {
+            for (int y : active_m) {
+                if (y >= x) break;
+                visit(y);
+            }
+        }
+    }
+
+    // The same for each active y below x that may lie within width of v.
+    template <typename Visit>
+    void eachAround(int x, double v, double width, Visit visit) {
+        if constexpr (Link::keyed) {
+            const double scale = Link::keyScale(size_m[x]);
+            eachKeyed(x, (v - width) * scale, (v + width) * scale, (std::fabs(v) + width) * scale, visit);
+        } else {
+            for (int y : active_m) {
+                if (y >= x) break;
+                visit(y);
+            }
+        }
+    }
+
     // The nearest of x below it: the first active cluster at the least
     // linkage (none for the lowest).
     void findNearest(int x) {
@@ -159,27 +246,25 @@ private:
         near_m.clear();
         nearestExact_m[x] = 0;
         if (slack_m == 0) {
-            for (int y : active_m) {
-                if (y >= x) break;
+            eachNear(x, [&](int y) {
                 const double v = link(y);
                 if (v < value) {
                     value = v;
                     at = y;
                 }
-            }
+            });
             nearest_m[x] = at;
-            nearestValue_m[x] = value;
+            setNearestValue(x, value);
             return;
         }
-        for (int y : active_m) {
-            if (y >= x) break;
+        eachNear(x, [&](int y) {
             const double v = link(y);
             if (v < value) {
                 value = v;
                 at = y;
             }
             if (v <= value + slack_m) near_m.push_back(y);
-        }
+        });
         const double limit = value + slack_m;
         std::size_t close = 0;
         for (int y : near_m) close += link(y) <= limit;
@@ -198,7 +283,7 @@ private:
             nearestExact_m[x] = 1;
         }
         nearest_m[x] = at;
-        nearestValue_m[x] = value;
+        setNearestValue(x, value);
     }
 
     // Whether the new cluster k in a lower slot than x is nearer to x than
@@ -209,42 +294,107 @@ private:
         bool exact = false;
         if (l >= nearestValue_m[x] - slack_m && slack_m > 0) {
             if (!nearestExact_m[x]) {
-                nearestValue_m[x] = exactly(x, nearest_m[x]);
+                setNearestValue(x, exactly(x, nearest_m[x]));
                 nearestExact_m[x] = 1;
             }
             const double e = exactly(x, k);
             if (!(e < nearestValue_m[x])) return;
-            nearestValue_m[x] = e;
+            setNearestValue(x, e);
             exact = true;
         } else if (!(l < nearestValue_m[x])) {
             return;
         } else {
-            nearestValue_m[x] = l;
+            setNearestValue(x, l);
         }
         nearest_m[x] = k;
         nearestExact_m[x] = exact;
     }
 
     // The least linkage between two clusters, exact; HUGE_VAL where no two
-    // have a pair with a value.
-    double levelValue() {
+    // have a pair with a value. Where one pair lies nearer than any other
+    // could, its linkage is left as it is, later set true, and the exact
+    // one is summed with the others' after the last level (valuesLater).
+    double levelValue(bool& later) {
+        updateBlocks();
         double v = HUGE_VAL;
-        for (int x : active_m) {
-            const double w = nearestValue_m[x];
-            if (w < v) v = w;
-        }
+        for (double w : blockLeast_m) v = w < v ? w : v;
         if (slack_m == 0 || v == HUGE_VAL) return v;
         const double limit = v + slack_m;
+        std::size_t close = 0;
+        int only = -1;
+        eachAtMost(limit, [&](int x) {
+            ++close;
+            only = x;
+        });
+        if (close == 1 && !nearestExact_m[only] && alone(only)) {
+            later = true;
+            return v;
+        }
         v = HUGE_VAL;
-        for (int x : active_m) {
-            if (nearestValue_m[x] > limit) continue;
+        eachAtMost(limit, [&](int x) {
             if (!nearestExact_m[x]) {
-                nearestValue_m[x] = exactly(x, nearest_m[x]);
+                setNearestValue(x, exactly(x, nearest_m[x]));
                 nearestExact_m[x] = 1;
             }
             v = std::min(v, nearestValue_m[x]);
-        }
+        });
         return v;
+    }
+
+    // Each slot's nearest linkage changes through this, so that the least
+    // of each block of slots is brought up to date only where one changed.
+    void setNearestValue(int x, double v) {
+        nearestValue_m[x] = v;
+        blockChanged_m[static_cast<std::size_t>(x) / block_c] = 1;
+    }
+    void updateBlocks() {
+        for (std::size_t b = 0; b < blockLeast_m.size(); ++b) {
+            if (!blockChanged_m[b]) continue;
+            double least = HUGE_VAL;
+            for (std::size_t x = b * block_c; x < std::min(n_m, (b + 1) * block_c); ++x)
+                least = nearestValue_m[x] < least ? nearestValue_m[x] : least;
+            blockLeast_m[b] = least;
+            blockChanged_m[b] = 0;
+        }
+    }
+    // Calls visit(x), in ascending order, for each slot whose nearest
+    // linkage is at most limit (a slot no longer used has none), after
+    // updateBlocks.
+    template <typename Visit>
+    void eachAtMost(double limit, Visit visit) {
+        for (std::size_t b = 0; b < blockLeast_m.size(); ++b) {
+            if (!(blockLeast_m[b] <= limit)) continue;
+            for (std::size_t x = b * block_c; x < std::min(n_m, (b + 1) * block_c); ++x)
+                if (nearestValue_m[x] <= limit) visit(static_cast<int>(x));
+        }
+    }
+
+    // Whether no cluster below x but its nearest lies within twice the
+    // slack of x's nearest linkage, and so within the slack of the exact one.
+    bool alone(int x) {
+        const RowOf link(*this, x);
+        const double v = nearestValue_m[x];
+        bool alone = true;
+        eachAround(x, v, 2 * slack_m, [&](int y) {
+            const double l = link(y);
+            if (y != nearest_m[x] && l >= v - 2 * slack_m && l <= v + 2 * slack_m) alone = false;
+        });
+        return alone;
+    }
+
+    // The exact linkages of the fusions levelValue left, summed over the
+    // cells row by row, each pair of objects in the fusion that first
+    // holds it.
+    void valuesLater() {
+        if (later_m.empty()) return;
+        std::vector<int> slotOf(static_cast<std::size_t>(levels_m.lastLabel()) + 1, -1);
+        for (std::size_t k = 0; k < later_m.size(); ++k)
+            slotOf[static_cast<std::size_t>(later_m[k])] = static_cast<int>(k);
+        std::vector<FixedSum> sums(later_m.size(), 0);
+        std::vector<std::uint64_t> counts(later_m.size(), 0);
+        levels_m.eachFirstJoin([&](std::size_t i, const int* join) { exact_m->addRow(i, join, slotOf, sums, counts); });
+        for (std::size_t k = 0; k < later_m.size(); ++k)
+            levels_m.setValue(later_m[k], exact_m->meanOf(sums[k], counts[k]) * unit_m);
     }
 
     // Every pair at v into tied_m, joined transitively in parent_m. The
@@ -258,19 +408,18 @@ private:
             parent_m[x] = x;
             tied_m.push_back(x);
         };
-        for (int x : active_m) {
-            if (nearestValue_m[x] != v) continue;
+        eachAtMost(v, [&](int x) {
+            if (nearestValue_m[x] != v) return;
             const RowOf link(*this, x);
             mark(x);
-            for (int y : active_m) {
-                if (y >= x) break;
+            eachAround(x, v, slack_m, [&](int y) {
                 const double l = link(y);
-                if (slack_m == 0 ? l != v : (!(l >= v - slack_m && l <= v + slack_m) || !tiedAt(x, y, v))) continue;
+                if (slack_m == 0 ? l != v : (!(l >= v - slack_m && l <= v + slack_m) || !tiedAt(x, y, v))) return;
                 mark(y);
                 const int a = findRoot(parent_m, x), b = findRoot(parent_m, y);
                 if (a != b) parent_m[std::max(a, b)] = std::min(a, b);
-            }
-        }
+            });
+        });
         // In slot order, so that the groups come in the order of their
         // smallest members.
         std::sort(tied_m.begin(), tied_m.end());
@@ -293,6 +442,36 @@ private:
         return span;
     }
 
+    // Merges the cells of slot s into those of slot k < s towards every
+    // cluster still standing after this level but k's group: new clusters
+    // of earlier groups (their slot) and those untouched. Below k both lie
+    // in rows k and s; between, k's in a column; above s, both in one row,
+    // read a few rows ahead.
+    template <typename T, typename Merge>
+    void mergeCells(Triangle<T>& t, std::size_t k, std::size_t s, Merge merge) {
+        const int keep = static_cast<int>(k);
+        auto standing = [&](int y) { return keptOf_m[y] < 0 || (keptOf_m[y] == y && y != keep); };
+        T* rowK = t.row(k);
+        T* rowS = t.row(s);
+        const std::size_t size = active_m.size();
+        std::size_t i = 0;
+        for (; i < size && static_cast<std::size_t>(active_m[i]) < k; ++i)
+            if (standing(active_m[i])) merge(rowK[active_m[i]], rowS[active_m[i]]);
+        for (; i < size && static_cast<std::size_t>(active_m[i]) < s; ++i)
+            if (standing(active_m[i])) merge(t.row(static_cast<std::size_t>(active_m[i]))[k], rowS[active_m[i]]);
+        const std::size_t ahead = 8;
+        for (; i < size; ++i) {
+            if (i + ahead < size) {
+                const T* later = t.row(static_cast<std::size_t>(active_m[i + ahead]));
+                __builtin_prefetch(later + k, 1);
+                __builtin_prefetch(later + s, 1);
+            }
+            if (!standing(active_m[i])) continue;
+            T* row = t.row(static_cast<std::size_t>(active_m[i]));
+            merge(row[k], row[s]);
+        }
+    }
+
     // Joins each group of tied clusters into the slot of its first, the
     // cells of the new cluster merged from its parts'.
     void joinGroups(double v) {
@@ -309,18 +488,12 @@ private:
             for (int s : group) {
                 if (s == keep) continue;
                 const std::size_t us = static_cast<std::size_t>(s);
-                // The clusters still standing after this level but this
-                // group: new clusters of earlier groups (their slot) and
-                // those untouched.
-                for (int y : active_m)
-                    if (keptOf_m[y] < 0 || (keptOf_m[y] == y && y != keep)) {
-                        const std::size_t uy = static_cast<std::size_t>(y);
-                        double& to = d_m.at(uk, uy);
-                        to = Link::merge(to, d_m.at(us, uy));
-                        if constexpr (Link::counted) counts_m.at(uk, uy) += counts_m.at(us, uy);
-                    }
+                mergeCells(d_m, uk, us, [](double& to, double from) { to = Link::merge(to, from); });
+                if constexpr (Link::counted)
+                    mergeCells(counts_m, uk, us, [](PairCount& to, PairCount from) { to += from; });
                 size_m[keep] += size_m[s];
             }
+            if constexpr (Link::keyed) factor_m[uk] = Link::factor(size_m[keep]);
         }
     }
 
@@ -328,7 +501,13 @@ private:
     // cluster and of each whose nearest was merged.
     void refresh() {
         active_m.erase(std::remove_if(active_m.begin(), active_m.end(),
-                                      [&](int x) { return keptOf_m[x] >= 0 && keptOf_m[x] != x; }),
+                                      [&](int x) {
+                                          const bool gone = keptOf_m[x] >= 0 && keptOf_m[x] != x;
+                                          if (!gone) return false;
+                                          factor_m[static_cast<std::size_t>(x)] = std::nan("");
+                                          setNearestValue(x, HUGE_VAL);
+                                          return true;
+                                      }),
                        active_m.end());
         for (int x : active_m) {
             if (keptOf_m[x] == x || (nearest_m[x] >= 0 && keptOf_m[nearest_m[x]] >= 0)) {
@@ -352,7 +531,12 @@ private:
     std::size_t n_m;
     double slack_m = 0, unit_m = 1;
     std::vector<int> active_m, nearest_m, parent_m, keptOf_m, groupOf_m, tied_m, near_m, kept_m;
+    static const std::size_t block_c = 64;
+    std::vector<double> blockLeast_m;  // the least nearest linkage of each block of slots
+    std::vector<char> blockChanged_m;
+    std::vector<int> later_m;  // the labels of the fusions whose values valuesLater sets
     std::vector<double> nearestValue_m, size_m;
+    std::vector<double> factor_m;  // the keys' factor of each slot, NaN once unused
     std::vector<char> nearestExact_m, atLevel_m;
     std::vector<std::vector<int>> groups_m;
 };

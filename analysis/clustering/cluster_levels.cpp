@@ -29,7 +29,7 @@ std::size_t groupByRoot(const std::vector<int>& slots, std::vector<int>& parent,
 }
 
 Levels::Levels(const std::vector<double>& cells, std::size_t n, bool proximity, const char* method)
-    : cells_m(cells), n_m(n), proximity_m(proximity), children_m(1), value_m(1, 0.0) {
+    : cells_m(cells), n_m(n), proximity_m(proximity), children_m(1), value_m(1, 0.0), levelOf_m(1, 0) {
     hierarchy_m.method = method;
     for (std::size_t i = 0; i < n; ++i) {
         members_m.push_back({static_cast<int>(i)});
@@ -57,6 +57,7 @@ int Levels::join(std::vector<int>& slots, double span) {
         children_m.back().push_back(label_m[s]);
     }
     value_m.push_back(v_m);
+    levelOf_m.push_back(hierarchy_m.levels.size() - 1);
     const int keep = slots.front();
     merged_m.clear();
     for (int s : slots) {
@@ -74,7 +75,14 @@ int Levels::join(std::vector<int>& slots, double span) {
     return keep;
 }
 
-Hierarchy Levels::finish(const std::vector<int>& roots) {
+void Levels::setValue(int label, double v) {
+    ClusterLevel& level = hierarchy_m.levels[levelOf_m[static_cast<std::size_t>(label)]];
+    level.value = proximity_m ? -v : v;
+    level.formed.front().span = level.value;
+    value_m[static_cast<std::size_t>(label)] = v;
+}
+
+void Levels::order(const std::vector<int>& roots) {
     // Depth first, parts in order of their smallest member, so that every
     // cluster is a run of leaves.
     std::vector<int> ordered(roots);
@@ -93,6 +101,9 @@ Hierarchy Levels::finish(const std::vector<int>& roots) {
         const std::vector<int>& c = children_m[-part];
         for (auto it = c.rbegin(); it != c.rend(); ++it) stack.push_back(*it);
     }
+}
+
+Hierarchy Levels::finish() {
     copheneticCorrelation();
     return std::move(hierarchy_m);
 }

@@ -1,6 +1,7 @@
 #ifndef KORUVEX_ANALYSIS_CLUSTERING_CLUSTER_LEVELS_H
 #define KORUVEX_ANALYSIS_CLUSTERING_CLUSTER_LEVELS_H
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -37,9 +38,26 @@ public:
 
     void endLevel(int clustersLeft) { hierarchy_m.levels.back().clustersLeft = clustersLeft; }
 
-    // The finished hierarchy; roots are the slots of the clusters left,
-    // more than one where no pair with a value joins them.
-    Hierarchy finish(const std::vector<int>& roots);
+    // The label of the cluster formed last.
+    int lastLabel() const { return static_cast<int>(children_m.size()) - 1; }
+
+    // Puts the clusters in leaf order; roots are the slots of the clusters
+    // left, more than one where no pair with a value joins them.
+    void order(const std::vector<int>& roots);
+    // After order(): calls visit(i, join) for each object i > 0, join[j]
+    // being the label of the cluster that first holds i and j for each
+    // j < i, 0 for none.
+    template <typename Visit>
+    void eachFirstJoin(Visit visit) const;
+    // Sets the oriented value of the fusion of two parts labelled label,
+    // its span and its level's, the only fusion of its level.
+    void setValue(int label, double v);
+    // The finished hierarchy, after order().
+    Hierarchy finish();
+    Hierarchy finish(const std::vector<int>& roots) {
+        order(roots);
+        return finish();
+    }
 
 private:
     void copheneticCorrelation();
@@ -53,8 +71,42 @@ private:
     std::vector<std::vector<int>> children_m;
     std::vector<double> value_m;  // the oriented value of each cluster, by label
     std::vector<int> merged_m, scratch_m;
+    std::vector<std::size_t> levelOf_m;  // the level of each cluster, by label
     double v_m = 0;
 };
+
+template <typename Visit>
+void Levels::eachFirstJoin(Visit visit) const {
+    const std::size_t n = n_m;
+    std::vector<int> position(n), first(children_m.size(), 0), gap(n, 0), atPosition(n, 0), join(n, 0);
+    for (std::size_t k = 0; k < n; ++k) position[hierarchy_m.leafOrder[k] - 1] = static_cast<int>(k);
+    // A gap between neighbours in leaf order holds the label of the first
+    // cluster that holds both, later clusters having larger labels; the
+    // first cluster of two objects is the largest gap between them. Trees
+    // apart are parted by a gap above every label.
+    const int apart = static_cast<int>(children_m.size());
+    std::fill(gap.begin(), gap.end(), apart);
+    auto leftmost = [&](int part) { return part > 0 ? position[part - 1] : first[-part]; };
+    for (std::size_t c = 1; c < children_m.size(); ++c) {
+        int lo = leftmost(children_m[c][0]);
+        for (int part : children_m[c]) lo = std::min(lo, leftmost(part));
+        first[c] = lo;
+        for (int part : children_m[c])
+            if (leftmost(part) != lo) gap[leftmost(part) - 1] = static_cast<int>(c);
+    }
+    for (std::size_t i = 1; i < n; ++i) {
+        const int here = position[i];
+        int m = 0;
+        for (int k = here + 1; k < static_cast<int>(n); ++k) atPosition[k] = m = std::max(m, gap[k - 1]);
+        m = 0;
+        for (int k = here - 1; k >= 0; --k) atPosition[k] = m = std::max(m, gap[k]);
+        for (std::size_t j = 0; j < i; ++j) {
+            const int label = atPosition[position[j]];
+            join[j] = label == apart ? 0 : label;
+        }
+        visit(i, join.data());
+    }
+}
 
 }  // namespace clustering
 

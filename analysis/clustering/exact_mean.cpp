@@ -13,16 +13,42 @@ std::uint64_t mostTerms(std::size_t n) {
 }
 
 // The range of the cells with a value; missing tells whether any has none.
+// What SumRange::add would gather term by term, from the bits of each cell
+// in one tight pass: the largest magnitude and the lowest set bit, then
+// handed to it as the two terms that hold them.
 SumRange rangeOf(const std::vector<double>& cells, std::size_t n, bool& missing) {
-    SumRange range;
-    for (std::size_t r = 1; r < n; ++r)
+    const std::uint64_t magnitude = ~(std::uint64_t(1) << 63), infinity = std::uint64_t(0x7ff) << 52;
+    std::uint64_t largest = 0;
+    int lowest = 1 << 20;
+    bool finite = true;
+    for (std::size_t r = 1; r < n; ++r) {
+        const double* row = &cells[r * n];
         for (std::size_t c = 0; c < r; ++c) {
-            const double v = cells[r * n + c];
-            if (v == v)
-                range.add(v);
-            else
-                missing = true;
+            std::uint64_t bits = 0;
+            std::memcpy(&bits, &row[c], sizeof bits);
+            bits &= magnitude;
+            if (bits == 0) continue;
+            if (bits >= infinity) {
+                if (bits > infinity)
+                    missing = true;
+                else
+                    finite = false;
+                continue;
+            }
+            largest = std::max(largest, bits);
+            const int biased = static_cast<int>(bits >> 52);
+            const std::uint64_t mantissa =
+                (bits & ((std::uint64_t(1) << 52) - 1)) | (biased ? std::uint64_t(1) << 52 : 0);
+            lowest = std::min(lowest, std::max(biased, 1) - 1075 + __builtin_ctzll(mantissa));
         }
+    }
+    SumRange range;
+    if (!finite) range.add(HUGE_VAL);
+    if (largest == 0) return range;
+    double top = 0;
+    std::memcpy(&top, &largest, sizeof top);
+    range.add(top);
+    range.add(std::ldexp(1.0, lowest));
     return range;
 }
 
@@ -94,11 +120,26 @@ double ExactMeans::mean(const std::vector<int>& a, const std::vector<int>& b) co
     if (missing_m) {
         acrossValued(a, b);
         acrossValued(b, a);
-        if (count == 0) return std::nan("");
     } else {
         across(a, b);
         across(b, a);
     }
+    return meanOf(sum, count);
+}
+
+void ExactMeans::addRow(std::size_t r, const int* join, const std::vector<int>& slotOf, std::vector<FixedSum>& sums,
+                        std::vector<std::uint64_t>& counts) const {
+    const double* row = &cells_m[r * n_m];
+    for (std::size_t c = 0; c < r; ++c) {
+        const int to = slotOf[static_cast<std::size_t>(join[c])];
+        if (to < 0 || row[c] != row[c]) continue;
+        sums[static_cast<std::size_t>(to)] += fixed(row[c]);
+        ++counts[static_cast<std::size_t>(to)];
+    }
+}
+
+double ExactMeans::meanOf(FixedSum sum, std::uint64_t count) const {
+    if (count == 0) return std::nan("");
     if (proximity_m) sum = -sum;
     return FixedPoint::quotient(sum, count) * (fixed_m.unit() / unit_m);
 }

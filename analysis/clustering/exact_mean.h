@@ -34,6 +34,14 @@ public:
     // the objects of a and those of b (0-based, ascending, disjoint); NaN
     // where none has one.
     double mean(const std::vector<int>& a, const std::vector<int>& b) const;
+    // The same summed for many pairs of clusters at once, row by row: adds
+    // each cell (r, c) with a value, c < r, to sums[to] and counts[to],
+    // where to = slotOf[join[c]] >= 0.
+    void addRow(std::size_t r, const int* join, const std::vector<int>& slotOf, std::vector<FixedSum>& sums,
+                std::vector<std::uint64_t>& counts) const;
+    // The exact mean, in units, of such a sum over count pairs; NaN for
+    // none.
+    double meanOf(FixedSum sum, std::uint64_t count) const;
 
 private:
     FixedSum fixed(double value) const;
