@@ -21,7 +21,8 @@ Completer Koruvex::completer() {
 }
 
 int Koruvex::start() {
-    std::fprintf(out_m, "*****************  Welcome to KORUVEX v3.0 *******************************\n");
+    std::fprintf(out_m, "*****************  Welcome to KORUVEX v%s *******************************\n",
+                 koruvexVersion_c);
     std::fprintf(out_m, "\n");
     std::string line;
     while (!finished()) {

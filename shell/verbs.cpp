@@ -260,8 +260,7 @@ const std::vector<Action> actions = {
              "Making the report of",
              {need::sortings, need::pdfData, need::finiteOrUnsortedSortings, need::threeObjects},
              [](const ProductInput& in) {
-                 // The version the welcome line gives.
-                 std::string page = studyReportHtml(in.sortings, in.matrix.pileLabels(), {in.name, "3.0"});
+                 std::string page = studyReportHtml(in.sortings, in.matrix.pileLabels(), {in.name, koruvexVersion_c});
                  if (interrupted()) return ProductOutput{};
                  return ProductOutput{"", {textFile(std::move(page))}};
              },

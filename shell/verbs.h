@@ -56,4 +56,7 @@ struct Action {
 
 extern const std::vector<Action> actions;
 
+// The version the welcome line and the study report name.
+const char koruvexVersion_c[] = "3.0";
+
 #endif

@@ -190,11 +190,7 @@ std::string similaritySection(const StudyReport& r) {
     std::string out = sectionOpen("similarity", "How alike the objects are");
     const int p = r.study.objects;
     std::vector<int> order = r.groups.tree.leafOrder;
-    if (r.study.missingPairs) {
-        out += notComputed(
-            "Some pairs of objects were sorted by nobody and have no value: the heat map needs "
-            "every pair (the percentages below leave them empty).");
-    } else if (!r.variedPairs) {
+    if (!r.variedPairs) {
         out += notComputed(
             "Every pair of objects was put together by the same share of the people: the heat map "
             "would show one colour.");

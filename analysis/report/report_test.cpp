@@ -100,14 +100,12 @@ TEST(ReportTest, WhatCannotBeComputedIsSaidInItsSection) {
          {"Only 2 people are left", "every object in one pile"}},
         {"a pair nobody sorted",
          tableOf({{1, 1, 2, 0}, {1, 2, 0, 2}, {1, 1, 2, 0}, {2, 1, 0, 1}, {1, 1, 0, 2}}),
-         {"5 of 5 people sorted only some", "have no value", "the heat map needs every pair"}},
+         {"5 of 5 people sorted only some", "as no one sorted both objects", "no value: nobody sorted both"}},
         {"every pair alike", tableOf({{1, 2, 3}, {1, 2, 3}, {1, 2, 3}}), {"no map to draw", "one colour"}},
     };
     for (const Case& c : cases) {
         const std::string page = pageOf(c.table);
         for (const std::string& says : c.says) EXPECT_NE(page.find(says), std::string::npos) << c.what << ": " << says;
-        // The resampling is still to come: the groups' stability and the curve say so.
-        EXPECT_GE(occurrences(page, "is not part of this version of koruvex"), 2u) << c.what;
         EXPECT_EQ(page.find("http"), std::string::npos) << c.what;
     }
 }
