@@ -299,7 +299,7 @@ def bench_groups(args):
                 continue
             runs.sort(key=lambda f: float(f["wall_seconds"]))
             middle = runs[len(runs) // 2]
-            print("| %d x %d | %s | %.2f s | %.2f s | %.0f MiB |" % (
+            print("| %d x %d | %s | %.3f s | %.3f s | %.0f MiB |" % (
                 people, objects, product, float(middle["wall_seconds"]), float(middle["cpu_seconds"]),
                 int(middle["max_rss_bytes"]) / 2**20), flush=True)
 

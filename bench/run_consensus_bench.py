@@ -66,6 +66,7 @@ def main():
     args = parser.parse_args()
     args.bin = os.path.abspath(args.bin)
     work_root = os.path.abspath(args.work or os.path.join(os.path.dirname(args.bin), "consensus-bench"))
+    print()
     print("consensus (the whole operation: read, report, three files)")
     print("%-8s %-10s %10s %12s %10s  %s" % ("study", "N x p", "seconds", "CPU seconds", "peak MiB", "files"))
     for size in args.sizes.split(","):

@@ -86,6 +86,7 @@ def bench_read(args, square):
     fread = have_fread()
     agree = True
     koruvex = os.path.join(args.bin, "koruvex")
+    print()
     print("read a square table of real values, one core: `open` (the whole session) beside data.table's fread "
           "(setDTthreads(1)); median of %d" % args.runs)
     print("| table | file | cells as doubles | open | peak memory | fread (the call) | R script | R peak | "
