@@ -44,18 +44,24 @@ $(BENCH)/CMakeCache.txt: | tools
 	cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release -DKORUVEX_BENCH=ON -DKORUVEX_TESTS=OFF
 
 # Micro-benchmarks, then the end-to-end job at four study sizes beside the
-# numpy peer, the analyses beside their peers, and the consensus operation.
-# Benchmarks report figures and never fail on them, but the bench fails,
-# after every table, when the analyses disagree with their peers (SciPy,
-# vegan). As root the Debian packages they need are installed when missing.
+# numpy peer, the analyses beside their peers, square tables beside fread
+# and fastcluster, and the consensus operation; the load of the machine
+# before and after, and how long it all took. Benchmarks report figures and
+# never fail on them, but the bench fails, after every table, when the
+# analyses disagree with their peers (SciPy, vegan, fastcluster, fread). As
+# root the Debian packages they need are installed when missing.
 bench:
 	@bash bench/prepare.sh
 	$(MAKE) $(BENCH)/CMakeCache.txt
 	cmake --build $(BENCH) -j $(JOBS)
-	$(BENCH)/bin/koruvex_micro --benchmark_min_time=0.2
-	python3 bench/run_bench.py --bin $(BENCH)/bin $(BENCH_ARGS)
-	python3 bench/run_analysis_bench.py --bin $(BENCH)/bin; agree=$$?; \
-	  python3 bench/run_consensus_bench.py --bin $(BENCH)/bin && exit $$agree
+	@start=$$(date +%s); echo "load before: $$(uptime)"; \
+	  $(BENCH)/bin/koruvex_micro --benchmark_min_time=0.2 && \
+	  python3 bench/run_bench.py --bin $(BENCH)/bin $(BENCH_ARGS) && \
+	  { python3 bench/run_analysis_bench.py --bin $(BENCH)/bin; analysis=$$?; \
+	    python3 bench/run_square_bench.py --bin $(BENCH)/bin; square=$$?; \
+	    python3 bench/run_consensus_bench.py --bin $(BENCH)/bin; consensus=$$?; \
+	    echo "load after: $$(uptime)"; echo "the benchmarks took $$(( $$(date +%s) - start )) s"; \
+	    [ $$analysis = 0 ] && [ $$square = 0 ] && [ $$consensus = 0 ]; }
 
 $(FUZZ)/CMakeCache.txt: | tools
 	$(if $(shell command -v clang++),,$(error clang++ is missing: install the Debian package clang))

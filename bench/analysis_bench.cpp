@@ -7,6 +7,11 @@
 //                                              table and picture to OUT.*
 //   koruvex_analysis_bench cluster FILE        times cluster()
 //   koruvex_analysis_bench average FILE        prints the average tree's level values
+//   koruvex_analysis_bench linkage METHOD N CELLS [LEVELS]
+//                                              times average or complete linkage of
+//                                              the N objects whose cells above the
+//                                              diagonal CELLS holds (koruvex_squaregen),
+//                                              and writes the level values to LEVELS
 //
 // A study: P objects at random places of a hidden unit square, 50 people,
 // each sorting them into 3 to 12 piles around random centres of their own,
@@ -90,6 +95,43 @@ double seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
+// The full table of the cells above the diagonal, written as native doubles
+// row after row, mirrored, with a 0 diagonal.
+bool readCondensed(const char* name, int p, std::vector<double>& cells) {
+    std::FILE* in = std::fopen(name, "rb");
+    if (!in || p < 2) return false;
+    const std::size_t n = static_cast<std::size_t>(p);
+    cells.assign(n * n, 0.0);
+    std::vector<double> row(n);
+    bool whole = true;
+    for (std::size_t i = 0; i + 1 < n && whole; ++i) {
+        const std::size_t count = n - i - 1;
+        whole = std::fread(row.data(), sizeof(double), count, in) == count;
+        for (std::size_t k = 0; k < count; ++k) cells[i * n + i + 1 + k] = cells[(i + 1 + k) * n + i] = row[k];
+    }
+    std::fclose(in);
+    return whole;
+}
+
+int linkage(int argc, char** argv) {
+    const bool average = std::strcmp(argv[2], "average") == 0;
+    const int p = std::atoi(argv[3]);
+    std::vector<double> cells;
+    if ((!average && std::strcmp(argv[2], "complete") != 0) || !readCondensed(argv[4], p, cells)) return 2;
+    const SquareTable table{p, std::move(cells), false, {}};
+    const auto start = std::chrono::steady_clock::now();
+    const Hierarchy tree = average ? averageLinkage(table) : completeLinkage(table);
+    const double s = seconds(start);
+    if (argc == 6) {
+        std::FILE* out = std::fopen(argv[5], "w");
+        if (!out) return 1;
+        for (const ClusterLevel& l : tree.levels) std::fprintf(out, "%.17g\n", l.value);
+        if (std::fclose(out) != 0) return 1;
+    }
+    std::printf("objects=%d seconds=%.4f levels=%zu\n", p, s, tree.levels.size());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -103,6 +145,7 @@ int main(int argc, char** argv) {
                 std::fprintf(out, j + 1 < p ? "%g " : "%g\n", d[static_cast<std::size_t>(i) * p + j]);
         return std::fclose(out) == 0 ? 0 : 1;
     }
+    if ((argc == 5 || argc == 6) && std::strcmp(argv[1], "linkage") == 0) return linkage(argc, argv);
     int p = 0;
     std::vector<double> cells;
     if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "scale") == 0 && readMatrix(argv[2], p, cells)) {
@@ -132,6 +175,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::fprintf(stderr,
-                 "usage: koruvex_analysis_bench study P SEED FILE | scale FILE [OUT] | cluster FILE | average FILE\n");
+                 "usage: koruvex_analysis_bench study P SEED FILE | scale FILE [OUT] | cluster FILE | average FILE | "
+                 "linkage average|complete N CELLS [LEVELS]\n");
     return 2;
 }

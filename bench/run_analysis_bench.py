@@ -15,10 +15,15 @@ correlations) against SciPy's linkage by the single, complete and average method
 whole koruvex session that reads a study of 100 people sorting 3000 objects
 (koruvex_pdfgen), sums it (M1, whole counts, and M4, fractions) and clusters
 the sum. Times are the median of the
-runs; a peer that is not installed is skipped. Benchmarks report; this
-script never fails on a figure.
+runs; a peer that is not installed is skipped.
+groups: whole sessions on a planted study (run_consensus_bench.py's people
+who sort by one of two hidden partitions), of 60 people sorting 150
+objects and of 200 sorting 500: reading the PDF file and ->groups, beside
+reading, m1, sum and one ->cluster, and one ->scale of the same study, on
+all cores (wall and CPU seconds, peak memory). Benchmarks report; this
+script fails (status 1) only when koruvex and a peer disagree.
 
-    run_analysis_bench.py --bin BUILD/bin [--work DIR] [--runs 3] [--only scale|cluster]
+    run_analysis_bench.py --bin BUILD/bin [--work DIR] [--runs 3] [--only scale|cluster|groups]
 """
 import argparse
 import os
@@ -29,12 +34,15 @@ import sys
 import time
 
 from check_peers import STRESS_MARGIN, stress_agrees
+from run_consensus_bench import planted
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 VEGAN_SIZES = [100, 200, 400, 1000]
 ALL_CORE_SIZES = [1000, 3000]
 CLUSTER_SIZES = [100, 300, 1000, 3000]
 SESSION_PEOPLE, SESSION_OBJECTS = 100, 3000
+# (people, objects) of the planted studies that ->groups is timed on.
+GROUPS_STUDIES = [(60, 150), (200, 500)]
 SEED = 2026
 
 
@@ -80,7 +88,7 @@ def main():
     parser.add_argument("--work", default=None)
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--peer-runs", type=int, default=1)
-    parser.add_argument("--only", choices=["scale", "cluster"], default=None)
+    parser.add_argument("--only", choices=["scale", "cluster", "groups"], default=None)
     args = parser.parse_args()
     tool = os.path.join(args.bin, "koruvex_analysis_bench")
     work = args.work or os.path.join(os.path.dirname(os.path.abspath(args.bin)), "analysis_bench")
@@ -94,10 +102,12 @@ def main():
         return path
 
     agree = True
-    if args.only != "cluster":
+    if args.only in (None, "scale"):
         agree = bench_scale(args, tool, study) and agree
-    if args.only != "scale":
+    if args.only in (None, "cluster"):
         agree = bench_cluster(args, tool, study) and agree
+    if args.only in (None, "groups"):
+        bench_groups(args)
     if not agree:
         print("koruvex and a peer disagree (above): the bench fails")
     return 0 if agree else 1
@@ -238,6 +248,60 @@ def bench_cluster_session(args):
             print("| %s | failed | |" % measure)
             continue
         print("| %s | %.2f s | %.0f MiB |" % (measure, wall, usage.ru_maxrss / 1024.0), flush=True)
+
+
+def groups_rows(name):
+    """(the product, what the session types after reading the study, the
+    file that shows it finished): one row per product timed on a study."""
+    agg = name + ".m1.agg"
+    return [("groups", [name + "->groups"], name + ".groups.csv"),
+            ("cluster", [name + "->m1", name + ".m1->sum", agg + "->cluster"], agg + ".cluster.csv"),
+            ("scale", [name + "->m1", name + ".m1->sum", agg + "->scale"], agg + ".scale.csv")]
+
+
+def bench_groups(args):
+    """->groups beside one ->cluster and one ->scale of the same study, each
+    a whole session from reading the PDF file."""
+    measured = os.path.join(os.path.abspath(args.bin), "koruvex_measured")
+    koruvex = os.path.join(os.path.abspath(args.bin), "koruvex")
+    print()
+    print("groups, a whole session on all cores (read the PDF file of a planted study, then the product; "
+          "cluster and scale after m1 and sum), median of %d" % args.runs)
+    print("| people x objects | product | wall | CPU | peak memory |")
+    print("|---|---|---|---|---|")
+    for people, objects in GROUPS_STUDIES:
+        name = "sorts.txt"
+        data = os.path.join(os.path.abspath(args.work_dir), "planted%dx%d.txt" % (people, objects))
+        if not os.path.exists(data):
+            planted(data, people, objects, SEED)
+        for product, lines, finished in groups_rows(name):
+            runs = []
+            for _ in range(args.runs):
+                run = os.path.join(args.work_dir, "groups")
+                shutil.rmtree(run, ignore_errors=True)
+                os.makedirs(run)
+                os.symlink(data, os.path.join(run, name))
+                script = "".join(line + "\n" for line in ["input", "1", "1", name] + lines + ["exit", "n"])
+                proc = subprocess.run([measured, koruvex], cwd=run, input=script.encode(), stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.PIPE)
+                got = [line.split()[1:] for line in proc.stderr.decode(errors="replace").splitlines()
+                       if line.startswith("measured ")]
+                written = os.path.exists(os.path.join(run, finished))
+                shutil.rmtree(run, ignore_errors=True)
+                if not got or not written:
+                    break
+                figures = dict(item.split("=") for item in got[0])
+                if figures["status"] != "0":
+                    break
+                runs.append(figures)
+            if len(runs) < args.runs:
+                print("| %d x %d | %s | failed | | |" % (people, objects, product))
+                continue
+            runs.sort(key=lambda f: float(f["wall_seconds"]))
+            middle = runs[len(runs) // 2]
+            print("| %d x %d | %s | %.3f s | %.3f s | %.0f MiB |" % (
+                people, objects, product, float(middle["wall_seconds"]), float(middle["cpu_seconds"]),
+                int(middle["max_rss_bytes"]) / 2**20), flush=True)
 
 
 if __name__ == "__main__":

@@ -3,8 +3,9 @@
 
 For each study size N x p it writes a PDF file, runs koruvex on a script
 that reads it and applies ->consensus (the report, the three files), and
-reports the wall time and peak resident memory (koruvex_measured) of the
-run, the median of the runs. Two kinds of study: "planted" (people who sort
+reports the wall time, the CPU seconds (user + system, on every core it
+used) and the peak resident memory (koruvex_measured) of the run, the
+median of the runs. Two kinds of study: "planted" (people who sort
 by one of two hidden partitions of the objects into 8 groups, each person
 merging or splitting them into 4 to 12 piles and putting a fifth of the
 objects at random), as real studies are; and "random" (koruvex_pdfgen: no
@@ -51,7 +52,8 @@ def measured(binary_dir, work, data):
             fields = dict(item.split("=") for item in line.split()[1:])
             written = all(os.path.exists(os.path.join(work, data + ext))
                           for ext in (".people.csv", ".consensus.csv", ".consensus.svg"))
-            return float(fields["wall_seconds"]), int(fields["max_rss_bytes"]), int(fields["status"]), written
+            return (float(fields["wall_seconds"]), int(fields["max_rss_bytes"]), int(fields["status"]), written,
+                    float(fields["cpu_seconds"]))
     return None
 
 
@@ -64,8 +66,9 @@ def main():
     args = parser.parse_args()
     args.bin = os.path.abspath(args.bin)
     work_root = os.path.abspath(args.work or os.path.join(os.path.dirname(args.bin), "consensus-bench"))
+    print()
     print("consensus (the whole operation: read, report, three files)")
-    print("%-8s %-10s %10s %10s  %s" % ("study", "N x p", "seconds", "peak MiB", "files"))
+    print("%-8s %-10s %10s %12s %10s  %s" % ("study", "N x p", "seconds", "CPU seconds", "peak MiB", "files"))
     for size in args.sizes.split(","):
         n, p = (int(v) for v in size.split("x"))
         for kind in ("planted", "random"):
@@ -79,18 +82,20 @@ def main():
                 with open(os.path.join(work, data), "wb") as out:
                     subprocess.run([os.path.join(args.bin, "koruvex_pdfgen"), str(n), str(p), "2026"], stdout=out,
                                    check=False)
-            times, last = [], None
+            times, cpu, last = [], [], None
             for _ in range(args.runs):
                 last = measured(args.bin, work, data)
                 if last is None:
                     break
                 times.append(last[0])
+                cpu.append(last[4])
             if last is None:
                 print("%-8s %-10s %10s" % (kind, size, "failed"))
                 continue
-            print("%-8s %-10s %10.2f %10.1f  %s%s" % (kind, size, statistics.median(times), last[1] / 2**20,
-                                                     "written" if last[3] else "MISSING",
-                                                     "" if last[2] == 0 else " (status %d)" % last[2]))
+            print("%-8s %-10s %10.2f %12.2f %10.1f  %s%s" % (kind, size, statistics.median(times),
+                                                            statistics.median(cpu), last[1] / 2**20,
+                                                            "written" if last[3] else "MISSING",
+                                                            "" if last[2] == 0 else " (status %d)" % last[2]))
             sys.stdout.flush()
     return 0
 

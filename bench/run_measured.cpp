@@ -1,8 +1,8 @@
-// Runs a command and reports its wall time, peak resident memory and exit
-// status on standard error as one line:
+// Runs a command and reports its wall time, peak resident memory, exit
+// status and CPU time (user + system) on standard error as one line:
 //
 //   koruvex_measured COMMAND [ARGUMENTS...]
-//   -> "measured wall_seconds=<s> max_rss_bytes=<bytes> status=<n>"
+//   -> "measured wall_seconds=<s> max_rss_bytes=<bytes> status=<n> cpu_seconds=<s>"
 //
 // A child's peak memory includes that of the process it was forked from, so
 // the command is started from this small program rather than from Python.
@@ -37,7 +37,9 @@ int main(int argc, char** argv) {
     }
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    std::fprintf(stderr, "measured wall_seconds=%.6f max_rss_bytes=%ld status=%d\n", wall, usage.ru_maxrss * 1024L,
-                 code);
+    const double cpu =
+        usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    std::fprintf(stderr, "measured wall_seconds=%.6f max_rss_bytes=%ld status=%d cpu_seconds=%.3f\n", wall,
+                 usage.ru_maxrss * 1024L, code, cpu);
     return 0;
 }

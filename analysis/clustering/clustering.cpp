@@ -234,3 +234,10 @@ Hierarchy averageLinkage(const SquareTable& table) {
     bool missing = false;
     return averageMethod(table.cells, n, table.proximity, progress, 0, missing);
 }
+
+Hierarchy completeLinkage(const SquareTable& table) {
+    const std::size_t n = static_cast<std::size_t>(std::max(table.objects, 0));
+    Progress progress("Clustering: join", n > 0 ? n - 1 : 0);
+    const bool missing = std::any_of(table.cells.begin(), table.cells.end(), [](double v) { return std::isnan(v); });
+    return diameterMethod(table.cells, n, table.proximity, missing, progress, 0);
+}

@@ -90,6 +90,8 @@ ClusteringResult cluster(const SquareTable& table);
 
 // The average method alone (what orders the heat map).
 Hierarchy averageLinkage(const SquareTable& table);
+// The diameter method alone (what the benchmarks time beside their peers).
+Hierarchy completeLinkage(const SquareTable& table);
 
 // The report printed after a clustering: for each method its levels (value,
 // the clusters joined, the clusters left), the tree as text and the
