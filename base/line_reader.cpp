@@ -1,5 +1,7 @@
 #include "base/line_reader.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -73,4 +75,10 @@ bool LineReader::next(std::string& line) {
     started_m = true;
     if (length > from) line.assign(buffer_m + from, length - from);
     return true;
+}
+
+std::uint64_t LineReader::sizeHint() const {
+    struct stat st;
+    if (fstat(fileno(file_m), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    return static_cast<std::uint64_t>(st.st_size);
 }

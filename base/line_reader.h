@@ -2,6 +2,7 @@
 #define KORUVEX_BASE_LINE_READER_H
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -34,6 +35,9 @@ public:
     // True once a line outgrew the memory the process may have.
     bool tooLong() const { return tooLong_m; }
     bool failed() const { return std::ferror(file_m) != 0; }
+    // The size of the file read, or 0 for a stream of no known size (a
+    // pipe, a terminal): what a reader may make room for at once.
+    std::uint64_t sizeHint() const;
 
     // Reads of a terminal: each line is waited for in a way that Ctrl-C
     // always ends (see waitForInput), so the stream must be unbuffered.

@@ -1,5 +1,6 @@
 #include "input/handle_input.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -62,6 +63,16 @@ void HandleInput::getPDFMatrixUserInput(Console& console) {
         }
         internalMatrix_pm->addRow(row);
     }
+}
+
+void HandleInput::expectRowsLike(const std::string& first, std::uint64_t fileBytes) {
+    if (fileBytes == 0 || first.empty()) return;
+    const std::uint64_t cells = static_cast<std::uint64_t>(Row(first.c_str()).rowLength());
+    // Rows as long as the first, a tenth more for rows a little longer; a
+    // row's text takes at least two bytes a cell, which bounds any guess.
+    const std::uint64_t rows = fileBytes / (first.size() + 1) + 1;
+    const std::uint64_t guess = std::min(rows * cells + rows * cells / 10, fileBytes / 2 + cells);
+    internalMatrix_pm->reserveCells(internalMatrix_pm->cells().size() + static_cast<std::size_t>(guess));
 }
 
 void HandleInput::getPDFMatrixFromString(const std::string& str) {

@@ -1,6 +1,7 @@
 #ifndef KORUVEX_INPUT_HANDLE_INPUT_H
 #define KORUVEX_INPUT_HANDLE_INPUT_H
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -44,6 +45,9 @@ public:
     }
     // Appends the row in str; an empty string appends nothing.
     void getPDFMatrixFromString(const std::string& str);
+    // Rows like first, as many as a file of fileBytes holds of them, are to
+    // come: room for their cells is made at once (0 bytes: none known).
+    void expectRowsLike(const std::string& first, std::uint64_t fileBytes);
 
     // Typed rows are for a matrix of p objects, the one they will be added
     // to; 0 (the default) lets the rows typed decide.

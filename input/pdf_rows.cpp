@@ -8,7 +8,10 @@ namespace {
 // Every line is one row; an empty line is a row of no cells.
 bool readPdfFile(LineReader& reader, HandleInput& handler) {
     std::string buffer;
-    while (reader.next(buffer)) handler.getPDFMatrixFromString(buffer);
+    for (bool first = true; reader.next(buffer); first = false) {
+        if (first) handler.expectRowsLike(buffer, reader.sizeHint());
+        handler.getPDFMatrixFromString(buffer);
+    }
     return true;
 }
 

@@ -59,6 +59,9 @@ public:
     // Appends a copy of r's cells; the column count becomes the longest
     // row's length. Rows handed out before may move.
     bool addRow(const Row& r);
+    // Room for this many cells in all, made at once: a reader that knows
+    // about how many rows come spares the copies of a growing block.
+    void reserveCells(std::size_t cells) { cells_m.reserve(cells); }
     void addRow(std::unique_ptr<Row> r) { addRow(*r); }
     void setDescription(MatrixDescription description) { matrixDescription_m = description; }
 
