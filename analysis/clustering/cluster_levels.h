@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "analysis/clustering/clustering.h"
+#include "analysis/clustering/hierarchy.h"
 
 namespace clustering {
 
