@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "analysis/report/report_setting.h"
 #include "matrix/pile_labels.h"
 #include "matrix/sorting_table.h"
 
@@ -20,11 +21,6 @@
 // value) is said in its section. The page needs nothing beyond itself:
 // pictures are inline SVG, styles are inline, there is no script, and it
 // holds no date, so the same study gives the same bytes.
-
-struct ReportSetting {
-    std::string name;     // the matrix the page is of, as the prompt names it
-    std::string version;  // of koruvex
-};
 
 std::string studyReportHtml(const SortingTable& sortings, const PileLabels& labels, const ReportSetting& setting);
 

@@ -6,7 +6,7 @@
 
 #include "analysis/consensus/consensus.h"
 #include "analysis/groups/groups.h"
-#include "analysis/report/report.h"
+#include "analysis/report/report_setting.h"
 #include "analysis/report/report_stability.h"
 #include "analysis/scaling/scaling.h"
 #include "matrix/pile_labels.h"
