@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Fails when an include or a library link points up a floor or sideways.
+"""Fails when an include or a library link points up a floor or sideways,
+or when two files of the project need each other.
 
 koruvex is built in floors, each using only the floors below it:
 base, then matrix, then measures / export / input / analysis side by side,
@@ -59,6 +60,58 @@ for cmake in sorted(root.glob("*/CMakeLists.txt")):
                 ok = used_folder != "partcmp" and FLOORS[used_folder] < FLOORS[folder]
             if not ok:
                 problems.append(f"{cmake.relative_to(root)}: {target} links {used}, which is not below it")
+
+
+def include_cycles():
+    """Groups of units (a header with its .cpp) that include each other,
+    each round the loop: a unit of them cannot be read, tested or moved
+    without the others."""
+    unit_of = lambda rel: str(rel.with_suffix(""))
+    uses = {}
+    for path in sorted(root.rglob("*")):
+        if path.suffix not in (".cpp", ".h") or "build" in path.relative_to(root).parts[:1]:
+            continue
+        rel = path.relative_to(root)
+        if path.name.endswith("_test.cpp") or rel.parts[0] not in FLOORS:
+            continue
+        unit = unit_of(rel)
+        for name in re.findall(r'^\s*#\s*include\s+"([^"]+)"', path.read_text(errors="replace"), re.M):
+            used = unit_of(pathlib.Path(name))
+            if used != unit and (root / name).exists():
+                uses.setdefault(unit, set()).add(used)
+    # Tarjan's strongly connected components.
+    index, low, stack, on_stack, groups = {}, {}, [], set(), []
+
+    def visit(unit):
+        index[unit] = low[unit] = len(index)
+        stack.append(unit)
+        on_stack.add(unit)
+        for used in sorted(uses.get(unit, ())):
+            if used not in index:
+                visit(used)
+                low[unit] = min(low[unit], low[used])
+            elif used in on_stack:
+                low[unit] = min(low[unit], index[used])
+        if low[unit] == index[unit]:
+            group = []
+            while True:
+                member = stack.pop()
+                on_stack.discard(member)
+                group.append(member)
+                if member == unit:
+                    break
+            if len(group) > 1:
+                groups.append(sorted(group))
+
+    sys.setrecursionlimit(10000)
+    for unit in sorted(uses):
+        if unit not in index:
+            visit(unit)
+    return groups
+
+
+for group in include_cycles():
+    problems.append("these files include each other: " + ", ".join(group))
 
 for problem in problems:
     print(problem)
