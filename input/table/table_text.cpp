@@ -150,7 +150,7 @@ void TableText::reset() {
     atStart_m = true;
     delimiterKnown_m = false;
     delimiter_m = ',';
-    utf8Need_m = 0;
+    utf8_m = Utf8Check();
     afterCarriageReturn_m = false;
     checkedLines_m = lines_m = 1;
     pending_m = TextFault::none;
@@ -202,7 +202,7 @@ bool TableText::fill() {
         }
         atEnd_m = true;
         if (source_m == file_m) fileEnded_m = true;
-        if (utf8Need_m > 0) {
+        if (!utf8_m.complete()) {
             pending_m = TextFault::invalidUtf8;
             pendingLine_m = checkedLines_m;
         }
@@ -222,7 +222,7 @@ bool TableText::fill() {
 std::size_t TableText::check(char* text, std::size_t length) {
     std::size_t kept = 0, i = 0;
     while (i < length) {
-        if (utf8Need_m == 0 && !afterCarriageReturn_m) {
+        if (utf8_m.complete() && !afterCarriageReturn_m) {
             for (uint64_t v; i + 8 <= length; i += 8, kept += 8) {
                 std::memcpy(&v, text + i, 8);
                 if (needsCheck(v)) break;
@@ -236,11 +236,8 @@ std::size_t TableText::check(char* text, std::size_t length) {
             if (b == '\n') continue;
         }
         bool valid = true;
-        if (utf8Need_m > 0) {
-            valid = b >= utf8Low_m && b <= utf8High_m;
-            --utf8Need_m;
-            utf8Low_m = 0x80;
-            utf8High_m = 0xBF;
+        if (!utf8_m.complete()) {
+            valid = utf8_m.accept(b);
         } else if (b == 0) {
             pending_m = TextFault::nulByte;
         } else if (b == '\r' || b == '\n') {
@@ -248,13 +245,7 @@ std::size_t TableText::check(char* text, std::size_t length) {
             b = '\n';
             ++checkedLines_m;
         } else if (b >= 0x80) {
-            // The lead byte fixes how many continuation bytes follow and the
-            // range of the first one, which rules out overlong forms,
-            // surrogates and code points above U+10FFFF.
-            utf8Low_m = b == 0xE0 ? 0xA0 : b == 0xF0 ? 0x90 : 0x80;
-            utf8High_m = b == 0xED ? 0x9F : b == 0xF4 ? 0x8F : 0xBF;
-            utf8Need_m = b >= 0xC2 && b <= 0xDF ? 1 : b >= 0xE0 && b <= 0xEF ? 2 : b >= 0xF0 && b <= 0xF4 ? 3 : 0;
-            valid = utf8Need_m > 0;
+            valid = utf8_m.accept(b);
         }
         if (!valid) pending_m = TextFault::invalidUtf8;
         if (pending_m != TextFault::none) {

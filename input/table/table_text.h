@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/utf8.h"
+
 // The rows of a delimited text table (comma, semicolon or tab separated),
 // one at a time. Quoting follows RFC 4180: a line that holds a quote goes
 // through libcsv, every other line is split where it stands. Around that: a
@@ -72,8 +74,7 @@ private:
     bool delimiterKnown_m = false;
     char delimiter_m = ',';
     // The check's state across reads.
-    int utf8Need_m = 0;
-    unsigned char utf8Low_m = 0x80, utf8High_m = 0xBF;
+    Utf8Check utf8_m;
     bool afterCarriageReturn_m = false;
     long checkedLines_m = 1;                // the line the check is on
     long lines_m = 1;                       // the line the next row starts on
