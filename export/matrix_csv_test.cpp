@@ -65,7 +65,7 @@ TEST(MatrixCsv, OpenReadsASquareTableBackBitForBit) {
     dissimilarities.proximity = false;
     for (const SquareTable* table : {&proximities, static_cast<const SquareTable*>(&dissimilarities)}) {
         const Written w = writtenAndRead([&](OutputFile& file) { writeSquareCsv(file, *table); });
-        ASSERT_TRUE(w.read.ok()) << w.read.refusal;
+        ASSERT_TRUE(w.read.ok()) << w.read.refusal.message();
         ASSERT_EQ(w.read.layout, TableRead::Layout::square);
         EXPECT_EQ(w.read.square.names, table->names);
         EXPECT_TRUE(sameCells(w.read.square.cells, table->cells));
@@ -114,7 +114,7 @@ TEST(MatrixCsv, OpenReadsTheSortingsBack) {
     EXPECT_EQ(u.bytes, "\xEF\xBB\xBFperson,1,2,3\r\nperson 1,1,2,2\r\nperson 2,1,1,2\r\nperson 3,1,2,3\r\n");
     for (const Written* w : {&n, &u}) {
         const SortingTable& table = w == &n ? named : unnamed;
-        ASSERT_TRUE(w->read.ok()) << w->read.refusal;
+        ASSERT_TRUE(w->read.ok()) << w->read.refusal.message();
         ASSERT_EQ(w->read.layout, TableRead::Layout::peopleDown);
         const Matrix& m = *w->read.pdf;
         EXPECT_TRUE(sameCells(m.cells(), table.cells));
@@ -135,7 +135,7 @@ TEST(MatrixCsv, AnObjectNotSortedIsAnEmptyCell) {
     table.cells = {1, std::nan(""), 2, 1, 1, 1};
     const Written w = writtenAndRead([&](OutputFile& file) { writeSortingsCsv(file, table); });
     EXPECT_EQ(w.bytes, "\xEF\xBB\xBFperson,1,2,3\r\nperson 1,1,,2\r\nperson 2,1,1,1\r\n");
-    ASSERT_TRUE(w.read.ok()) << w.read.refusal;
+    ASSERT_TRUE(w.read.ok()) << w.read.refusal.message();
     EXPECT_TRUE(sameCells(w.read.pdf->cells(), table.cells));
 }
 

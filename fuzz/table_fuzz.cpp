@@ -486,7 +486,7 @@ void dressed(const std::string& text, std::string& out) {
 }
 
 bool sameRead(const TableRead& a, const TableRead& b) {
-    if (a.refusal != b.refusal || a.leftOut != b.leftOut || a.layout != b.layout) return false;
+    if (a.refusal.message() != b.refusal.message() || a.leftOut != b.leftOut || a.layout != b.layout) return false;
     if (!a.ok()) return true;
     if (a.layout == TableRead::Layout::square)
         return a.square.names == b.square.names && sameCells(a.square.cells, b.square.cells) &&
@@ -527,7 +527,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
         check(sameRead(read, readTable("table.csv")));
     }
     if (!read.ok()) {
-        check(oneLine(read.refusal) && !read.pdf);
+        check(oneLine(read.refusal.message()) && !read.pdf);
         return 0;
     }
     check(read.layoutText()[0] != '\0');

@@ -105,7 +105,7 @@ void openCommand(Session& shell) {
     std::fputs(read.columnsLeftOut.c_str(), out);
     std::fputs(read.leftOut.c_str(), out);
     if (!read.ok()) {
-        std::fputs(read.refusal.c_str(), out);
+        std::fputs(read.refusal.message().c_str(), out);
         return;
     }
     const std::string layout = read.layoutText();

@@ -19,6 +19,9 @@
 
 namespace {
 
+// A refusal of the table, its message the line given.
+Status refused(std::string line) { return Status::error(tableRefused_c, std::move(line)); }
+
 const std::size_t leftOutNamed_c = 5;
 
 std::string ofPeople(std::size_t some, int people) {
@@ -126,7 +129,7 @@ bool TableReader::again() {
 
 void TableReader::read(TableRead& read) {
     if (!firstLine()) {
-        if (!faulted(read)) read.refusal = "The file called '" + file_m + "' is empty\n";
+        if (!faulted(read)) read.refusal = refused("The file called '" + file_m + "' is empty\n");
         return;
     }
     if (header_m.guess == LayoutGuess::longRows) {
@@ -143,7 +146,7 @@ void TableReader::read(TableRead& read) {
             if (read.layout == TableRead::Layout::square || !read.ok() || faulted(read)) return;
         }
         if (!again()) {
-            if (!faulted(read)) read.refusal = refusal_m;
+            if (!faulted(read)) read.refusal = refused(refusal_m);
             return;
         }
         readSortings();
@@ -157,15 +160,19 @@ bool TableReader::faulted(TableRead& read) const {
     switch (text_m.fault()) {
         case TextFault::none: return false;
         case TextFault::interrupted: read.interrupted = true; break;
-        case TextFault::readError: read.refusal = "The file called '" + file_m + "' could not be read\n"; break;
+        case TextFault::readError:
+            read.refusal = refused("The file called '" + file_m + "' could not be read\n");
+            break;
         case TextFault::nulByte:
-            read.refusal = "The file called '" + file_m + "' holds NUL bytes (line " + line + "): it is not text\n";
+            read.refusal =
+                refused("The file called '" + file_m + "' holds NUL bytes (line " + line + "): it is not text\n");
             break;
         case TextFault::invalidUtf8:
-            read.refusal = "The file called '" + file_m + "' is not UTF-8 text (line " + line + ")\n";
+            read.refusal = refused("The file called '" + file_m + "' is not UTF-8 text (line " + line + ")\n");
             break;
         case TextFault::openQuote:
-            read.refusal = "The table in '" + file_m + "' has a quote on line " + line + " that never closes\n";
+            read.refusal =
+                refused("The table in '" + file_m + "' has a quote on line " + line + " that never closes\n");
             break;
     }
     return true;
@@ -198,7 +205,7 @@ void TableReader::readSquare(TableSquare& square, Shape shape, const std::string
     const int missing = square.firstWithoutRow();
     square.forgetRows();
     if (!again()) {
-        if (!faulted(read)) read.refusal = refusal_m;
+        if (!faulted(read)) read.refusal = refused(refusal_m);
         return;
     }
     TableRows rows(text_m, headerCells_m.size());
@@ -208,17 +215,21 @@ void TableReader::readSquare(TableSquare& square, Shape shape, const std::string
         read.layout = TableRead::Layout::square;
         const int p = square.objects();
         const int blanked = square.blankedNames();
-        if (!square.finish(file_m, read.square, read.refusal)) return;
-        if (p < 2) read.refusal = "The table in '" + file_m + "' has fewer than two objects\n";
+        if (std::string why; !square.finish(file_m, read.square, why)) {
+            read.refusal = refused(why);
+            return;
+        }
+        if (p < 2) read.refusal = refused("The table in '" + file_m + "' has fewer than two objects\n");
         read.blankedNames = blankedNamesLine(blanked);
         return;
     }
     if (!square.allNumbers()) return;
     if (shape == Shape::rowMissing)
-        read.refusal =
-            "The table in '" + file_m + "' has no row for '" + square.name(missing) + "', which its first line names\n";
+        read.refusal = refused("The table in '" + file_m + "' has no row for '" + square.name(missing) +
+                               "', which its first line names\n");
     else
-        read.refusal = "The table in '" + file_m + "' has a row '" + extra + "', which its first line does not name\n";
+        read.refusal =
+            refused("The table in '" + file_m + "' has a row '" + extra + "', which its first line does not name\n");
 }
 
 // The first line of a wide table: people across (each column a person's
@@ -307,35 +318,36 @@ void TableReader::readLongRows() {
 void TableReader::finishSortings(TableRead& read) {
     read.columnsLeftOut = columnsLeftOut_m;
     if (!refusal_m.empty()) {
-        read.refusal = refusal_m;
+        read.refusal = refused(refusal_m);
         return;
     }
     switch (header_m.guess) {
         case LayoutGuess::none:
             if (header_m.pileMissing)
-                read.refusal = "The first line of '" + file_m +
-                               "' has person and card columns but no pile column: looked for " + pileWords() + "\n";
-            else
                 read.refusal =
-                    "The first line of '" + file_m + "' fits no table layout: looked for " + layoutWordsNote_c + "\n";
+                    refused("The first line of '" + file_m +
+                            "' has person and card columns but no pile column: looked for " + pileWords() + "\n");
+            else
+                read.refusal = refused("The first line of '" + file_m + "' fits no table layout: looked for " +
+                                       layoutWordsNote_c + "\n");
             return;
         case LayoutGuess::longRows: read.layout = TableRead::Layout::longRows; break;
         case LayoutGuess::objectsDown: read.layout = TableRead::Layout::objectsDown; break;
         case LayoutGuess::peopleDown: read.layout = TableRead::Layout::peopleDown; break;
     }
     if (sortings_m.objects() < 2) {
-        read.refusal = "The table in '" + file_m + "' has fewer than two objects\n";
+        read.refusal = refused("The table in '" + file_m + "' has fewer than two objects\n");
         return;
     }
     if (sortings_m.people() == 0) {
-        read.refusal = "The table in '" + file_m + "' holds no sortings\n";
+        read.refusal = refused("The table in '" + file_m + "' holds no sortings\n");
         return;
     }
     TableSortings::Result built = sortings_m.build();
     if (!built.leftOut.empty()) read.leftOut = leftOutLine(built.leftOut, sortings_m.people());
     const int kept = built.pdf->getDimentions().rows;
     if (kept == 0) {
-        read.refusal = "No sorting in '" + file_m + "' can be used: every person was left out\n";
+        read.refusal = refused("No sorting in '" + file_m + "' can be used: every person was left out\n");
         return;
     }
     read.partial = partialLine(built, kept, sortings_m.objects());
@@ -363,7 +375,7 @@ TableRead readTable(const std::string& file) {
     struct stat st;
     FilePtr stream = openForReading(file, st);
     if (!stream) {
-        read.refusal = "The file called '" + file + "' does not exist\n";
+        read.refusal = refused("The file called '" + file + "' does not exist\n");
         return read;
     }
     try {
@@ -371,7 +383,7 @@ TableRead readTable(const std::string& file) {
         TableReader(file, text).read(read);
     } catch (const std::bad_alloc&) {
         read = TableRead();
-        read.refusal = "The table in '" + file + "' needs more memory than koruvex may have\n";
+        read.refusal = refused("The table in '" + file + "' needs more memory than koruvex may have\n");
     }
     if (interrupted()) read.interrupted = true;
     if (!read.ok()) {

@@ -6,17 +6,22 @@
 #include <memory>
 #include <string>
 
+#include "base/status.h"
 #include "matrix/matrix.h"
 #include "matrix/square_table.h"
 
 // A card-sort table read from a file: the sortings of its people as a PDF
 // matrix with the names of objects and people, or a square table of
 // proximities or dissimilarities with the names of its objects.
+// The code of a table's refusal.
+const int tableRefused_c = 1;
+
 struct TableRead {
     enum class Layout { longRows, objectsDown, peopleDown, square };
 
-    // One line saying why nothing was made; empty when the read succeeded.
-    std::string refusal;
+    // Why nothing was made, its message one line; ok when the read
+    // succeeded.
+    Status refusal;
     // A line for each column of a wide table left out as no sorting.
     std::string columnsLeftOut;
     // One line naming the people left out (at most five of them), or empty.
@@ -38,7 +43,7 @@ struct TableRead {
     dev_t device = 0;
     ino_t inode = 0;
 
-    bool ok() const { return refusal.empty() && !interrupted; }
+    bool ok() const { return refusal.ok() && !interrupted; }
     // How the layout is told to the user: the sorting layout, or which way
     // a square table reads.
     const char* layoutText() const;

@@ -136,13 +136,13 @@ TEST_F(TableTest, EveryLayoutOfOneStudyGivesTheM1SumOfItsPdfRows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         TableRead table = read(c.text);
-        ASSERT_TRUE(table.ok()) << table.refusal;
+        ASSERT_TRUE(table.ok()) << table.refusal.message();
         // Carriage returns alone end lines as well.
         std::string returns = c.text;
         for (char& ch : returns)
             if (ch == '\n') ch = '\r';
         TableRead fromReturns = read(returns);
-        ASSERT_TRUE(fromReturns.ok()) << fromReturns.refusal;
+        ASSERT_TRUE(fromReturns.ok()) << fromReturns.refusal.message();
         ASSERT_TRUE(fromReturns.pdf);
         EXPECT_EQ(cellsOf(*fromReturns.pdf), cellsOf(*table.pdf));
         EXPECT_EQ(table.layout, c.layout);
@@ -160,7 +160,7 @@ TEST_F(TableTest, EveryLayoutOfOneStudyGivesTheM1SumOfItsPdfRows) {
     EXPECT_EQ(cellsOf(*table.pdf), (std::vector<double>{1, 2, 3, 3, 2, 1, 1, 2, 2, 3, 1, 1, 1, 1, 2}));
 
     TableRead square = read(studySquare_c);
-    ASSERT_TRUE(square.ok()) << square.refusal;
+    ASSERT_TRUE(square.ok()) << square.refusal.message();
     EXPECT_EQ(square.layout, TableRead::Layout::square);
     EXPECT_TRUE(square.square.proximity);
     EXPECT_EQ(std::string(square.layoutText()), "proximities");
@@ -180,7 +180,7 @@ TEST_F(TableTest, TheFirstLabelSeenForACardIdNamesItEvenWhenItIsTheIdsText) {
         "user,card_id,card_label,pile\n"
         "ann,1,1,a\nann,2,,b\n"
         "bob,1,Apple,a\nbob,2,Pear,a\n");
-    ASSERT_TRUE(table.ok()) << table.refusal;
+    ASSERT_TRUE(table.ok()) << table.refusal.message();
     EXPECT_EQ(table.pdf->names().objects, (std::vector<std::string>{"1", "Pear"}));
 }
 
@@ -188,27 +188,27 @@ TEST_F(TableTest, AnObjectOrPersonWithAnEmptyNameGoesByItsNumber) {
     // Blank header cells: object 2 of the people-down table, person 2 of
     // the objects-down one (kept, and so row 1 once person 1 is left out).
     TableRead across = read("judge,A,,C\np1,1,1,2\np2,1,2,2\n");
-    ASSERT_TRUE(across.ok()) << across.refusal;
+    ASSERT_TRUE(across.ok()) << across.refusal.message();
     EXPECT_EQ(across.pdf->names().objects, (std::vector<std::string>{"A", "2", "C"}));
     TableRead down = read(",ann,,\"\",bob\nA,1,1,1,1\nB,,2,2,2\nC,,2,2,1\n");
-    ASSERT_TRUE(down.ok()) << down.refusal;
+    ASSERT_TRUE(down.ok()) << down.refusal.message();
     EXPECT_EQ(down.leftOut, "Left out 1 of 4 people: 'ann' (fewer than two objects sorted)\n");
     EXPECT_EQ(down.pdf->names().people, (std::vector<std::string>{"1", "2", "bob"}));
     TableRead square = read(",A,,C\nA,0\n,1,0\nC,2,3,0\n");
-    ASSERT_TRUE(square.ok()) << square.refusal;
+    ASSERT_TRUE(square.ok()) << square.refusal.message();
     EXPECT_EQ(square.square.names, (std::vector<std::string>{"A", "2", "C"}));
 }
 
 TEST_F(TableTest, SquareTablesAreMirroredAndToldApartByTheirDiagonal) {
     // An upper triangle with an empty diagonal and a corner word: distances.
     TableRead distances = read("distance;a;b;c\na;;1,5;2\nb;;;4\nc\n");
-    ASSERT_TRUE(distances.ok()) << distances.refusal;
+    ASSERT_TRUE(distances.ok()) << distances.refusal.message();
     EXPECT_FALSE(distances.square.proximity);
     EXPECT_EQ(std::string(distances.layoutText()), "dissimilarities");
     EXPECT_EQ(distances.square.cells, (std::vector<double>{0, 1.5, 2, 1.5, 0, 4, 2, 4, 0}));
     // A full symmetric table; a person word in the corner does not make it a sorting.
     TableRead full = read("participant,a,b\na,5,1\nb,1,5\n");
-    ASSERT_TRUE(full.ok()) << full.refusal;
+    ASSERT_TRUE(full.ok()) << full.refusal.message();
     EXPECT_EQ(full.layout, TableRead::Layout::square);
     EXPECT_TRUE(full.square.proximity);
 }
@@ -269,17 +269,19 @@ TEST_F(TableTest, EachRefusalIsOneLineAndMakesNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         TableRead table = read(c.text);
-        EXPECT_EQ(table.refusal, c.refusal);
+        EXPECT_EQ(table.refusal.message(), c.refusal);
         EXPECT_FALSE(table.pdf);
     }
-    EXPECT_EQ(readTable(scratch.file("absent.csv")).refusal,
+    EXPECT_EQ(readTable(scratch.file("absent.csv")).refusal.message(),
               "The file called '" + scratch.file("absent.csv") + "' does not exist\n");
-    EXPECT_EQ(readTable(scratch.file("")).refusal, "The file called '" + scratch.file("") + "' does not exist\n");
+    EXPECT_EQ(readTable(scratch.file("")).refusal.message(),
+              "The file called '" + scratch.file("") + "' does not exist\n");
     // A FIFO that nobody writes to is empty, not a wait for good (the
     // alarm ends the run should it wait).
     ASSERT_EQ(mkfifo(scratch.file("fifo").c_str(), 0600), 0);
     alarm(10);
-    EXPECT_EQ(readTable(scratch.file("fifo")).refusal, "The file called '" + scratch.file("fifo") + "' is empty\n");
+    EXPECT_EQ(readTable(scratch.file("fifo")).refusal.message(),
+              "The file called '" + scratch.file("fifo") + "' is empty\n");
     alarm(0);
 }
 
@@ -303,7 +305,7 @@ TEST_F(TableTest, PeopleWhoSortedSomeObjectsAreKeptWithTheRestNotSorted) {
         "p4,a,1\n"                          // b and c missing
         "p5,c,1\np5,b,2\n"
         "p6,a,1\np6,b,\np6,c,\n");
-    ASSERT_TRUE(table.ok()) << table.refusal;
+    ASSERT_TRUE(table.ok()) << table.refusal.message();
     EXPECT_EQ(table.leftOut,
               "Left out 3 of 7 people: 'p3' ('a' in two piles), 'p4' (fewer than two objects sorted), "
               "'p6' (fewer than two objects sorted)\n");
@@ -320,7 +322,7 @@ TEST_F(TableTest, PeopleWhoSortedSomeObjectsAreKeptWithTheRestNotSorted) {
     EXPECT_EQ(tabs.partial, "1 of 2 people sorted only some of the 3 objects (between 2 and 2 each)\n");
     EXPECT_EQ(cellTextOf(*tabs.pdf), ". 1 2 1 1 1");
     TableRead wide = read(",ann,bob,cy\na,1,1,1\nb,,2,1\nc,2,,1\nd,,3,2\n");
-    ASSERT_TRUE(wide.ok()) << wide.refusal;
+    ASSERT_TRUE(wide.ok()) << wide.refusal.message();
     EXPECT_EQ(wide.leftOut, "");
     EXPECT_EQ(wide.partial, "2 of 3 people sorted only some of the 4 objects (between 2 and 3 each)\n");
     EXPECT_EQ(cellTextOf(*wide.pdf), "1 . 2 . 1 2 . 3 1 1 1 2");
@@ -335,14 +337,14 @@ TEST_F(TableTest, TheFirstColumnDecidesWhetherATableIsSquare) {
     // Rows in another order are read by their names.
     TableRead inOrder = read(",a,b,c\na,0,1,2\nb,1,0,3\nc,2,3,0\n");
     TableRead shuffled = read(",a,b,c\nc,2,3,0\na,0,1,2\nb,1,0,3\n");
-    ASSERT_TRUE(inOrder.ok()) << inOrder.refusal;
-    ASSERT_TRUE(shuffled.ok()) << shuffled.refusal;
+    ASSERT_TRUE(inOrder.ok()) << inOrder.refusal.message();
+    ASSERT_TRUE(shuffled.ok()) << shuffled.refusal.message();
     EXPECT_EQ(shuffled.layout, TableRead::Layout::square);
     EXPECT_EQ(shuffled.square.cells, inOrder.square.cells);
     EXPECT_EQ(shuffled.square.names, inOrder.square.names);
     // A lower triangle in another order is mirrored as well.
     TableRead triangle = read(",a,b,c\nb,1\nc,2,3\na\n");
-    ASSERT_TRUE(triangle.ok()) << triangle.refusal;
+    ASSERT_TRUE(triangle.ok()) << triangle.refusal.message();
     EXPECT_EQ(triangle.square.cells, inOrder.square.cells);
     // Names that only nearly repeat the first line, with piles that are no
     // numbers, are sortings; so are rows of more objects than the first
@@ -360,7 +362,7 @@ TEST_F(TableTest, TheFirstColumnDecidesWhetherATableIsSquare) {
     for (const auto& c : sortings) {
         SCOPED_TRACE(c.text);
         TableRead table = read(c.text);
-        ASSERT_TRUE(table.ok()) << table.refusal;
+        ASSERT_TRUE(table.ok()) << table.refusal.message();
         EXPECT_EQ(table.layout, c.layout);
         EXPECT_EQ(table.pdf->getDimentions().rows, c.people);
         EXPECT_EQ(table.pdf->getDimentions().columns, c.objects);
@@ -378,17 +380,17 @@ TEST_F(TableTest, ControlCharactersInNamesBecomeBlanks) {
         "\xC2\x9B\xE2\x80\xAE"
         "cy,a\tb,x\n\xC2\x9B\xE2\x80\xAE"
         "cy,c\bd,x\n");
-    ASSERT_TRUE(table.ok()) << table.refusal;
+    ASSERT_TRUE(table.ok()) << table.refusal.message();
     EXPECT_EQ(table.pdf->names().objects, (std::vector<std::string>{"a b", "c d"}));
     EXPECT_EQ(table.pdf->names().people, (std::vector<std::string>{" ]0;owned ", "bob", "  cy"}));
     EXPECT_EQ(table.blankedNames, "Made a blank of each control character in 4 names\n");
     TableRead square = read(",a\x1B[2J,b\na\x1B[2J,0,1\nb,1,0\n");
-    ASSERT_TRUE(square.ok()) << square.refusal;
+    ASSERT_TRUE(square.ok()) << square.refusal.message();
     EXPECT_EQ(square.square.names, (std::vector<std::string>{"a [2J", "b"}));
     EXPECT_EQ(square.blankedNames, "Made a blank of each control character in 1 name\n");
     // A refusal that quotes text quotes it blanked too.
     EXPECT_EQ(
-        read(",a,b\na,0,\x1B[2J\nb,1,0\n").refusal,
+        read(",a,b\na,0,\x1B[2J\nb,1,0\n").refusal.message(),
         "The table in '" + scratch.file("t.csv") + "' holds ' [2J' in row 'a', column 'b', which is not a number\n");
     EXPECT_EQ(read(studyLong_c).blankedNames, "");
 }
@@ -400,8 +402,8 @@ TEST_F(TableTest, ATableLargerThanTheMemoryLeftIsRefused) {
     const LimitedRun run = runUnderMemoryLimit(rlim_t(48) << 20, [&file] {
         const TableRead table = readTable(file);
         std::vector<char> after(32 << 20, 'x');
-        return table.refusal == "The table in '" + file + "' needs more memory than koruvex may have\n" && !table.pdf &&
-               after.back() == 'x';
+        return table.refusal.message() == "The table in '" + file + "' needs more memory than koruvex may have\n" &&
+               !table.pdf && after.back() == 'x';
     });
     if (run == LimitedRun::unlimited) GTEST_SKIP() << "no memory limit can be set here";
     EXPECT_EQ(run, LimitedRun::passed);
@@ -439,7 +441,7 @@ TEST_F(TableTest, CtrlCStopsATableThatNeverEnds) {
     clearInterruption();
     EXPECT_TRUE(table.interrupted);
     EXPECT_FALSE(table.ok());
-    EXPECT_EQ(table.refusal, "");
+    EXPECT_EQ(table.refusal.message(), "");
     EXPECT_FALSE(table.pdf);
 }
 
@@ -533,7 +535,7 @@ TEST_F(TableTest, HeaderWordsOfEachKindFindTheirColumns) {
                                (w.kind == HeaderWord::person      ? "ann,a,x\nann,b,y\n"
                                 : w.kind == HeaderWord::cardLabel ? "a,ann,x\nb,ann,y\n"
                                                                   : "x,ann,a\ny,ann,b\n"));
-        ASSERT_TRUE(table.ok()) << table.refusal;
+        ASSERT_TRUE(table.ok()) << table.refusal.message();
         EXPECT_EQ(table.layout, TableRead::Layout::longRows);
         EXPECT_EQ(table.pdf->names().objects, (std::vector<std::string>{"a", "b"}));
         EXPECT_EQ(cellTextOf(*table.pdf), "1 2");
@@ -551,7 +553,7 @@ TEST_F(TableTest, ColumnsThatHoldNoSortingAreLeftOutOrWarnedOf) {
         "a,7,x,3,1,1 May,p,fine,1\n"
         "b,8,x,3,2,1 May,p,,1\n"
         "c,9,y,3,3,1 May,,,2\n");
-    ASSERT_TRUE(table.ok()) << table.refusal;
+    ASSERT_TRUE(table.ok()) << table.refusal.message();
     EXPECT_EQ(table.columnsLeftOut,
               "Left out the column 'Code' (not a sorting)\n"
               "Left out the column 'Group size' (not a sorting)\n"
@@ -564,13 +566,13 @@ TEST_F(TableTest, ColumnsThatHoldNoSortingAreLeftOutOrWarnedOf) {
     // Such words are people's names across a people-down table's rows, and
     // objects across its first line; lumpers there are not warned of.
     TableRead across = read("judge,age,id\ncode,1,1\nann,1,2\n");
-    ASSERT_TRUE(across.ok()) << across.refusal;
+    ASSERT_TRUE(across.ok()) << across.refusal.message();
     EXPECT_EQ(across.pdf->names().objects, (std::vector<std::string>{"age", "id"}));
     EXPECT_EQ(across.columnsLeftOut, "");
     EXPECT_EQ(across.warnings, "");
     // Every column left out: nothing to read.
     TableRead none = read(",age,sex\na,1,m\nb,2,f\n");
-    EXPECT_EQ(none.refusal, "The table in '" + scratch.file("t.csv") + "' holds no sortings\n");
+    EXPECT_EQ(none.refusal.message(), "The table in '" + scratch.file("t.csv") + "' holds no sortings\n");
     EXPECT_EQ(none.columnsLeftOut,
               "Left out the column 'age' (not a sorting)\nLeft out the column 'sex' (not a sorting)\n");
 }
@@ -582,7 +584,7 @@ TEST_F(TableTest, WholeNumberCardIdsNumberTheObjectsInTheirOrder) {
         "user,card id,card label,pile\n"
         "ann,10,Ten,x\nann,2,Two,y\nann,1,One,y\n"
         "bob,2,,z\nbob,1,,w\n");
-    ASSERT_TRUE(ids.ok()) << ids.refusal;
+    ASSERT_TRUE(ids.ok()) << ids.refusal.message();
     EXPECT_EQ(ids.pdf->names().objects, (std::vector<std::string>{"One", "Two", "Ten"}));
     EXPECT_EQ(cellTextOf(*ids.pdf), "2 2 1 2 1 .");
     EXPECT_EQ(pileTextsOf(*ids.pdf), (std::vector<std::vector<std::string>>{{"2:x", "0:y"}, {"1:z", "0:w"}}));
@@ -595,7 +597,7 @@ TEST_F(TableTest, WholeNumberCardIdsNumberTheObjectsInTheirOrder) {
     for (const char* rows : asTheyCome) {
         SCOPED_TRACE(rows);
         TableRead table = read("user,card,pile\nann,"s + rows);
-        ASSERT_TRUE(table.ok()) << table.refusal;
+        ASSERT_TRUE(table.ok()) << table.refusal.message();
         EXPECT_EQ(table.pdf->names().objects[0], "3");
     }
 }
@@ -617,13 +619,13 @@ TEST_F(TableTest, EmptyOrNaCellsOfASquareTableArePairsWithoutAValue) {
     for (const char* text : tables) {
         SCOPED_TRACE(text);
         TableRead table = read(text);
-        ASSERT_TRUE(table.ok()) << table.refusal;
+        ASSERT_TRUE(table.ok()) << table.refusal.message();
         EXPECT_EQ(table.layout, TableRead::Layout::square);
         EXPECT_FALSE(table.square.proximity);
         EXPECT_TRUE(same(table.square.cells, expected));
     }
     // A value in one half only: the halves differ.
-    EXPECT_EQ(read(",a,b,c\na,0,NA,1\nb,3,0,2\nc,1,2,0\n").refusal,
+    EXPECT_EQ(read(",a,b,c\na,0,NA,1\nb,3,0,2\nc,1,2,0\n").refusal.message(),
               "The table in '" + scratch.file("t.csv") +
                   "' is not symmetric: row 'a', column 'b' holds nothing but row 'b', column 'a' holds 3\n");
 }
