@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "shell/commands.h"
 #include "shell/koruvex.h"
@@ -60,6 +61,51 @@ TEST(OpenCommand, MemoryRunningOutWhileATableIsReadIsARefusal) {
     });
     if (run == LimitedRun::unlimited) GTEST_SKIP() << "no memory limit can be set here";
     EXPECT_EQ(run, LimitedRun::passed);
+}
+
+// A complete study gives the same bytes whichever way it comes: read as it
+// is, and with each person's rows mentioning one more card without a pile
+// (a card not sorted, until the person's own row of it places it). Every
+// output of the analyses of the two is the same.
+TEST(OpenCommand, ACompleteStudyReadsTheSameThroughCardsNotYetSorted) {
+    const char* people[] = {"ann", "bob", "cy", "dee", "eve", "fay"};
+    const char* cards[] = {"apple", "pear", "plum", "leek", "kale", "cake", "fudge"};
+    const int piles[6][7] = {{1, 1, 1, 2, 2, 3, 3}, {1, 1, 2, 3, 3, 4, 4}, {1, 1, 1, 2, 2, 2, 3},
+                             {1, 2, 2, 3, 3, 1, 1}, {1, 1, 1, 1, 2, 3, 3}, {1, 1, 2, 2, 2, 3, 3}};
+    std::string complete = "participant,card,category\n", mentioned = complete;
+    for (int p = 0; p < 6; ++p) {
+        // The card without a pile comes first: the person sorts it later.
+        mentioned += std::string(people[p]) + "," + cards[p] + ",\n";
+        for (int c = 0; c < 7; ++c) {
+            const std::string row =
+                std::string(people[p]) + "," + cards[c] + ",pile " + std::to_string(piles[p][c]) + "\n";
+            complete += row;
+            mentioned += row;
+        }
+    }
+    const std::string session =
+        "open study.csv\nshow study\nstudy->m1\nstudy.m1->sum\nshow study.m1.agg\nstudy.m1.agg->scale\n"
+        "study.m1.agg->cluster\nstudy.m1.agg->heatmap\nstudy->consensus\nstudy->groups\nexit\nn\n";
+    std::string printed[2];
+    std::vector<std::string> files[2];
+    for (int way = 0; way < 2; ++way) {
+        WorkingScratchDir dir;
+        ASSERT_TRUE(dir.entered());
+        dir.write("study.csv", way == 0 ? complete : mentioned);
+        StringConsole io(session);
+        Koruvex shell(io.console());
+        shell.start();
+        // The lines that name the folder name it as the same one.
+        std::string text = io.printed(), folder = dir.file("");
+        folder.pop_back();
+        for (std::size_t at; (at = text.find(folder)) != std::string::npos;) text.replace(at, folder.size(), "<work>");
+        printed[way] = text;
+        for (const std::string& name : dir.names())
+            if (name != "study.csv") files[way].push_back(name + "\n" + dir.read(name));
+    }
+    EXPECT_EQ(printed[1], printed[0]);
+    EXPECT_EQ(files[1], files[0]);
+    EXPECT_EQ(files[0].size(), 10u);
 }
 
 }  // namespace
