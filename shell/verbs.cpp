@@ -217,7 +217,7 @@ const std::vector<Action> actions = {
                  const int people = in.matrix.getDescription() == burtonM1_c ? in.matrix.getNumberOfAggregations() : 0;
                  auto book = std::make_shared<const Workbook>(
                      in.readsTable ? workbookOfTable(in.table, people)
-                                   : workbookOfSortings(in.sortings, in.matrix.pileLabels()));
+                                   : workbookOfSortings(in.sortings, in.matrix.pileLabels(), usableCores()));
                  if (interrupted()) return ProductOutput{};
                  const std::string target = in.name + ".xlsx";
                  return ProductOutput{"", {[book, target](OutputFile& file) {
