@@ -11,6 +11,7 @@
 #include "analysis/consensus/consensus.h"
 #include "analysis/groups/groups.h"
 #include "analysis/groups/study_similarity.h"
+#include "analysis/heatmap/heat_map.h"
 #include "analysis/stability/stability.h"
 #include "analysis/workbook/people_table.h"
 #include "base/interruption.h"
@@ -62,19 +63,6 @@ Sheet similarityOfStudy(const std::shared_ptr<const StudySimilarity>& study) {
         return row;
     };
     return sheet;
-}
-
-// The heat map's reading of a sum of M1 matrices: counts of the people,
-// shown as percentages, while every cell is such a count (a pair without a
-// value aside) and the diagonal holds all of them.
-bool readsAsPercent(const SquareTable& table, int people) {
-    if (people <= 0 || !table.proximity) return false;
-    for (int r = 0; r < table.objects; ++r)
-        for (int c = 0; c < table.objects; ++c) {
-            const double v = table.at(r, c);
-            if (r == c ? v != people : !std::isnan(v) && !(v >= 0 && v <= people)) return false;
-        }
-    return true;
 }
 
 Sheet similarityOfTable(const SquareTable& table, int people) {

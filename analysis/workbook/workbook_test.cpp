@@ -175,6 +175,14 @@ TEST(WorkbookTest, AnAggregateReadsAsTheHeatMapReadsIt) {
         EXPECT_EQ(number(sheet.row(0)[2]), c.firstPair) << c.what;
         EXPECT_EQ(sheet.row(0)[0].text, "1") << c.what;
     }
+    // An object nobody sorted has no value even on the diagonal: the rest
+    // are still counts of the people.
+    const double m = notSorted_c;
+    SquareTable unsorted{4, {4, 1, 3, m, 1, 4, 2, m, 3, 2, 4, m, m, m, m, m}, true, {}};
+    const Sheet sheet = workbookOfTable(unsorted, 4).sheets[0];
+    EXPECT_TRUE(sheet.scale.percent);
+    EXPECT_EQ(number(sheet.row(0)[2]), 25);
+    EXPECT_EQ(sheet.row(3)[4].text, "");
 }
 
 TEST(WorkbookTest, PeopleKeepTheirNamesAndTheFileItsNumbers) {
