@@ -66,13 +66,9 @@ Product squareAnalysis(const char* noun, const char* act, const char* doing,
 // (rows of one length, as open reads them); a cell without a value passes
 // (it is written empty), an infinity does not.
 std::string squareOrSortings(const Product& product, Matrix& m, ProductInput& input) {
-    const std::vector<Need> needs = m.isAggregated() ? std::vector<Need>{need::square, need::finiteOrMissingCells}
-                                                     : std::vector<Need>{need::pdfData, need::finiteOrUnsortedSortings};
-    for (Need need : needs) {
-        std::string refusal = need(product, m, input);
-        if (!refusal.empty()) return refusal;
-    }
-    return "";
+    return firstRefusal(m.isAggregated() ? std::vector<Need>{need::square, need::finiteOrMissingCells}
+                                         : std::vector<Need>{need::pdfData, need::finiteOrUnsortedSortings},
+                        product, m, input);
 }
 
 // The matrix as a table with its names, as open reads it back.
