@@ -128,6 +128,14 @@ std::string sortingTableOf(const Product& product, Matrix& m, ProductInput& inpu
 
 }  // namespace
 
+std::string firstRefusal(const std::vector<Need>& needs, const Product& product, Matrix& m, ProductInput& input) {
+    for (Need need : needs) {
+        std::string refusal = need(product, m, input);
+        if (!refusal.empty()) return refusal;
+    }
+    return "";
+}
+
 namespace need {
 
 std::string square(const Product& product, Matrix& m, ProductInput& input) {
@@ -206,13 +214,9 @@ std::string finiteOrUnsortedSortings(const Product& product, Matrix& m, ProductI
 }
 
 std::string pdfOrAggregate(const Product& product, Matrix& m, ProductInput& input) {
-    const std::vector<Need> needs = m.isAggregated() ? std::vector<Need>{square, finiteOrMissingCells, variedCells}
-                                                     : std::vector<Need>{pdfData, finiteOrUnsortedSortings};
-    for (Need need : needs) {
-        std::string refusal = need(product, m, input);
-        if (!refusal.empty()) return refusal;
-    }
-    return "";
+    return firstRefusal(m.isAggregated() ? std::vector<Need>{square, finiteOrMissingCells, variedCells}
+                                         : std::vector<Need>{pdfData, finiteOrUnsortedSortings},
+                        product, m, input);
 }
 
 std::string threeObjectsOfEither(const Product& product, Matrix&, ProductInput& input) {

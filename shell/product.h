@@ -47,6 +47,10 @@ struct Product;
 // nothing is made.
 using Need = std::string (*)(const Product& product, Matrix& m, ProductInput& input);
 
+// The refusal of the first of needs that m does not meet, in their order;
+// "" when it meets them all.
+std::string firstRefusal(const std::vector<Need>& needs, const Product& product, Matrix& m, ProductInput& input);
+
 namespace need {
 // p x p, every row p cells long.
 std::string square(const Product& product, Matrix& m, ProductInput& input);

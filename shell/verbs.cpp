@@ -67,13 +67,9 @@ Product squareAnalysis(const char* noun, const char* act, const char* doing,
 // (rows of one length, as open reads them); a cell without a value passes
 // (it is written empty), an infinity does not.
 std::string squareOrSortings(const Product& product, Matrix& m, ProductInput& input) {
-    const std::vector<Need> needs = m.isAggregated() ? std::vector<Need>{need::square, need::finiteOrMissingCells}
-                                                     : std::vector<Need>{need::pdfData, need::finiteOrUnsortedSortings};
-    for (Need need : needs) {
-        std::string refusal = need(product, m, input);
-        if (!refusal.empty()) return refusal;
-    }
-    return "";
+    return firstRefusal(m.isAggregated() ? std::vector<Need>{need::square, need::finiteOrMissingCells}
+                                         : std::vector<Need>{need::pdfData, need::finiteOrUnsortedSortings},
+                        product, m, input);
 }
 
 // The matrix as a table with its names, as open reads it back.
@@ -218,7 +214,7 @@ const std::vector<Action> actions = {
                  const int people = in.matrix.getDescription() == burtonM1_c ? in.matrix.getNumberOfAggregations() : 0;
                  auto book = std::make_shared<const Workbook>(
                      in.readsTable ? workbookOfTable(in.table, people)
-                                   : workbookOfSortings(in.sortings, in.matrix.pileLabels()));
+                                   : workbookOfSortings(in.sortings, in.matrix.pileLabels(), usableCores()));
                  if (interrupted()) return ProductOutput{};
                  const std::string target = in.name + ".xlsx";
                  return ProductOutput{"", {[book, target](OutputFile& file) {

@@ -21,7 +21,7 @@ SKIP = 77
 
 STUDIES = [("analysis/names_that_look_like_formulas/in/cards.csv", "cards"),
            ("analysis/groups_of_a_card_sort/in/menu.csv", "menu")]
-SHEET_FILES = {"Groups": "groups.csv", "Pile names": "piles.csv", "People": "people.csv"}
+SHEET_FILES = {"Groups": "groups.csv", "Pile names": "piles.csv", "Cards": "cards.csv", "People": "people.csv"}
 
 
 def csv_field(text):
@@ -33,7 +33,7 @@ def run_koruvex(koruvex, folder, transcripts):
     lines = []
     for path, name in STUDIES:
         shutil.copy(os.path.join(transcripts, path), folder)
-        lines += ["open " + os.path.basename(path)] + [name + "->" + p for p in ("workbook", "groups", "consensus")]
+        lines += ["open " + os.path.basename(path)] + [name + "->" + p for p in ("workbook", "groups", "stability", "consensus")]
     lines += ["menu->m1", "menu.m1->sum", "menu.m1.agg->workbook", "menu.m1.agg->groups", "exit", "n"]
     subprocess.run([koruvex], input="\n".join(lines) + "\n", cwd=folder, text=True, check=True,
                    stdout=subprocess.DEVNULL, timeout=120)
@@ -140,8 +140,8 @@ def main():
                     if part.startswith("xl/worksheets/"):
                         assert b"<f>" not in z.read(part), f"{name}: {part} holds a formula"
             books[name] = read_openpyxl(path) if reader == "openpyxl" else read_libreoffice(path, folder)
-        expected_sheets = {"cards": ["Similarity", "Counts", "Groups", "Pile names", "People"],
-                           "menu": ["Similarity", "Counts", "Groups", "Pile names", "People"],
+        expected_sheets = {"cards": ["Similarity", "Counts", "Groups", "Pile names", "Cards", "People"],
+                           "menu": ["Similarity", "Counts", "Groups", "Pile names", "Cards", "People"],
                            "menu.m1.agg": ["Similarity", "Groups"]}
         for name, sheets in books.items():
             assert sorted(sheets) == sorted(expected_sheets[name]), f"{name}: sheets {sorted(sheets)}"

@@ -1,8 +1,6 @@
 #ifndef KORUVEX_ANALYSIS_GROUPS_GROUP_TREE_H
 #define KORUVEX_ANALYSIS_GROUPS_GROUP_TREE_H
 
-#include <vector>
-
 #include "analysis/clustering/clustering.h"
 #include "analysis/groups/study_similarity.h"
 
@@ -12,10 +10,5 @@
 // mean over the pairs with one, and two clusters with none between them
 // are never joined: the tree may end as several.
 Hierarchy groupTree(const StudySimilarity& study);
-
-// The same over the pairs with a value of the p x p dissimilarities d
-// (NaN: no value), with exact sums, so that no order of the objects
-// changes the tree.
-Hierarchy averageOverValuedPairs(const std::vector<double>& d, int p);
 
 #endif

@@ -164,27 +164,53 @@ TEST(GroupsTest, PairsWithoutAValueAreLeftOutOfEveryMean) {
     EXPECT_NE(groupsReport(r).find("1 pair has no value and is left out of every mean\n"), std::string::npos);
 }
 
-TEST(GroupsTest, TheTreeOverValuedPairsIsTheClusteringsWhereEveryPairHasOne) {
-    int p = 0;
-    const std::vector<double> cells = analysistest::lowerTriangle("kinship.txt", p);
-    // With ties: counts of people.
-    const SquareTable counts =
-        analysistest::sortingStudy({"a", "b", "c", "d", "e", "f", "g", "h", "i"}, {0, 0, 0, 1, 1, 2, 2, 2, 2}, 12, 3);
-    for (const SquareTable& table : {SquareTable{p, cells, false, {}}, counts}) {
-        const Hierarchy reference = averageLinkage(table);
-        std::vector<double> d(table.cells.begin(), table.cells.end());
-        if (table.proximity)
-            for (double& v : d) v = -v;
-        const Hierarchy h = averageOverValuedPairs(d, table.objects);
-        ASSERT_EQ(h.levels.size(), reference.levels.size());
-        EXPECT_EQ(h.leafOrder, reference.leafOrder);
-        for (std::size_t l = 0; l < h.levels.size(); ++l) {
-            EXPECT_NEAR(h.levels[l].value, table.proximity ? -reference.levels[l].value : reference.levels[l].value,
-                        1e-12);
-            EXPECT_EQ(h.levels[l].clustersLeft, reference.levels[l].clustersLeft);
-            ASSERT_EQ(h.levels[l].formed.size(), reference.levels[l].formed.size());
-            for (std::size_t f = 0; f < h.levels[l].formed.size(); ++f)
-                EXPECT_EQ(h.levels[l].formed[f].parts, reference.levels[l].formed[f].parts);
+// The people's sortings with each cell left unsorted at the given rate.
+SortingTable incompleteStudy(int people, int objects, double unsorted, std::uint64_t seed) {
+    Generator random(seed);
+    SortingTable t;
+    t.people = people;
+    t.objects = objects;
+    for (int k = 0; k < people * objects; ++k)
+        t.cells.push_back(random.uniform() < unsorted ? noValue_c : static_cast<double>(1 + random.next() % 4));
+    return t;
+}
+
+TEST(GroupsTest, AnIncompleteStudysTreeLeavesApartWhatNoPairJoinsInAnyOrderOfTheObjects) {
+    // Objects 1 to 3 sorted by the first three people, 4 to 6 by the rest:
+    // no pair across has a value.
+    const double m = noValue_c;
+    SortingTable halves;
+    halves.people = halves.objects = 6;
+    halves.cells = {1, 1, 2, m, m, m, 1, 1, 1, m, m, m, 1, 2, 2, m, m, m,
+                    m, m, m, 1, 2, 2, m, m, m, 1, 1, 2, m, m, m, 3, 3, 3};
+    const Hierarchy h = groupTree(similarityOfSortings(halves));
+    ASSERT_FALSE(h.levels.empty());
+    EXPECT_EQ(h.levels.back().clustersLeft, 2);
+    EXPECT_EQ(h.levels.back().formed.back().members, (std::vector<int>{4, 5, 6}));
+    EXPECT_EQ(h.leafOrder.size(), 6u);
+
+    // Each pair over its own people: exact means, whatever the order.
+    for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+        const SortingTable t = incompleteStudy(7, 12, 0.3, seed);
+        SortingTable reversed = t;
+        for (int person = 0; person < t.people; ++person)
+            for (int o = 0; o < t.objects; ++o)
+                reversed.cells[static_cast<std::size_t>(person * t.objects + o)] = t.at(person, t.objects - 1 - o);
+        const Hierarchy a = groupTree(similarityOfSortings(t)), b = groupTree(similarityOfSortings(reversed));
+        ASSERT_EQ(a.levels.size(), b.levels.size()) << seed;
+        for (std::size_t l = 0; l < a.levels.size(); ++l) {
+            EXPECT_EQ(a.levels[l].value, b.levels[l].value) << seed;
+            std::vector<std::vector<int>> back;
+            for (const ClusterFormed& f : b.levels[l].formed) {
+                std::vector<int> members;
+                for (int x : f.members) members.push_back(t.objects + 1 - x);
+                std::sort(members.begin(), members.end());
+                back.push_back(members);
+            }
+            std::sort(back.begin(), back.end());
+            std::vector<std::vector<int>> own;
+            for (const ClusterFormed& f : a.levels[l].formed) own.push_back(f.members);
+            EXPECT_EQ(own, back) << seed << " level " << l;
         }
     }
 }

@@ -4,17 +4,12 @@
 
 namespace {
 
-int rootOf(std::vector<int>& parent, int x) {
-    while (parent[x] != x) x = parent[x] = parent[parent[x]];
-    return x;
-}
-
 // The groups of the union-find forest, numbered in leaf order.
 std::vector<int> groupsInLeafOrder(std::vector<int>& parent, const std::vector<int>& leafOrder) {
     std::vector<int> group(parent.size(), 0), numberOfRoot(parent.size(), 0);
     int next = 0;
     for (int leaf : leafOrder) {
-        const int root = rootOf(parent, leaf - 1);
+        const int root = partRoot(parent, leaf - 1);
         if (numberOfRoot[root] == 0) numberOfRoot[root] = ++next;
         group[leaf - 1] = numberOfRoot[root];
     }
@@ -22,6 +17,11 @@ std::vector<int> groupsInLeafOrder(std::vector<int>& parent, const std::vector<i
 }
 
 }  // namespace
+
+int partRoot(std::vector<int>& parent, int x) {
+    while (parent[x] != x) x = parent[x] = parent[parent[x]];
+    return x;
+}
 
 TreeCuts cutsOf(const Hierarchy& tree, int objects, int lowest, int highest) {
     TreeCuts result;
@@ -31,8 +31,8 @@ TreeCuts cutsOf(const Hierarchy& tree, int objects, int lowest, int highest) {
     for (std::size_t level = 0; level < tree.levels.size(); ++level) {
         const ClusterLevel& l = tree.levels[level];
         for (const ClusterFormed& f : l.formed) {
-            const int into = rootOf(parent, f.members.front() - 1);
-            for (int m : f.members) parent[rootOf(parent, m - 1)] = into;
+            const int into = partRoot(parent, f.members.front() - 1);
+            for (int m : f.members) parent[partRoot(parent, m - 1)] = into;
         }
         const int k = l.clustersLeft;
         if (k < lowest || k > highest) continue;

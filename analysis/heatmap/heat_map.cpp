@@ -77,26 +77,20 @@ Shading shadingOf(const SquareTable& table, int people) {
     Shading s;
     s.proximity = table.proximity;
     const int p = table.objects;
-    bool counts = people > 0 && table.proximity;
     bool any = false;
     for (int r = 0; r < p; ++r)
         for (int c = 0; c < p; ++c) {
             const double v = table.at(r, c);
-            // An object that nobody sorted has no value even on the diagonal.
+            if (r == c) continue;
             if (!hasValue(v)) {
-                s.gaps = s.gaps || r != c;
+                s.gaps = true;
                 continue;
             }
-            if (r == c) {
-                counts = counts && v == people;
-                continue;
-            }
-            counts = counts && v >= 0 && v <= people;
             s.lo = any ? std::min(s.lo, v) : v;
             s.hi = any ? std::max(s.hi, v) : v;
             any = true;
         }
-    s.percent = counts;
+    s.percent = readsAsPercent(table, people);
     s.people = people;
     return s;
 }
@@ -292,6 +286,18 @@ std::string noValuePattern() {
 }  // namespace
 
 std::vector<int> heatMapOrder(const SquareTable& table) { return averageLinkage(table).leafOrder; }
+
+bool readsAsPercent(const SquareTable& table, int people) {
+    if (people <= 0 || !table.proximity) return false;
+    for (int r = 0; r < table.objects; ++r)
+        for (int c = 0; c < table.objects; ++c) {
+            const double v = table.at(r, c);
+            // An object that nobody sorted has no value even on the diagonal.
+            if (!hasValue(v)) continue;
+            if (r == c ? v != people : !(v >= 0 && v <= people)) return false;
+        }
+    return true;
+}
 
 std::string heatMapSvg(const SquareTable& table, int people) {
     const std::vector<int> order = heatMapOrder(table);

@@ -28,6 +28,10 @@
 // S x N / n, table.counts holding n) that is 100 S / n: of those n.
 std::string heatMapSvg(const SquareTable& table, int people);
 
+// Whether the heat map shows the cells of table as percentages of people,
+// as above (what else reads an M1 sum as the heat map does asks the same).
+bool readsAsPercent(const SquareTable& table, int people);
+
 // The leaf order the heat map draws its rows and columns in (1-based): the
 // average-linkage tree's, over the pairs with a value (the trees that stay
 // apart side by side).

@@ -5,17 +5,13 @@
 #include <unordered_map>
 
 #include "analysis/groups/group_tree.h"
+#include "analysis/groups/tree_cuts.h"
 #include "analysis/stability/resample_streams.h"
 #include "base/interruption.h"
 #include "base/progress.h"
 #include "base/thread_pool.h"
 
 namespace {
-
-int rootOf(std::vector<int>& parent, int x) {
-    while (parent[x] != x) x = parent[x] = parent[parent[x]];
-    return x;
-}
 
 // The clusters of the study's tree, found again by their objects: a key
 // per object, summed, narrows a cluster down to those of the same key,
@@ -101,13 +97,13 @@ int cutIntoAtLeast(const Hierarchy& tree, int objects, int k, std::vector<int>& 
     for (const ClusterLevel& l : tree.levels) {
         if (l.clustersLeft < k) break;
         for (const ClusterFormed& f : l.formed)
-            for (int m : f.members) parent[rootOf(parent, m - 1)] = rootOf(parent, f.members.front() - 1);
+            for (int m : f.members) parent[partRoot(parent, m - 1)] = partRoot(parent, f.members.front() - 1);
     }
     group.assign(static_cast<std::size_t>(objects), 0);
     std::vector<int> numberOf(static_cast<std::size_t>(objects), 0);
     int groups = 0;
     for (int o = 0; o < objects; ++o) {
-        int& number = numberOf[rootOf(parent, o)];
+        int& number = numberOf[partRoot(parent, o)];
         if (number == 0) number = ++groups;
         group[o] = number;
     }

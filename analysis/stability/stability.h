@@ -9,6 +9,7 @@
 #include "analysis/stability/bootstrap_trees.h"
 #include "analysis/stability/map_confidence.h"
 #include "analysis/stability/sample_size.h"
+#include "base/csv_table.h"
 #include "matrix/sorting_table.h"
 
 // A caller (the shell's "stability") refuses an aggregate and a study of
@@ -59,7 +60,9 @@ std::string stabilityReport(const StabilityResult& result);
 
 // "level,value,members,labels,support": one row per cluster of the tree.
 std::string supportCsv(const StabilityResult& result);
-// "object,label,group,stability,x,y,major,minor,angle": one row per object.
+// "object,label,group,stability,x,y,major,minor,angle": one row per object,
+// the same cells in the workbook's sheet as in the file.
+CsvTable cardsTable(const StabilityResult& result);
 std::string cardsCsv(const StabilityResult& result);
 // "people,mean,low,high": one row per n of the curve.
 std::string sampleSizeCsv(const StabilityResult& result);

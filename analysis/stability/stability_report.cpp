@@ -7,6 +7,7 @@
 
 #include "analysis/stability/stability.h"
 #include "base/csv_field.h"
+#include "base/csv_table.h"
 #include "base/number_format.h"
 
 namespace {
@@ -160,29 +161,26 @@ std::string supportCsv(const StabilityResult& r) {
     return out;
 }
 
-std::string cardsCsv(const StabilityResult& r) {
-    std::string out = "object,label,group,stability,x,y,major,minor,angle\n";
+CsvTable cardsTable(const StabilityResult& r) {
+    CsvTable table;
+    table.header = {"object", "label", "group", "stability", "x", "y", "major", "minor", "angle"};
     const TreeCut* cut = r.cut();
     const MapConfidence& m = r.map;
     const bool ellipses = !m.major.empty();
     for (int o = 0; o < r.objects; ++o) {
-        out += std::to_string(o + 1) + "," + csvField(r.label(o + 1)) + ",";
-        if (cut)
-            out += std::to_string(cut->group[o]) + "," + fixedText(r.bootstrap.objectStability[o], 3);
-        else
-            out += ",";
-        if (m.mapped)
-            out += "," + exactText(m.x[o]) + "," + exactText(m.y[o]);
-        else
-            out += ",,";
-        if (ellipses)
-            out += "," + csvNumber(m.major[o]) + "," + csvNumber(m.minor[o]) + "," + csvNumber(m.angle[o]);
-        else
-            out += ",,,";
-        out += "\n";
+        std::vector<CsvCell> row{numberCell(std::to_string(o + 1)), textCell(r.label(o + 1))};
+        row.push_back(numberCell(cut ? std::to_string(cut->group[o]) : ""));
+        row.push_back(numberCell(cut ? fixedText(r.bootstrap.objectStability[o], 3) : ""));
+        row.push_back(numberCell(m.mapped ? exactText(m.x[o]) : ""));
+        row.push_back(numberCell(m.mapped ? exactText(m.y[o]) : ""));
+        for (const std::vector<double>* column : {&m.major, &m.minor, &m.angle})
+            row.push_back(numberCell(ellipses ? csvNumber((*column)[o]) : ""));
+        table.rows.push_back(std::move(row));
     }
-    return out;
+    return table;
 }
+
+std::string cardsCsv(const StabilityResult& r) { return csvText(cardsTable(r)); }
 
 std::string sampleSizeCsv(const StabilityResult& r) {
     std::string out = "people,mean,low,high\n";

@@ -4,14 +4,13 @@
 #include <vector>
 
 #include "analysis/clustering/tree_drawing.h"
+#include "analysis/groups/group_tree_svg.h"
 #include "analysis/stability/stability.h"
 #include "analysis/svg/svg_text.h"
 #include "base/number_format.h"
 
 namespace {
 
-constexpr double rowHeight_c = labelFontSize_c + 4;
-constexpr double treeWidth_c = 360;
 constexpr double top_c = 60;
 constexpr double curveSize_c = 360;
 
@@ -31,13 +30,6 @@ std::string styles(int groups) {
         "path.band { fill: #1a4f8b; fill-opacity: 0.18; stroke: none; }\n"
         "path.mean { stroke: #1a4f8b; stroke-width: 1.5; fill: none; }\n</style>\n";
     return out;
-}
-
-double farthestOf(const Hierarchy& h) {
-    double far = 0;
-    for (const ClusterLevel& l : h.levels)
-        for (const ClusterFormed& f : l.formed) far = std::max(far, std::max(l.value, f.span));
-    return far > 0 ? far : 1;
 }
 
 // Each fusion's support as a percentage, left of its joining line at the
@@ -61,41 +53,6 @@ std::string supportLabels(const StabilityResult& r, Row rowY, X xOf) {
             const long percent = std::lround(100 * r.bootstrap.support[c++]);
             out += svgText(xOf(l.value) - 2, (lo + hi) / 2 - 2, std::to_string(percent), "end", "support");
         }
-    return out;
-}
-
-// The leaves coloured by group and each group's bracket with its number and
-// stability.
-template <typename Row>
-std::string leaves(const StabilityResult& r, Row rowY, double left, double treeLeft, double bracketX) {
-    const std::vector<int>& order = r.groups.tree.leafOrder;
-    const TreeCut* cut = r.cut();
-    std::string out;
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        const int group = cut ? cut->group[order[k] - 1] : 0;
-        const std::string g = "g" + std::to_string(group);
-        if (group)
-            out += "<rect x=\"" + svgNumber(left) + "\" y=\"" +
-                   svgNumber(rowY(static_cast<int>(k)) - rowHeight_c / 2 + 1) + "\" width=\"6\" height=\"" +
-                   svgNumber(rowHeight_c - 2) + "\" class=\"" + g + "\"/>\n";
-        out += svgLabel(treeLeft - 6, rowY(static_cast<int>(k)) + 0.35 * labelFontSize_c, r.label(order[k]), "end",
-                        false, group ? ("label " + g).c_str() : "label");
-    }
-    if (!cut) return out;
-    for (std::size_t first = 0; first < order.size();) {
-        const int group = cut->group[order[first] - 1];
-        std::size_t last = first;
-        while (last + 1 < order.size() && cut->group[order[last + 1] - 1] == group) ++last;
-        const double y0 = rowY(static_cast<int>(first)) - rowHeight_c / 2 + 2,
-                     y1 = rowY(static_cast<int>(last)) + rowHeight_c / 2 - 2;
-        const std::string g = "g" + std::to_string(group);
-        out += svgLine(bracketX, y0, bracketX, y1, g.c_str()) + svgLine(bracketX - 4, y0, bracketX, y0, g.c_str()) +
-               svgLine(bracketX - 4, y1, bracketX, y1, g.c_str());
-        const double s = r.bootstrap.groupStability[static_cast<std::size_t>(group) - 1];
-        out += svgText(bracketX + 6, (y0 + y1) / 2 + 0.35 * labelFontSize_c,
-                       std::to_string(group) + "  stability " + fixedText(s, 2), "start", ("label " + g).c_str());
-        first = last + 1;
-    }
     return out;
 }
 
@@ -158,31 +115,29 @@ std::string stabilitySvg(const StabilityResult& r) {
     const TreeCut* cut = r.cut();
     double widest = 0;
     for (int k = 1; k <= p; ++k) widest = std::max(widest, labelWidthOf(r.label(k)));
-    const double left = 20, treeLeft = left + 12 + widest + 8, bracketX = treeLeft + treeWidth_c + 20;
-    const double curveLeft = bracketX + 6 + labelWidthOf("12  stability 0.00") + 90;
+    const GroupTreeFrame frame(r.groups.tree, top_c, 20, 20 + 12 + widest + 8);
+    const double treeLeft = frame.treeLeft, treeWidth = GroupTreeFrame::treeWidth;
+    const double curveLeft = frame.bracketX + 6 + labelWidthOf("12  stability 0.00") + 90;
     const double width = curveLeft + curveSize_c + 30;
-    const double rowsBottom = top_c + rowHeight_c * p;
+    const double rowsBottom = top_c + GroupTreeFrame::rowHeight * p;
     const double height = std::max(rowsBottom + 70, top_c + curveSize_c + 70);
     std::string out = svgOpen(static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height)));
     out += styles(cut ? cut->k : 0);
-    out += svgText(treeLeft + treeWidth_c / 2, top_c - 24,
+    out += svgText(treeLeft + treeWidth / 2, top_c - 24,
                    "Support of each fusion, % of " + std::to_string(r.bootstrap.resamples) + " resamples", "middle",
                    "title");
-    const double far = farthestOf(r.groups.tree);
-    auto xOf = [&](double d) { return treeLeft + (0.05 + 0.95 * std::max(0.0, d) / far) * treeWidth_c; };
-    auto rowY = [&](int k) { return top_c + rowHeight_c * (k + 0.5); };
+    auto xOf = [&](double d) { return frame.xOf(d); };
+    auto rowY = [&](int k) { return frame.rowY(k); };
     out += treeDrawing(r.groups.tree, false, p, rowY, xOf, treeLeft, true);
     out += supportLabels(r, rowY, xOf);
-    out += leaves(r, rowY, left, treeLeft, bracketX);
-    const double axisY = rowsBottom + 8;
-    out += svgLine(treeLeft, axisY, treeLeft + treeWidth_c, axisY, "axis");
-    for (double t : roundTicks(100 * (1 - far), 100)) {
-        const double x = xOf(1 - t / 100);
-        out += svgLine(x, axisY, x, axisY + 5, "axis");
-        out += svgText(x, axisY + 19, shortText(t, 4), "middle");
-    }
-    out += svgText(treeLeft + treeWidth_c / 2, axisY + 40,
-                   "% of the people who sorted both objects who put them in one pile", "middle");
+    // Each group's bracket with its number and stability.
+    out += groupLeaves(
+        frame, r.groups.tree, cut, [&](int object) { return r.label(object); },
+        [&](int g, double x, double y, const std::string& cssClass) {
+            const double s = r.bootstrap.groupStability[static_cast<std::size_t>(g) - 1];
+            return svgText(x, y, std::to_string(g) + "  stability " + fixedText(s, 2), "start", cssClass.c_str());
+        });
+    out += similarityAxis(frame, rowsBottom, "% of the people who sorted both objects who put them in one pile");
     out += sampleSizeCurve(r, curveLeft, top_c);
     out += "</svg>\n";
     return out;

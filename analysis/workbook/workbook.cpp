@@ -11,6 +11,8 @@
 #include "analysis/consensus/consensus.h"
 #include "analysis/groups/groups.h"
 #include "analysis/groups/study_similarity.h"
+#include "analysis/heatmap/heat_map.h"
+#include "analysis/stability/stability.h"
 #include "analysis/workbook/people_table.h"
 #include "base/interruption.h"
 #include "base/number_format.h"
@@ -61,19 +63,6 @@ Sheet similarityOfStudy(const std::shared_ptr<const StudySimilarity>& study) {
         return row;
     };
     return sheet;
-}
-
-// The heat map's reading of a sum of M1 matrices: counts of the people,
-// shown as percentages, while every cell is such a count (a pair without a
-// value aside) and the diagonal holds all of them.
-bool readsAsPercent(const SquareTable& table, int people) {
-    if (people <= 0 || !table.proximity) return false;
-    for (int r = 0; r < table.objects; ++r)
-        for (int c = 0; c < table.objects; ++c) {
-            const double v = table.at(r, c);
-            if (r == c ? v != people : !std::isnan(v) && !(v >= 0 && v <= people)) return false;
-        }
-    return true;
 }
 
 Sheet similarityOfTable(const SquareTable& table, int people) {
@@ -165,6 +154,21 @@ void addGroups(Workbook& book, const GroupsResult& groups) {
     if (groups.pileNamed()) book.sheets.push_back(tableSheet("Pile names", pilesTable(groups)));
 }
 
+// The stability analysis's cards, with the seed and resamples of its own
+// files, so that the sheet and the file hold the same numbers.
+Sheet cardsOf(const SortingTable& sortings, std::size_t threads) {
+    if (sortings.people < 3) {
+        Sheet sheet;
+        sheet.name = "Cards";
+        sheet.note = "The study has " + std::to_string(sortings.people) +
+                     (sortings.people == 1 ? " person" : " people") + ": the stability of the groups needs at least 3";
+        return sheet;
+    }
+    const StabilityResult result = stabilityOf(sortings, threads);
+    if (interrupted()) return Sheet();
+    return tableSheet("Cards", cardsTable(result));
+}
+
 Sheet peopleOf(const SortingTable& sortings) {
     const int compared = peopleCompared(sortings);
     if (compared < 3) {
@@ -192,7 +196,7 @@ Sheet peopleOf(const SortingTable& sortings) {
 
 }  // namespace
 
-Workbook workbookOfSortings(const SortingTable& sortings, const PileLabels& labels) {
+Workbook workbookOfSortings(const SortingTable& sortings, const PileLabels& labels, std::size_t threads) {
     Workbook book;
     const auto study = std::make_shared<const StudySimilarity>(similarityOfSortings(sortings));
     if (interrupted()) return Workbook();
@@ -201,7 +205,8 @@ Workbook workbookOfSortings(const SortingTable& sortings, const PileLabels& labe
     const GroupsResult groups = groupsOfSortings(sortings, labels);
     if (interrupted()) return Workbook();
     addGroups(book, groups);
-    // The cards of the stability analysis come here once it has them.
+    book.sheets.push_back(cardsOf(sortings, threads));
+    if (interrupted()) return Workbook();
     book.sheets.push_back(peopleOf(sortings));
     if (interrupted()) return Workbook();
     return book;

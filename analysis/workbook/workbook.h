@@ -27,8 +27,9 @@
 //   both objects and how many of them put the two together;
 // - "Groups" and, where piles have names, "Pile names": the groups and
 //   piles files of the groups analysis;
+// - "Cards" (sortings): the cards file of the stability analysis;
 // - "People" (sortings): the people file of the consensus analysis.
-// A sheet that does not apply to the study (Counts and People of an
+// A sheet that does not apply to the study (Counts, Cards and People of an
 // aggregate, Pile names without names) is left out; one that applies but
 // cannot be made holds a note saying why in its first cell.
 
@@ -59,7 +60,9 @@ struct Workbook {
     std::vector<Sheet> sheets;
 };
 
-Workbook workbookOfSortings(const SortingTable& sortings, const PileLabels& labels);
+// threads: how many the stability analysis may use (any number gives the
+// same workbook).
+Workbook workbookOfSortings(const SortingTable& sortings, const PileLabels& labels, std::size_t threads);
 
 // people > 0: the cells of an M1 sum over that many people, shown as their
 // percentage where each cell is such a count, as the heat map shows them.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/stability/stability.h"
 #include "analysis/workbook/people_table.h"
 #include "analysis/workbook/workbook_xlsx.h"
 #include "base/interruption.h"
@@ -61,7 +62,7 @@ TEST(WorkbookTest, CountsAndSimilarityHoldEveryPairOverThePeopleWhoSortedBoth) {
     rows[2][0] = rows[3][0] = notSorted_c;
     rows[3][2] = notSorted_c;
     const SortingTable t = tableOf(rows, {"A", "B", "C", "D", "E"});
-    const Workbook book = workbookOfSortings(t, PileLabels());
+    const Workbook book = workbookOfSortings(t, PileLabels(), 2);
     const Sheet& counts = sheetCalled(book, "Counts");
     const Sheet& similarity = sheetCalled(book, "Similarity");
     ASSERT_EQ(counts.rows, 10u);
@@ -103,26 +104,50 @@ TEST(WorkbookTest, CountsAndSimilarityHoldEveryPairOverThePeopleWhoSortedBoth) {
 
 TEST(WorkbookTest, SheetsThatDoNotApplyAreLeftOutAndThoseThatCannotBeMadeSaySo) {
     const SortingTable t = tableOf(fourPeople_c);
-    EXPECT_EQ(sheetNames(workbookOfSortings(t, PileLabels())),
-              (std::vector<std::string>{"Similarity", "Counts", "Groups", "People"}));
+    EXPECT_EQ(sheetNames(workbookOfSortings(t, PileLabels(), 2)),
+              (std::vector<std::string>{"Similarity", "Counts", "Groups", "Cards", "People"}));
 
     PileLabelTable labels;
     labels.texts = {"fruit"};
     labels.people = {{{0, 0}}};
-    EXPECT_EQ(sheetNames(workbookOfSortings(t, PileLabels(labels))),
-              (std::vector<std::string>{"Similarity", "Counts", "Groups", "Pile names", "People"}));
+    EXPECT_EQ(sheetNames(workbookOfSortings(t, PileLabels(labels), 2)),
+              (std::vector<std::string>{"Similarity", "Counts", "Groups", "Pile names", "Cards", "People"}));
 
     // Two people left once those with one pile are left out.
     const SortingTable fewer = tableOf({{1, 1, 2, 2, 3}, {1, 1, 1, 1, 1}, {1, 2, 2, 3, 3}, {1, 1, 1, 1, 1}});
-    const Workbook few = workbookOfSortings(fewer, PileLabels());
+    const Workbook few = workbookOfSortings(fewer, PileLabels(), 2);
     const Sheet& people = sheetCalled(few, "People");
     EXPECT_EQ(people.rows, 0u);
     EXPECT_NE(people.note.find("Only 2 people are left"), std::string::npos) << people.note;
+
+    const Workbook two = workbookOfSortings(tableOf({{1, 1, 2, 2, 3}, {1, 2, 2, 3, 3}}), PileLabels(), 2);
+    EXPECT_EQ(sheetCalled(two, "Cards").note, "The study has 2 people: the stability of the groups needs at least 3");
 
     SquareTable square;
     square.objects = 3;
     square.cells = {0, 1, 2, 1, 0, 3, 2, 3, 0};
     EXPECT_EQ(sheetNames(workbookOfTable(square, 0)), (std::vector<std::string>{"Similarity", "Groups"}));
+}
+
+// The sheet's cells as the lines of a CSV file.
+std::string csvOfSheet(const Sheet& sheet) {
+    CsvTable table;
+    table.header = sheet.header;
+    for (std::size_t k = 0; k < sheet.rows; ++k) table.rows.push_back(sheet.row(k));
+    return csvText(table);
+}
+
+TEST(WorkbookTest, TheCardsSheetHoldsTheStabilityFilesCells) {
+    // A name a spreadsheet would take for a formula stays text.
+    const SortingTable t = tableOf(fourPeople_c, {"=A", "B", "C", "D", "E"});
+    const Workbook book = workbookOfSortings(t, PileLabels(), 3);
+    const Sheet& cards = sheetCalled(book, "Cards");
+    EXPECT_EQ(csvOfSheet(cards), cardsCsv(stabilityOf(t, 1)));
+    ASSERT_EQ(cards.rows, 5u);
+    const std::vector<CsvCell> first = cards.row(0);
+    EXPECT_FALSE(first[1].number);
+    EXPECT_EQ(first[1].text, "=A");
+    for (std::size_t c : {0u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) EXPECT_TRUE(first[c].number) << c;
 }
 
 TEST(WorkbookTest, AnAggregateReadsAsTheHeatMapReadsIt) {
@@ -150,6 +175,14 @@ TEST(WorkbookTest, AnAggregateReadsAsTheHeatMapReadsIt) {
         EXPECT_EQ(number(sheet.row(0)[2]), c.firstPair) << c.what;
         EXPECT_EQ(sheet.row(0)[0].text, "1") << c.what;
     }
+    // An object nobody sorted has no value even on the diagonal: the rest
+    // are still counts of the people.
+    const double m = notSorted_c;
+    SquareTable unsorted{4, {4, 1, 3, m, 1, 4, 2, m, 3, 2, 4, m, m, m, m, m}, true, {}};
+    const Sheet sheet = workbookOfTable(unsorted, 4).sheets[0];
+    EXPECT_TRUE(sheet.scale.percent);
+    EXPECT_EQ(number(sheet.row(0)[2]), 25);
+    EXPECT_EQ(sheet.row(3)[4].text, "");
 }
 
 TEST(WorkbookTest, PeopleKeepTheirNamesAndTheFileItsNumbers) {
@@ -177,7 +210,7 @@ TEST(WorkbookTest, PeopleKeepTheirNamesAndTheFileItsNumbers) {
 TEST(WorkbookXlsxTest, TheFileIsMadeAsBytesAndLeavesNothingBehind) {
     ScratchDir dir;
     ASSERT_TRUE(dir.ok());
-    const Workbook book = workbookOfSortings(tableOf(fourPeople_c), PileLabels());
+    const Workbook book = workbookOfSortings(tableOf(fourPeople_c), PileLabels(), 2);
     const XlsxBytes made = xlsxOf(book, dir.file("study.xlsx"));
     EXPECT_EQ(made.error, 0);
     EXPECT_EQ(made.bytes.substr(0, 2), "PK");
