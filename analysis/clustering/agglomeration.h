@@ -11,6 +11,7 @@
 
 #include "analysis/clustering/cluster_levels.h"
 #include "analysis/clustering/exact_mean.h"
+#include "base/disjoint_sets.h"
 #include "base/progress.h"
 
 namespace clustering {
@@ -416,7 +417,7 @@ private:
                 const double l = link(y);
                 if (slack_m == 0 ? l != v : (!(l >= v - slack_m && l <= v + slack_m) || !tiedAt(x, y, v))) return;
                 mark(y);
-                const int a = findRoot(parent_m, x), b = findRoot(parent_m, y);
+                const int a = rootOf(parent_m, x), b = rootOf(parent_m, y);
                 if (a != b) parent_m[std::max(a, b)] = std::min(a, b);
             });
         });

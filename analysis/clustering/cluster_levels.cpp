@@ -4,18 +4,15 @@
 #include <cmath>
 #include <iterator>
 
-namespace clustering {
+#include "base/disjoint_sets.h"
 
-int findRoot(std::vector<int>& parent, int x) {
-    while (parent[x] != x) x = parent[x] = parent[parent[x]];
-    return x;
-}
+namespace clustering {
 
 std::size_t groupByRoot(const std::vector<int>& slots, std::vector<int>& parent, std::vector<int>& groupOf,
                         std::vector<std::vector<int>>& groups) {
     std::size_t count = 0;
     for (int x : slots) {
-        const int root = findRoot(parent, x);
+        const int root = rootOf(parent, x);
         if (groupOf[root] < 0) {
             groupOf[root] = static_cast<int>(count);
             if (groups.size() <= count) groups.emplace_back();
@@ -24,7 +21,7 @@ std::size_t groupByRoot(const std::vector<int>& slots, std::vector<int>& parent,
         }
         if (x != root) groups[groupOf[root]].push_back(x);
     }
-    for (int x : slots) groupOf[findRoot(parent, x)] = -1;
+    for (int x : slots) groupOf[rootOf(parent, x)] = -1;
     return count;
 }
 

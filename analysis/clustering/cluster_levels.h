@@ -6,10 +6,9 @@
 #include <vector>
 
 #include "analysis/clustering/hierarchy.h"
+#include "base/disjoint_sets.h"
 
 namespace clustering {
-
-int findRoot(std::vector<int>& parent, int x);
 
 // The slots of one level sorted into the groups of their union-find roots
 // (each group led by its root); groupOf is all -1 before and after, groups

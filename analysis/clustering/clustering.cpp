@@ -8,6 +8,7 @@
 #include "analysis/clustering/agglomeration.h"
 #include "analysis/clustering/cluster_levels.h"
 #include "analysis/clustering/exact_mean.h"
+#include "base/disjoint_sets.h"
 #include "base/interruption.h"
 #include "base/progress.h"
 #include "base/thread_pool.h"
@@ -131,12 +132,12 @@ Hierarchy connectedness(const std::vector<double>& cells, std::size_t n, bool pr
         touched.clear();
         for (std::size_t k = e; k < end; ++k)
             for (int object : {std::get<1>(edges[k]), std::get<2>(edges[k])})
-                touched.push_back(findRoot(objectRoot, object));
+                touched.push_back(rootOf(objectRoot, object));
         std::sort(touched.begin(), touched.end());
         touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
         for (std::size_t k = e; k < end; ++k) {
-            const int a = findRoot(objectRoot, std::get<1>(edges[k]));
-            const int b = findRoot(objectRoot, std::get<2>(edges[k]));
+            const int a = rootOf(objectRoot, std::get<1>(edges[k]));
+            const int b = rootOf(objectRoot, std::get<2>(edges[k]));
             if (a != b) objectRoot[std::max(a, b)] = std::min(a, b);
         }
         const std::size_t count = groupByRoot(touched, objectRoot, groupOf, groups);
@@ -151,7 +152,7 @@ Hierarchy connectedness(const std::vector<double>& cells, std::size_t n, bool pr
     }
     std::vector<int> roots;
     for (std::size_t i = 0; i < n; ++i)
-        if (findRoot(objectRoot, static_cast<int>(i)) == static_cast<int>(i)) roots.push_back(static_cast<int>(i));
+        if (rootOf(objectRoot, static_cast<int>(i)) == static_cast<int>(i)) roots.push_back(static_cast<int>(i));
     return levels.finish(roots);
 }
 

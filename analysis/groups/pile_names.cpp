@@ -8,6 +8,7 @@
 
 #include "analysis/groups/pile_name.h"
 #include "analysis/groups/tree_cuts.h"
+#include "base/disjoint_sets.h"
 
 namespace {
 
@@ -105,10 +106,10 @@ PileNames pileNamesOf(const SortingTable& sortings, const PileLabels& labels, co
     std::iota(parent.begin(), parent.end(), 0);
     for (const auto& entry : spellingIds) {
         auto plural = spellingIds.find(entry.first + "s");
-        if (plural != spellingIds.end()) parent[partRoot(parent, plural->second)] = partRoot(parent, entry.second);
+        if (plural != spellingIds.end()) parent[rootOf(parent, plural->second)] = rootOf(parent, entry.second);
     }
     std::map<int, std::vector<const NamedPile*>> byRoot;
-    for (const NamedPile& pile : piles) byRoot[partRoot(parent, pile.spelling)].push_back(&pile);
+    for (const NamedPile& pile : piles) byRoot[rootOf(parent, pile.spelling)].push_back(&pile);
     std::vector<std::pair<PileName, int>> named;  // with the root of its spellings
     for (const auto& entry : byRoot)
         named.push_back({nameOf(entry.second, spellingText, sortings.objects), entry.first});
@@ -125,7 +126,7 @@ PileNames pileNamesOf(const SortingTable& sortings, const PileLabels& labels, co
     for (int g = 1; g <= k; ++g) {
         std::map<int, std::vector<int>> peopleOfName;
         for (const NamedPile& pile : piles)
-            if (pile.goesWith == g) peopleOfName[nameOfRoot[partRoot(parent, pile.spelling)]].push_back(pile.person);
+            if (pile.goesWith == g) peopleOfName[nameOfRoot[rootOf(parent, pile.spelling)]].push_back(pile.person);
         std::vector<GroupName>& names = result.ofGroup[static_cast<std::size_t>(g) - 1];
         for (auto& entry : peopleOfName) {
             std::vector<int>& people = entry.second;

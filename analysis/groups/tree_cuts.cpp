@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "base/disjoint_sets.h"
+
 namespace {
 
 // The groups of the union-find forest, numbered in leaf order.
@@ -9,7 +11,7 @@ std::vector<int> groupsInLeafOrder(std::vector<int>& parent, const std::vector<i
     std::vector<int> group(parent.size(), 0), numberOfRoot(parent.size(), 0);
     int next = 0;
     for (int leaf : leafOrder) {
-        const int root = partRoot(parent, leaf - 1);
+        const int root = rootOf(parent, leaf - 1);
         if (numberOfRoot[root] == 0) numberOfRoot[root] = ++next;
         group[leaf - 1] = numberOfRoot[root];
     }
@@ -17,11 +19,6 @@ std::vector<int> groupsInLeafOrder(std::vector<int>& parent, const std::vector<i
 }
 
 }  // namespace
-
-int partRoot(std::vector<int>& parent, int x) {
-    while (parent[x] != x) x = parent[x] = parent[parent[x]];
-    return x;
-}
 
 TreeCuts cutsOf(const Hierarchy& tree, int objects, int lowest, int highest) {
     TreeCuts result;
@@ -31,8 +28,8 @@ TreeCuts cutsOf(const Hierarchy& tree, int objects, int lowest, int highest) {
     for (std::size_t level = 0; level < tree.levels.size(); ++level) {
         const ClusterLevel& l = tree.levels[level];
         for (const ClusterFormed& f : l.formed) {
-            const int into = partRoot(parent, f.members.front() - 1);
-            for (int m : f.members) parent[partRoot(parent, m - 1)] = into;
+            const int into = rootOf(parent, f.members.front() - 1);
+            for (int m : f.members) parent[rootOf(parent, m - 1)] = into;
         }
         const int k = l.clustersLeft;
         if (k < lowest || k > highest) continue;

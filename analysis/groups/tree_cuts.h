@@ -30,8 +30,4 @@ struct TreeCuts {
 // The cuts into lowest to highest groups (those the tree holds).
 TreeCuts cutsOf(const Hierarchy& tree, int objects, int lowest, int highest);
 
-// The root of x in the union-find forest parent (each a root at first),
-// the path to it halved on the way.
-int partRoot(std::vector<int>& parent, int x);
-
 #endif

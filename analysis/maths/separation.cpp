@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "base/disjoint_sets.h"
 #include "base/name_or_number.h"
 
 Separation findSeparation(const SquareTable& table) {
@@ -21,12 +22,8 @@ Separation findSeparation(const SquareTable& table) {
         for (int c = 0; c < r; ++c) tied = tied && !(oriented(r, c) < least);
     if (tied) return result;
     // The components of the graph of pairs more alike than the least.
-    std::vector<int> parent(static_cast<std::size_t>(p));
-    std::iota(parent.begin(), parent.end(), 0);
-    auto root = [&](int i) {
-        while (parent[i] != i) i = parent[i] = parent[parent[i]];
-        return i;
-    };
+    std::vector<int> parent = singletons(p);
+    auto root = [&](int i) { return rootOf(parent, i); };
     for (int r = 1; r < p; ++r)
         for (int c = 0; c < r; ++c)
             if (!(oriented(r, c) >= least)) parent[root(r)] = root(c);

@@ -5,14 +5,12 @@
 #include <numeric>
 #include <vector>
 
+#include "base/disjoint_sets.h"
+
 std::optional<std::pair<int, int>> unjoinedObjects(const SquareTable& table) {
     const int p = table.objects;
-    std::vector<int> parent(static_cast<std::size_t>(std::max(p, 0)));
-    std::iota(parent.begin(), parent.end(), 0);
-    auto root = [&](int i) {
-        while (parent[i] != i) i = parent[i] = parent[parent[i]];
-        return i;
-    };
+    std::vector<int> parent = singletons(p);
+    auto root = [&](int i) { return rootOf(parent, i); };
     for (int r = 1; r < p; ++r)
         for (int c = 0; c < r; ++c)
             if (!std::isnan(table.at(r, c))) parent[root(r)] = root(c);

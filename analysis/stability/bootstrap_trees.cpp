@@ -7,6 +7,7 @@
 #include "analysis/groups/group_tree.h"
 #include "analysis/groups/tree_cuts.h"
 #include "analysis/stability/resample_streams.h"
+#include "base/disjoint_sets.h"
 #include "base/interruption.h"
 #include "base/progress.h"
 #include "base/thread_pool.h"
@@ -97,13 +98,13 @@ int cutIntoAtLeast(const Hierarchy& tree, int objects, int k, std::vector<int>& 
     for (const ClusterLevel& l : tree.levels) {
         if (l.clustersLeft < k) break;
         for (const ClusterFormed& f : l.formed)
-            for (int m : f.members) parent[partRoot(parent, m - 1)] = partRoot(parent, f.members.front() - 1);
+            for (int m : f.members) parent[rootOf(parent, m - 1)] = rootOf(parent, f.members.front() - 1);
     }
     group.assign(static_cast<std::size_t>(objects), 0);
     std::vector<int> numberOf(static_cast<std::size_t>(objects), 0);
     int groups = 0;
     for (int o = 0; o < objects; ++o) {
-        int& number = numberOf[partRoot(parent, o)];
+        int& number = numberOf[rootOf(parent, o)];
         if (number == 0) number = ++groups;
         group[o] = number;
     }
