@@ -126,6 +126,39 @@ void centredSums(std::size_t n, Data dx, Row fillRow, const std::vector<int>& po
     }
 }
 
+// The least and largest of the cells x(i, j) below the diagonal that have
+// a value, into lo and hi; how many have one.
+template <typename Cell>
+std::size_t rangeOfCells(std::size_t n, Cell x, double& lo, double& hi) {
+    std::size_t valued = 0;
+    for (std::size_t i = 1; i < n; ++i)
+        for (std::size_t j = 0; j < i; ++j) {
+            const double v = x(i, j);
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+            valued += v == v;
+        }
+    return valued;
+}
+
+// The sum of the cophenetic values over every pair of objects, each scaled
+// by unit, from the pairs each cluster adds: those between its parts.
+double copheneticSum(const std::vector<std::vector<int>>& children, const std::vector<double>& value, double unit) {
+    double sum = 0;
+    std::vector<double> size(children.size(), 0.0);
+    for (std::size_t c = 1; c < children.size(); ++c) {
+        double whole = 0, inParts = 0;
+        for (int part : children[c]) {
+            const double s = part > 0 ? 1.0 : size[-part];
+            whole += s;
+            inParts += s * s;
+        }
+        size[c] = whole;
+        sum += value[c] * unit * ((whole * whole - inParts) / 2);
+    }
+    return sum;
+}
+
 }  // namespace
 
 // The value at which two objects are first joined is the largest gap
@@ -144,14 +177,7 @@ void Levels::copheneticCorrelation() {
     if (n < 3 || value_m.size() < 2) return;
     auto x = [&](std::size_t i, std::size_t j) { return proximity_m ? -cells_m[i * n + j] : cells_m[i * n + j]; };
     double xLo = HUGE_VAL, xHi = -HUGE_VAL, yLo = value_m[1], yHi = yLo;
-    std::size_t valued = 0;
-    for (std::size_t i = 1; i < n; ++i)
-        for (std::size_t j = 0; j < i; ++j) {
-            const double v = x(i, j);
-            xLo = std::min(xLo, v);
-            xHi = std::max(xHi, v);
-            valued += v == v;
-        }
+    const std::size_t valued = rangeOfCells(n, x, xLo, xHi);
     for (std::size_t c = 1; c < value_m.size(); ++c) {
         yLo = std::min(yLo, value_m[c]);
         yHi = std::max(yHi, value_m[c]);
@@ -198,19 +224,7 @@ void Levels::copheneticCorrelation() {
     };
     double yMean = 0;
     if (!missing) {
-        double ySum = 0;
-        std::vector<double> size(children_m.size(), 0.0);
-        for (std::size_t c = 1; c < children_m.size(); ++c) {
-            double whole = 0, inParts = 0;
-            for (int part : children_m[c]) {
-                const double s = part > 0 ? 1.0 : size[-part];
-                whole += s;
-                inParts += s * s;
-            }
-            size[c] = whole;
-            ySum += value_m[c] * yUnit * ((whole * whole - inParts) / 2);
-        }
-        yMean = ySum / pairs;
+        yMean = copheneticSum(children_m, value_m, yUnit) / pairs;
     } else {
         fillGaps(0);
         double ySum = 0;

@@ -26,9 +26,10 @@ std::vector<double> columns(const std::vector<double>& start, int p, int dims) {
     return points;
 }
 
-}  // namespace
-
-std::vector<double> classicalStart(const Data& data, std::size_t threads) {
+// Torgerson's double-centred matrix of the squared ranks of the pairs
+// (each tie block at its middle rank), n x n; shift, the largest absolute
+// row sum, makes every eigenvalue positive and keeps their order.
+std::vector<double> centredSquaredRanks(const Data& data, double& shift) {
     const int p = data.p;
     const std::size_t n = static_cast<std::size_t>(p);
     std::vector<double> b(n * n, 0.0);
@@ -57,7 +58,7 @@ std::vector<double> classicalStart(const Data& data, std::size_t threads) {
         rowMean[i] /= p;
     }
     grand /= static_cast<double>(n) * n;
-    double shift = 0;  // makes every eigenvalue positive and keeps their order
+    shift = 0;
     for (std::size_t i = 0; i < n; ++i) {
         double row = 0;
         for (std::size_t j = 0; j < n; ++j) {
@@ -66,6 +67,15 @@ std::vector<double> classicalStart(const Data& data, std::size_t threads) {
         }
         shift = std::max(shift, row);
     }
+    return b;
+}
+
+}  // namespace
+
+std::vector<double> classicalStart(const Data& data, std::size_t threads) {
+    const std::size_t n = static_cast<std::size_t>(data.p);
+    double shift = 0;
+    const std::vector<double> b = centredSquaredRanks(data, shift);
     const int dims = 3;
     std::vector<double> v(n * dims), w(n * dims);
     Generator generator(seed_c ^ 0x7a11ull);
