@@ -17,13 +17,18 @@ whole koruvex session that reads a study of 100 people sorting 3000 objects
 the sum. Times are the median of the
 runs; a peer that is not installed is skipped.
 groups: whole sessions on a planted study (run_consensus_bench.py's people
-who sort by one of two hidden partitions), of 60 people sorting 150
-objects and of 200 sorting 500: reading the PDF file and ->groups, beside
-reading, m1, sum and one ->cluster, and one ->scale of the same study, on
-all cores (wall and CPU seconds, peak memory). Benchmarks report; this
-script fails (status 1) only when koruvex and a peer disagree.
+who sort by one of two hidden partitions), of 60 people sorting 100 and
+150 objects and of 200 sorting 500: reading the PDF file and ->groups, and
+->stability, beside reading, m1, sum and one ->cluster, and one ->scale of
+the same study, on all cores (wall and CPU seconds, peak memory).
+report: ->report of planted studies of 40 people sorting 60 objects and of
+100 sorting 150, beside each product the page gathers in a session of its
+own (groups, stability, consensus, and scale and heatmap of the M1 sum),
+and all five in one session: wall and CPU seconds, peak memory and the
+bytes of the files written (for the report, the page). Benchmarks report;
+this script fails (status 1) only when koruvex and a peer disagree.
 
-    run_analysis_bench.py --bin BUILD/bin [--work DIR] [--runs 3] [--only scale|cluster|groups]
+    run_analysis_bench.py --bin BUILD/bin [--work DIR] [--runs 3] [--only scale|cluster|groups|report]
 """
 import argparse
 import os
@@ -41,8 +46,10 @@ VEGAN_SIZES = [100, 200, 400, 1000]
 ALL_CORE_SIZES = [1000, 3000]
 CLUSTER_SIZES = [100, 300, 1000, 3000]
 SESSION_PEOPLE, SESSION_OBJECTS = 100, 3000
-# (people, objects) of the planted studies that ->groups is timed on.
-GROUPS_STUDIES = [(60, 150), (200, 500)]
+# (people, objects) of the planted studies that ->groups and ->stability
+# are timed on, and ->report.
+GROUPS_STUDIES = [(60, 100), (60, 150), (200, 500)]
+REPORT_STUDIES = [(40, 60), (100, 150)]
 SEED = 2026
 
 
@@ -88,7 +95,7 @@ def main():
     parser.add_argument("--work", default=None)
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--peer-runs", type=int, default=1)
-    parser.add_argument("--only", choices=["scale", "cluster", "groups"], default=None)
+    parser.add_argument("--only", choices=["scale", "cluster", "groups", "report"], default=None)
     args = parser.parse_args()
     tool = os.path.join(args.bin, "koruvex_analysis_bench")
     work = args.work or os.path.join(os.path.dirname(os.path.abspath(args.bin)), "analysis_bench")
@@ -108,6 +115,8 @@ def main():
         agree = bench_cluster(args, tool, study) and agree
     if args.only in (None, "groups"):
         bench_groups(args)
+    if args.only in (None, "report"):
+        bench_report(args)
     if not agree:
         print("koruvex and a peer disagree (above): the bench fails")
     return 0 if agree else 1
@@ -255,53 +264,107 @@ def groups_rows(name):
     file that shows it finished): one row per product timed on a study."""
     agg = name + ".m1.agg"
     return [("groups", [name + "->groups"], name + ".groups.csv"),
+            ("stability", [name + "->stability"], name + ".cards.csv"),
             ("cluster", [name + "->m1", name + ".m1->sum", agg + "->cluster"], agg + ".cluster.csv"),
             ("scale", [name + "->m1", name + ".m1->sum", agg + "->scale"], agg + ".scale.csv")]
 
 
-def bench_groups(args):
-    """->groups beside one ->cluster and one ->scale of the same study, each
-    a whole session from reading the PDF file."""
+def report_rows(name):
+    """The rows of the report's table: the page, then each product it
+    gathers alone, then all of them in one session."""
+    agg = name + ".m1.agg"
+    summed = [name + "->m1", name + ".m1->sum"]
+    alone = [("groups", [name + "->groups"], name + ".groups.csv"),
+             ("stability", [name + "->stability"], name + ".cards.csv"),
+             ("consensus", [name + "->consensus"], name + ".consensus.csv"),
+             ("scale", summed + [agg + "->scale"], agg + ".scale.csv"),
+             ("heatmap", summed + [agg + "->heatmap"], agg + ".heatmap.svg")]
+    together = [name + "->groups", name + "->stability", name + "->consensus"] + summed + [agg + "->scale",
+                                                                                         agg + "->heatmap"]
+    return ([("report", [name + "->report"], name + ".report.html")] + alone +
+            [("the five, one session", together, agg + ".heatmap.svg")])
+
+
+def session_figures(args, data, lines, finished):
+    """The figures of the run with the median wall time of args.runs whole
+    sessions (read the PDF file, then lines), with the bytes of the files
+    the session wrote; None when a run failed or left finished unwritten."""
     measured = os.path.join(os.path.abspath(args.bin), "koruvex_measured")
     koruvex = os.path.join(os.path.abspath(args.bin), "koruvex")
+    name = "sorts.txt"
+    runs = []
+    for _ in range(args.runs):
+        run = os.path.join(args.work_dir, "session-rows")
+        shutil.rmtree(run, ignore_errors=True)
+        os.makedirs(run)
+        os.symlink(data, os.path.join(run, name))
+        script = "".join(line + "\n" for line in ["input", "1", "1", name] + lines + ["exit", "n"])
+        proc = subprocess.run([measured, koruvex], cwd=run, input=script.encode(), stdout=subprocess.DEVNULL,
+                              stderr=subprocess.PIPE)
+        got = [line.split()[1:] for line in proc.stderr.decode(errors="replace").splitlines()
+               if line.startswith("measured ")]
+        written = os.path.exists(os.path.join(run, finished))
+        size = sum(os.path.getsize(os.path.join(run, f)) for f in os.listdir(run) if f != name)
+        shutil.rmtree(run, ignore_errors=True)
+        if not got or not written:
+            return None
+        figures = dict(item.split("=") for item in got[0])
+        if figures["status"] != "0":
+            return None
+        figures["bytes"] = size
+        runs.append(figures)
+    runs.sort(key=lambda f: float(f["wall_seconds"]))
+    return runs[len(runs) // 2]
+
+
+def planted_study(args, people, objects):
+    data = os.path.join(os.path.abspath(args.work_dir), "planted%dx%d.txt" % (people, objects))
+    if not os.path.exists(data):
+        planted(data, people, objects, SEED)
+    return data
+
+
+def size_text(count):
+    return "%.0f KiB" % (count / 1024.0) if count < 2**20 else "%.1f MiB" % (count / 2**20)
+
+
+def bench_groups(args):
+    """->groups and ->stability beside one ->cluster and one ->scale of the
+    same study, each a whole session from reading the PDF file."""
     print()
-    print("groups, a whole session on all cores (read the PDF file of a planted study, then the product; "
-          "cluster and scale after m1 and sum), median of %d" % args.runs)
+    print("groups and stability, a whole session on all cores (read the PDF file of a planted study, then the "
+          "product; cluster and scale after m1 and sum), median of %d" % args.runs)
     print("| people x objects | product | wall | CPU | peak memory |")
     print("|---|---|---|---|---|")
     for people, objects in GROUPS_STUDIES:
-        name = "sorts.txt"
-        data = os.path.join(os.path.abspath(args.work_dir), "planted%dx%d.txt" % (people, objects))
-        if not os.path.exists(data):
-            planted(data, people, objects, SEED)
-        for product, lines, finished in groups_rows(name):
-            runs = []
-            for _ in range(args.runs):
-                run = os.path.join(args.work_dir, "groups")
-                shutil.rmtree(run, ignore_errors=True)
-                os.makedirs(run)
-                os.symlink(data, os.path.join(run, name))
-                script = "".join(line + "\n" for line in ["input", "1", "1", name] + lines + ["exit", "n"])
-                proc = subprocess.run([measured, koruvex], cwd=run, input=script.encode(), stdout=subprocess.DEVNULL,
-                                      stderr=subprocess.PIPE)
-                got = [line.split()[1:] for line in proc.stderr.decode(errors="replace").splitlines()
-                       if line.startswith("measured ")]
-                written = os.path.exists(os.path.join(run, finished))
-                shutil.rmtree(run, ignore_errors=True)
-                if not got or not written:
-                    break
-                figures = dict(item.split("=") for item in got[0])
-                if figures["status"] != "0":
-                    break
-                runs.append(figures)
-            if len(runs) < args.runs:
+        data = planted_study(args, people, objects)
+        for product, lines, finished in groups_rows("sorts.txt"):
+            middle = session_figures(args, data, lines, finished)
+            if middle is None:
                 print("| %d x %d | %s | failed | | |" % (people, objects, product))
                 continue
-            runs.sort(key=lambda f: float(f["wall_seconds"]))
-            middle = runs[len(runs) // 2]
             print("| %d x %d | %s | %.3f s | %.3f s | %.0f MiB |" % (
                 people, objects, product, float(middle["wall_seconds"]), float(middle["cpu_seconds"]),
                 int(middle["max_rss_bytes"]) / 2**20), flush=True)
+
+
+def bench_report(args):
+    """->report beside the products it gathers, each a whole session."""
+    print()
+    print("report, a whole session on all cores (read the PDF file of a planted study, then the products; "
+          "scale and heatmap after m1 and sum), median of %d" % args.runs)
+    print("| people x objects | product | wall | CPU | peak memory | files |")
+    print("|---|---|---|---|---|---|")
+    for people, objects in REPORT_STUDIES:
+        data = planted_study(args, people, objects)
+        for product, lines, finished in report_rows("sorts.txt"):
+            middle = session_figures(args, data, lines, finished)
+            if middle is None:
+                print("| %d x %d | %s | failed | | | |" % (people, objects, product))
+                continue
+            print("| %d x %d | %s | %.3f s | %.3f s | %.0f MiB | %s |" % (
+                people, objects, product, float(middle["wall_seconds"]), float(middle["cpu_seconds"]),
+                int(middle["max_rss_bytes"]) / 2**20, size_text(middle["bytes"])), flush=True)
 
 
 if __name__ == "__main__":
