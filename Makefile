@@ -44,8 +44,9 @@ $(BENCH)/CMakeCache.txt: | tools
 	cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release -DKORUVEX_BENCH=ON -DKORUVEX_TESTS=OFF
 
 # Micro-benchmarks, then the end-to-end job at four study sizes beside the
-# numpy peer, the analyses beside their peers, square tables beside fread
-# and fastcluster, and the consensus operation; the load of the machine
+# numpy peer, the analyses beside their peers (and the groups, stability and
+# report products beside the analyses they gather), square tables beside
+# fread and fastcluster, and the consensus operation; the load of the machine
 # before and after, and how long it all took. Benchmarks report figures and
 # never fail on them, but the bench fails, after every table, when the
 # analyses disagree with their peers (SciPy, vegan, fastcluster, fread). As
