@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "analysis/consensus/subset_search.h"
+#include "analysis/consensus/transfer_move.h"
 #include "analysis/consensus/visited_partitions.h"
 #include "analysis/consensus/weighted_together.h"
 #include "base/interruption.h"
@@ -139,12 +140,7 @@ public:
     const std::vector<int>& group() const { return group_m; }
 
 private:
-    struct Move {
-        std::size_t object = 0;
-        int target = -1;  // -1: a new group
-        double gain = 0;
-        std::size_t key = 0;
-    };
+    using Move = TransferMove;
 
     struct Bound {
         double bound = 0;
@@ -323,11 +319,7 @@ private:
     }
 
     // Better by gain, then by lower object, then by lower key.
-    static bool better(const Move& m, const Move& than) {
-        if (m.gain != than.gain) return m.gain > than.gain;
-        if (m.object != than.object) return m.object < than.object;
-        return m.key < than.key;
-    }
+    static bool better(const Move& m, const Move& than) { return betterMove(m, than); }
 
     // The exact gain of every move of object o, the best of them into best.
     void walk(std::size_t o, double current, double threshold, Move& best, bool& found) {

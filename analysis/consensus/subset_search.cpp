@@ -133,10 +133,8 @@ bool SubsetSearch::bestMove(Move& best) {
     bool found = false;
     auto consider = [&](std::size_t o, int target, std::size_t key, double gain) {
         if (gain <= threshold) return;
-        // Better by gain, then by lower object, then by lower key.
-        const bool better = !found || gain > best.gain ||
-                            (gain == best.gain && (o < best.object || (o == best.object && key < best.key)));
-        if (better) best = Move{o, target, gain, key};
+        const Move move{o, target, gain, key};
+        if (!found || betterMove(move, best)) best = move;
         found = true;
     };
     for (std::size_t o = 0; o < p_m; ++o) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/consensus/partition_agreement.h"
+#include "analysis/consensus/transfer_move.h"
 #include "analysis/consensus/visited_partitions.h"
 
 // The transfer search over people who each sorted some of the objects:
@@ -26,12 +27,7 @@ public:
     const std::vector<int>& group() const { return group_m; }
 
 private:
-    struct Move {
-        std::size_t object = 0;
-        int target = -1;  // -1: a new group
-        double gain = 0;
-        std::size_t key = 0;
-    };
+    using Move = TransferMove;
 
     void start(const Partition& start);
     double index(std::size_t s, double together, double candidate) const;
