@@ -157,6 +157,14 @@ struct Typed {
     const char* keys;
 };
 
+// The child's work: koruvex itself, on the terminal; 127 when it cannot start.
+int runKoruvex() {
+    char program[] = KORUVEX_PROGRAM;
+    char* argv[] = {program, nullptr};
+    execv(program, argv);
+    return 127;
+}
+
 class TerminalTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -177,6 +185,17 @@ protected:
         if (!scratch_m.empty()) fs::remove_all(scratch_m, ignored);
     }
 
+    // PDF rows in study.txt: people sortings of objects into up to 8 piles
+    // at random.
+    void writeStudy(int people, int objects, std::uint64_t seed) const {
+        std::ofstream study(work_m / "study.txt");
+        Generator random(seed);
+        for (int person = 0; person < people; ++person) {
+            for (int object = 0; object < objects; ++object) study << 1 + random.next() % 8 << ' ';
+            study << '\n';
+        }
+    }
+
     std::string history() const {
         std::ifstream in(home_m / ".koruvex_history", std::ios::binary);
         std::ostringstream text;
@@ -187,12 +206,7 @@ protected:
     // Runs koruvex, typing each of keys at the next prompt; the exit
     // status, or -1 when a prompt or the end never came.
     int run(const fs::path& home, const std::vector<std::string>& keys) {
-        TerminalSession session(home, work_m, [] {
-            char program[] = KORUVEX_PROGRAM;
-            char* argv[] = {program, nullptr};
-            execv(program, argv);
-            return 127;
-        });
+        TerminalSession session(home, work_m, runKoruvex);
         int status = -1;
         bool prompted = session.started();
         for (std::size_t i = 0; prompted && i < keys.size(); ++i) {
@@ -316,20 +330,8 @@ TEST_F(TerminalTest, NamesAndFileNamesWithAnApostropheComplete) {
 // cannot have ended: the prompt comes back with the matrices as they were
 // and no file of the scaling made.
 TEST_F(TerminalTest, CtrlCStopsALongScaleAndKeepsTheSession) {
-    {
-        std::ofstream study(work_m / "study.txt");
-        Generator random(12345);
-        for (int person = 0; person < 40; ++person) {
-            for (int object = 0; object < 700; ++object) study << 1 + random.next() % 8 << ' ';
-            study << '\n';
-        }
-    }
-    TerminalSession session(home_m, work_m, [] {
-        char program[] = KORUVEX_PROGRAM;
-        char* argv[] = {program, nullptr};
-        execv(program, argv);
-        return 127;
-    });
+    writeStudy(40, 700, 12345);
+    TerminalSession session(home_m, work_m, runKoruvex);
     ASSERT_TRUE(session.started());
     const char* const lines[] = {"input\n1\n1\nstudy.txt\n", "study.txt->m1\n", "study.txt.m1->sum\n",
                                  "study.txt.m1.agg->scale\n"};
@@ -357,20 +359,8 @@ TEST_F(TerminalTest, CtrlCStopsALongScaleAndKeepsTheSession) {
 // Ctrl-C while a stability analysis works through its resamples: their line is
 // shown, not hidden by the trees built on the workers, and no file is made.
 TEST_F(TerminalTest, CtrlCStopsTheStabilityOfAStudy) {
-    {
-        std::ofstream study(work_m / "study.txt");
-        Generator random(54321);
-        for (int person = 0; person < 150; ++person) {
-            for (int object = 0; object < 400; ++object) study << 1 + random.next() % 8 << ' ';
-            study << '\n';
-        }
-    }
-    TerminalSession session(home_m, work_m, [] {
-        char program[] = KORUVEX_PROGRAM;
-        char* argv[] = {program, nullptr};
-        execv(program, argv);
-        return 127;
-    });
+    writeStudy(150, 400, 54321);
+    TerminalSession session(home_m, work_m, runKoruvex);
     ASSERT_TRUE(session.started());
     int prompts = 0;
     for (const char* line : {"input\n1\n1\nstudy.txt\n", "study.txt->stability\n"}) {
@@ -394,23 +384,8 @@ TEST_F(TerminalTest, CtrlCStopsTheStabilityOfAStudy) {
 // what the terminal held and what was under way: far less than the whole.
 // The heat map is made of nothing: no file, and the session goes on.
 TEST_F(TerminalTest, CtrlCStopsShowAndTheHeatMap) {
-    {
-        std::ofstream study(work_m / "study.txt");
-        std::uint64_t state = 2024;
-        for (int person = 0; person < 40; ++person) {
-            for (int object = 0; object < 3000; ++object) {
-                state = state * 6364136223846793005ull + 1442695040888963407ull;
-                study << 1 + (state >> 33) % 8 << ' ';
-            }
-            study << '\n';
-        }
-    }
-    TerminalSession session(home_m, work_m, [] {
-        char program[] = KORUVEX_PROGRAM;
-        char* argv[] = {program, nullptr};
-        execv(program, argv);
-        return 127;
-    });
+    writeStudy(40, 3000, 2024);
+    TerminalSession session(home_m, work_m, runKoruvex);
     ASSERT_TRUE(session.started());
     int prompts = 0;
     for (const char* line : {"input\n1\n1\nstudy.txt\n", "study.txt->m1\n", "study.txt.m1->sum\n"}) {
