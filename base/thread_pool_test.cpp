@@ -1,7 +1,6 @@
 #include "base/thread_pool.h"
 
 #include <gtest/gtest.h>
-#include <sched.h>
 
 #include <atomic>
 #include <mutex>
@@ -10,24 +9,23 @@
 #include <thread>
 #include <utility>
 
+#include "tests/one_core.h"
+
 namespace {
 
 #ifdef __linux__
 // A process held to one core (taskset, a container) gets one thread, what
 // ever the machine has.
 TEST(ThreadPool, HonoursTheCpuAffinity) {
-    cpu_set_t saved, one;
-    ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
-    EXPECT_EQ(usableCores(), static_cast<std::size_t>(CPU_COUNT(&saved)));
-    CPU_ZERO(&one);
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-        if (CPU_ISSET(cpu, &saved)) {
-            CPU_SET(cpu, &one);
-            break;
-        }
-    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
-    const std::size_t cores = usableCores(), threads = threadsAllowed(8);
-    ASSERT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
+    const std::size_t all = usableCores();
+    std::size_t cores = 0, threads = 0;
+    {
+        const OnOneCore held;
+        ASSERT_TRUE(held.held());
+        EXPECT_EQ(all, static_cast<std::size_t>(held.coresBefore()));
+        cores = usableCores();
+        threads = threadsAllowed(8);
+    }
     EXPECT_EQ(cores, 1u);
     EXPECT_EQ(threads, 1u);
 }

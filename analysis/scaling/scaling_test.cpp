@@ -1,7 +1,6 @@
 #include "analysis/scaling/scaling.h"
 
 #include <gtest/gtest.h>
-#include <sched.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +11,7 @@
 
 #include "analysis/svg/test_svg_labels.h"
 #include "analysis/test_data.h"
+#include "tests/one_core.h"
 
 namespace {
 
@@ -196,17 +196,12 @@ TEST(Scale, OneCoreGivesTheSameBitsAsAll) {
     int p = 0;
     const std::vector<double> cells = lowerTriangle("piles70.txt", p);
     const ScalingResult all = scale({p, cells, false, {}});
-    cpu_set_t saved, one;
-    ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
-    CPU_ZERO(&one);
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-        if (CPU_ISSET(cpu, &saved)) {
-            CPU_SET(cpu, &one);
-            break;
-        }
-    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
-    const ScalingResult single = scale({p, cells, false, {}});
-    ASSERT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
+    ScalingResult single;
+    {
+        const OnOneCore held;
+        ASSERT_TRUE(held.held());
+        single = scale({p, cells, false, {}});
+    }
     EXPECT_EQ(all.x, single.x);
     EXPECT_EQ(all.y, single.y);
     EXPECT_EQ(all.stress, single.stress);
