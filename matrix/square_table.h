@@ -98,6 +98,21 @@ struct SquareTable {
     }
     // Object k (1-based): its name, or its number when there are no names.
     std::string label(int k) const { return nameOrNumber(names, k); }
+    // True when two of the pairs below the diagonal that have a value differ:
+    // something for a map or a tree to order.
+    bool variedPairs() const {
+        bool seen = false;
+        double first = 0;
+        for (int a = 1; a < objects; ++a)
+            for (int b = 0; b < a; ++b) {
+                const double v = at(a, b);
+                if (v != v) continue;  // no value
+                if (seen && v != first) return true;
+                first = seen ? first : v;
+                seen = true;
+            }
+        return false;
+    }
 };
 
 #endif

@@ -242,6 +242,26 @@ TEST(Cluster, WithoutTiesMatchesTextbookLinkage) {
     }
 }
 
+std::vector<int> shuffled(int p, Generator& random) {
+    std::vector<int> order(p);  // new position k holds old object order[k]
+    for (int i = 0; i < p; ++i) order[i] = i;
+    for (int i = p - 1; i > 0; --i) std::swap(order[i], order[random.next() % (i + 1)]);
+    return order;
+}
+
+// The trees of the cells d with the objects put in order (new position k
+// holds old object order[k]) are those of base, object for object.
+void expectSameTreesInOrder(const std::vector<double>& d, int p, const ClusteringResult& base,
+                            const std::vector<int>& order, std::uint64_t seed) {
+    const std::vector<double> e = matrixOf(p, [&](int r, int c) { return d[order[r] * p + order[c]]; });
+    const ClusteringResult r = cluster({p, e, false, {}});
+    std::vector<int> back(p + 1, 0);
+    for (int k = 0; k < p; ++k) back[k + 1] = order[k] + 1;
+    for (Linkage linkage : {Linkage::single, Linkage::complete, Linkage::average})
+        EXPECT_EQ(canonical(hierarchyOf(r, linkage), back), canonical(hierarchyOf(base, linkage), identityOf(p)))
+            << "seed " << seed << " " << methodName(linkage);
+}
+
 // With ties every method joins the groups, with the spans, of the
 // variable-group reference, and the tree is the same under every order of
 // the objects; the values are small integers, so every mean is exact.
@@ -263,17 +283,7 @@ TEST(Cluster, WithTiesMatchesVariableGroupsInEveryOrder) {
                 for (const ClusterFormed& f : l.formed) bands += f.span != l.value;
         }
         for (int shuffle = 0; shuffle < 6; ++shuffle) {
-            std::vector<int> order(p);  // new position k holds old object order[k]
-            for (int i = 0; i < p; ++i) order[i] = i;
-            for (int i = p - 1; i > 0; --i) std::swap(order[i], order[random.next() % (i + 1)]);
-            const std::vector<double> e = matrixOf(p, [&](int r, int c) { return d[order[r] * p + order[c]]; });
-            const ClusteringResult r = cluster({p, e, false, {}});
-            std::vector<int> back(p + 1, 0);
-            for (int k = 0; k < p; ++k) back[k + 1] = order[k] + 1;
-            for (Linkage linkage : {Linkage::single, Linkage::complete, Linkage::average})
-                EXPECT_EQ(canonical(hierarchyOf(r, linkage), back),
-                          canonical(hierarchyOf(base, linkage), identityOf(p)))
-                    << "seed " << seed << " " << methodName(linkage);
+            expectSameTreesInOrder(d, p, base, shuffled(p, random), seed);
         }
     }
     EXPECT_GT(bands, 0);  // the data do make bands
@@ -318,13 +328,6 @@ std::vector<double> withoutValues(std::vector<double> d, int p, Generator& rando
     return d;
 }
 
-std::vector<int> shuffled(int p, Generator& random) {
-    std::vector<int> order(p);  // new position k holds old object order[k]
-    for (int i = 0; i < p; ++i) order[i] = i;
-    for (int i = p - 1; i > 0; --i) std::swap(order[i], order[random.next() % (i + 1)]);
-    return order;
-}
-
 // Every linkage over the pairs with a value: the groups and spans of the
 // variable-group reference, clusters with no pair with a value between
 // them left apart (so several trees, a lone object among them), and the
@@ -350,15 +353,7 @@ TEST(Cluster, PairsWithoutAValueAreLeftOutOfEveryLinkage) {
             }
         }
         for (int shuffle = 0; shuffle < 4; ++shuffle) {
-            const std::vector<int> order = shuffled(p, random);
-            const std::vector<double> e = matrixOf(p, [&](int r, int c) { return d[order[r] * p + order[c]]; });
-            const ClusteringResult r = cluster({p, e, false, {}});
-            std::vector<int> back(p + 1, 0);
-            for (int k = 0; k < p; ++k) back[k + 1] = order[k] + 1;
-            for (Linkage linkage : {Linkage::single, Linkage::complete, Linkage::average})
-                EXPECT_EQ(canonical(hierarchyOf(r, linkage), back),
-                          canonical(hierarchyOf(base, linkage), identityOf(p)))
-                    << "seed " << seed << " " << methodName(linkage);
+            expectSameTreesInOrder(d, p, base, shuffled(p, random), seed);
         }
     }
 }

@@ -74,20 +74,6 @@ SquareTable sumOf(const StudySimilarity& study) {
     return sum;
 }
 
-bool variedPairsOf(const SquareTable& sum) {
-    bool any = false;
-    double first = 0;
-    for (int a = 1; a < sum.objects; ++a)
-        for (int b = 0; b < a; ++b) {
-            const double v = sum.at(a, b);
-            if (!hasValue(v)) continue;
-            if (any && v != first) return true;
-            first = any ? first : v;
-            any = true;
-        }
-    return false;
-}
-
 void addMap(StudyReport& r) {
     if (!r.variedPairs) {
         r.mapMissing =
@@ -172,7 +158,7 @@ std::string studyReportHtml(const SortingTable& sortings, const PileLabels& labe
     r.study = similarityOfSortings(sortings);
     if (interrupted()) return "";
     r.sum = sumOf(r.study);
-    r.variedPairs = variedPairsOf(r.sum);
+    r.variedPairs = r.sum.variedPairs();
     r.groups = groupsOfSortings(sortings, labels);
     if (interrupted()) return "";
     addMap(r);

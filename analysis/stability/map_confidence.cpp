@@ -17,20 +17,6 @@ namespace {
 const double radius95_c = std::sqrt(-2 * std::log(0.05));
 const double degreesPerRadian_c = 57.295779513082320876798;
 
-bool variedCells(const SquareTable& t) {
-    bool seen = false;
-    double first = 0;
-    for (int a = 1; a < t.objects; ++a)
-        for (int b = 0; b < a; ++b) {
-            const double v = t.at(a, b);
-            if (std::isnan(v)) continue;
-            if (seen && v != first) return true;
-            first = seen ? first : v;
-            seen = true;
-        }
-    return false;
-}
-
 struct Room {
     std::vector<std::uint32_t> together, sorted;
 };
@@ -115,7 +101,7 @@ void procrustesFit(const std::vector<double>& target, std::vector<double>& point
 MapConfidence mapConfidence(const PeoplePiles& people, const StudySimilarity& whole, std::uint64_t seed, int maps,
                             std::size_t threads) {
     MapConfidence result;
-    if (whole.objects < 3 || unjoinedObjects(whole.tree) || !variedCells(whole.tree)) return result;
+    if (whole.objects < 3 || unjoinedObjects(whole.tree) || !whole.tree.variedPairs()) return result;
     const ScalingResult map = scale(whole.tree);
     if (interrupted()) return result;
     result.mapped = true;
