@@ -115,7 +115,8 @@ public:
           size_m(n, 1.0),
           factor_m(n, 1.0),
           nearestExact_m(n, 0),
-          atLevel_m(n, 0) {
+          atLevel_m(n, 0),
+          isolated_m(n, 0) {
         slack_m = exact ? 2 * exact->bound() : 0;
         unit_m = exact ? exact->unit() : 1;
         for (std::size_t i = 0; i < n; ++i) active_m[i] = static_cast<int>(i);
@@ -238,9 +239,54 @@ private:
         }
     }
 
+    // The two least keys of x's row in one pass, and the first slot at the
+    // least (-1 for none).
+    void twoLeastKeys(int x, double& least, double& second, int& at) {
+        const double* row = d_m.row(static_cast<std::size_t>(x));
+        const double* factor = factor_m.data();
+        least = second = HUGE_VAL;
+        at = -1;
+        for (int y = 0; y < x; ++y) {
+            const double key = row[y] * factor[y];
+            if (!(key < second)) continue;
+            if (key < least) {
+                second = least;
+                least = key;
+                at = y;
+            } else {
+                second = key;
+            }
+        }
+    }
+
+    // Where the keys show that the least of x's row lies farther than the
+    // slack from every other linkage, its nearest without a second look at
+    // the row (as findNearest would find it); false where they do not.
+    // isolated_m[x] then tells whether every other lies farther than twice
+    // the slack, so that levelValue and collectTies need not read the row.
+    bool nearestByKeys(int x) {
+        double least = 0, second = 0;
+        int at = -1;
+        twoLeastKeys(x, least, second, at);
+        if (at < 0) return false;
+        const double window = slack_m * Link::keyScale(size_m[x]);
+        // The bound eachKeyed widens its range by.
+        const double error = Link::keyError * (std::fabs(least) + window) + Link::keyFloor;
+        if (!(second > least + window + error)) return false;
+        const double wide = 2 * window, wideError = 2 * (Link::keyError * (std::fabs(least) + wide) + Link::keyFloor);
+        isolated_m[x] = second > least + wide + wideError;
+        nearestExact_m[x] = 0;
+        nearest_m[x] = at;
+        setNearestValue(x, RowOf(*this, x)(at));
+        return true;
+    }
+
     // The nearest of x below it: the first active cluster at the least
     // linkage (none for the lowest).
     void findNearest(int x) {
+        isolated_m[x] = 0;
+        if constexpr (Link::keyed)
+            if (nearestByKeys(x)) return;
         const RowOf link(*this, x);
         double value = HUGE_VAL;
         int at = -1;
@@ -291,6 +337,7 @@ private:
     // x's nearest.
     void offer(int x, int k) {
         const double l = approximate(x, k);
+        if (l <= nearestValue_m[x] + 2 * slack_m) isolated_m[x] = 0;
         if (!(l <= nearestValue_m[x] + slack_m)) return;
         bool exact = false;
         if (l >= nearestValue_m[x] - slack_m && slack_m > 0) {
@@ -327,7 +374,7 @@ private:
             ++close;
             only = x;
         });
-        if (close == 1 && !nearestExact_m[only] && alone(only)) {
+        if (close == 1 && !nearestExact_m[only] && (isolated_m[only] || alone(only))) {
             later = true;
             return v;
         }
@@ -409,16 +456,25 @@ private:
             parent_m[x] = x;
             tied_m.push_back(x);
         };
+        auto unite = [&](int x, int y) {
+            const int a = rootOf(parent_m, x), b = rootOf(parent_m, y);
+            if (a != b) parent_m[std::max(a, b)] = std::min(a, b);
+        };
         eachAtMost(v, [&](int x) {
             if (nearestValue_m[x] != v) return;
-            const RowOf link(*this, x);
             mark(x);
+            if (isolated_m[x]) {
+                // Its nearest is the only one of its row within the slack.
+                mark(nearest_m[x]);
+                unite(x, nearest_m[x]);
+                return;
+            }
+            const RowOf link(*this, x);
             eachAround(x, v, slack_m, [&](int y) {
                 const double l = link(y);
                 if (slack_m == 0 ? l != v : (!(l >= v - slack_m && l <= v + slack_m) || !tiedAt(x, y, v))) return;
                 mark(y);
-                const int a = rootOf(parent_m, x), b = rootOf(parent_m, y);
-                if (a != b) parent_m[std::max(a, b)] = std::min(a, b);
+                unite(x, y);
             });
         });
         // In slot order, so that the groups come in the order of their
@@ -539,6 +595,9 @@ private:
     std::vector<double> nearestValue_m, size_m;
     std::vector<double> factor_m;  // the keys' factor of each slot, NaN once unused
     std::vector<char> nearestExact_m, atLevel_m;
+    // Whether no other cluster of a slot's row lies within twice the slack
+    // of its nearest; 0 where not known.
+    std::vector<char> isolated_m;
     std::vector<std::vector<int>> groups_m;
 };
 
