@@ -31,6 +31,7 @@
 
 #include "analysis/clustering/clustering.h"
 #include "analysis/scaling/scaling.h"
+#include "base/huge_pages.h"
 #include "base/random_generator.h"
 
 namespace {
@@ -101,6 +102,7 @@ bool readCondensed(const char* name, int p, std::vector<double>& cells) {
     std::FILE* in = std::fopen(name, "rb");
     if (!in || p < 2) return false;
     const std::size_t n = static_cast<std::size_t>(p);
+    reserveOnHugePages(cells, n * n);
     cells.assign(n * n, 0.0);
     std::vector<double> row(n);
     bool whole = true;

@@ -12,6 +12,7 @@
 #include "analysis/clustering/cluster_levels.h"
 #include "analysis/clustering/exact_mean.h"
 #include "base/disjoint_sets.h"
+#include "base/huge_pages.h"
 #include "base/progress.h"
 
 namespace clustering {
@@ -25,6 +26,8 @@ class Triangle {
 public:
     Triangle() = default;
     explicit Triangle(std::size_t n) : start_m(n), cells_m(new T[n < 2 ? 0 : n * (n - 1) / 2]) {
+        // Its columns are walked at every level.
+        adviseHugePages(cells_m.get(), (n < 2 ? 0 : n * (n - 1) / 2) * sizeof(T));
         for (std::size_t r = 0; r < n; ++r) start_m[r] = r > 0 ? r * (r - 1) / 2 : 0;
     }
     T* row(std::size_t r) { return cells_m.get() + start_m[r]; }

@@ -5,6 +5,7 @@
 
 #include "base/characters.h"
 #include "base/decimal.h"
+#include "base/huge_pages.h"
 #include "base/number_format.h"
 #include "input/table/table_names.h"
 #include "matrix/no_value.h"
@@ -56,9 +57,12 @@ void TableSquare::forgetRows() {
 
 void TableSquare::readRow(int object, const std::vector<std::string_view>& row) {
     const int p = objects();
-    if (object >= 0 && cells_m.empty())
-        cells_m.assign(static_cast<std::size_t>(p) * static_cast<std::size_t>(p),
-                       std::numeric_limits<double>::quiet_NaN());
+    if (object >= 0 && cells_m.empty()) {
+        const std::size_t cells = static_cast<std::size_t>(p) * static_cast<std::size_t>(p);
+        // The analyses walk a square matrix down its columns.
+        reserveOnHugePages(cells_m, cells);
+        cells_m.assign(cells, std::numeric_limits<double>::quiet_NaN());
+    }
     const int given = static_cast<int>(row.size()) - 1 < p ? static_cast<int>(row.size()) - 1 : p;
     for (int c = 0; c < given; ++c) {
         const std::string_view field = row[static_cast<std::size_t>(c) + 1];
