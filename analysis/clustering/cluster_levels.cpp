@@ -141,15 +141,15 @@ TreeRanges rangesOf(const std::vector<std::vector<int>>& children, const std::ve
 // The objects from some row on, in leaf order, and before each position
 // how many of them lie: a row reads the objects of a range of positions
 // that may lie above it, the others being read from their own rows. Kept
-// again as the rows pass, so that at most an eighth of those read lie
-// below the row.
+// again as the rows pass, so that few of those read lie below the row (a
+// branch the processor mispredicts).
 class ObjectsAbove {
 public:
     explicit ObjectsAbove(const std::vector<int>& leafOrder) : leafOrder_m(leafOrder), before_m(leafOrder.size() + 1) {}
 
     void from(int a) {
         const std::size_t n = leafOrder_m.size(), left = n - static_cast<std::size_t>(a);
-        if (kept_m && left * 8 >= objects_m.size() * 7) return;
+        if (kept_m && left * 32 >= objects_m.size() * 31) return;
         kept_m = true;
         objects_m.clear();
         for (std::size_t k = 0; k < n; ++k) {
@@ -173,27 +173,30 @@ typedef double Pair __attribute__((vector_size(16)));
 typedef long long PairBits __attribute__((vector_size(16)));
 
 // One row's cells in [from, to): the range of those with a value into lo
-// and hi, their sum, scaled, and their number. Eight at a time in four
-// pairs, so that the additions overlap.
+// and hi, their sum, scaled, and their number. Six at a time in three
+// pairs, so that the additions overlap and every sum stays in a register.
 void rowRange(const double* row, std::size_t from, std::size_t to, double scale, double& lo, double& hi, double& sum,
               double& valued) {
-    const Pair zero = {}, one = zero + 1.0;
-    Pair l[4], h[4], s[4], c[4];
-    for (int k = 0; k < 4; ++k) {
+    const int lanes = 3;
+    const Pair zero = {};
+    Pair l[lanes], h[lanes], s[lanes];
+    PairBits c[lanes];
+    for (int k = 0; k < lanes; ++k) {
         l[k] = zero + lo;
         h[k] = zero + hi;
-        s[k] = c[k] = zero;
+        s[k] = zero;
+        c[k] = PairBits{};
     }
     std::size_t j = from;
-    for (; j + 8 <= to; j += 8)
-        for (int k = 0; k < 4; ++k) {
+    for (; j + 2 * lanes <= to; j += 2 * lanes)
+        for (int k = 0; k < lanes; ++k) {
             Pair v;
             std::memcpy(&v, row + j + 2 * k, sizeof v);
             const PairBits has = v == v;
             l[k] = v < l[k] ? v : l[k];
             h[k] = v > h[k] ? v : h[k];
             s[k] += (Pair)((PairBits)(v * scale) & has);
-            c[k] += (Pair)((PairBits)one & has);
+            c[k] -= has;
         }
     sum = valued = 0;
     for (; j < to; ++j) {
@@ -203,12 +206,12 @@ void rowRange(const double* row, std::size_t from, std::size_t to, double scale,
         sum += v == v ? v * scale : 0.0;
         valued += v == v ? 1.0 : 0.0;
     }
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < lanes; ++k)
         for (int e = 0; e < 2; ++e) {
             lo = std::min(lo, l[k][e]);
             hi = std::max(hi, h[k][e]);
             sum += s[k][e];
-            valued += c[k][e];
+            valued += static_cast<double>(c[k][e]);
         }
 }
 
@@ -223,7 +226,7 @@ struct Run {
 // Adds the cells (a, b) for the objects b > a among objects[from, to) to
 // run, each scaled and less shift, and appends those b to taken. A cell
 // below the row is never read: a + 1 stands in for it, and counts nothing.
-template <bool missing>
+template <bool missing, bool scaled>
 void sumRun(const double* row, const int* objects, std::size_t from, std::size_t to, int a, double scale, double shift,
             int* taken, Run& run) {
     double s[4] = {0, 0, 0, 0}, q[4] = {0, 0, 0, 0}, c[4] = {0, 0, 0, 0};
@@ -233,7 +236,7 @@ void sumRun(const double* row, const int* objects, std::size_t from, std::size_t
         const bool above = b > a;
         taken[m] = b;
         m += above;
-        const double x = row[above ? b : a + 1] * scale;
+        const double x = scaled ? row[above ? b : a + 1] * scale : row[above ? b : a + 1];
         const bool counted = above && (!missing || x == x);
         const double d = counted ? x - shift : 0.0;
         s[lane] += d;
@@ -280,17 +283,28 @@ void Levels::walkPairs(RunVisit visit, void* context, double scale) {
         if (first) d.shift = shift;
         first = false;
         const bool missing = valued < static_cast<double>(n - 1 - a);
-        auto sum = missing ? sumRun<true> : sumRun<false>;
+        auto sum = missing ? (scale != 1 ? sumRun<true, true> : sumRun<true, false>)
+                           : (scale != 1 ? sumRun<false, true> : sumRun<false, false>);
         above.from(static_cast<int>(a));
-        const int* objects = above.objects();
+        // The next row is fetched as this one is read, a line for every
+        // eight cells, so that its first pass finds it in the cache.
+        const char* ahead = reinterpret_cast<const char*>(row + n + a + 2);
+        const char* aheadEnd = reinterpret_cast<const char*>(row + 2 * n);
+        auto sumRange = [&](std::size_t from, std::size_t to, Run& run) {
+            for (std::size_t k = from; k < to; k += 256) {
+                const std::size_t end = std::min(to, k + 256);
+                sum(row, above.objects(), k, end, static_cast<int>(a), scale, shift, taken.data(), run);
+                for (std::size_t line = 0; line <= (end - k) / 8 && ahead < aheadEnd; ++line, ahead += 64)
+                    __builtin_prefetch(ahead);
+            }
+        };
         Run whole;
         int lo = tree.position[a], hi = lo + 1;
         for (int f = tree.parentOfObject[a]; f != 0; f = tree.parent[static_cast<std::size_t>(f)]) {
             const std::size_t uf = static_cast<std::size_t>(f);
             Run run;
-            const int ia = static_cast<int>(a);
-            sum(row, objects, above.at(tree.first[uf]), above.at(lo), ia, scale, shift, taken.data(), run);
-            sum(row, objects, above.at(hi), above.at(tree.end[uf]), ia, scale, shift, taken.data(), run);
+            sumRange(above.at(tree.first[uf]), above.at(lo), run);
+            sumRange(above.at(hi), above.at(tree.end[uf]), run);
             lo = tree.first[uf];
             hi = tree.end[uf];
             if (run.taken == 0) continue;
