@@ -10,6 +10,10 @@ namespace {
 // A block of 2^splitBits_c cells at most is summed in doubles.
 const int splitBits_c = 10;
 
+// Two doubles as the compiler's vectors, and their bits.
+typedef double Pair __attribute__((vector_size(16)));
+typedef long long PairBits __attribute__((vector_size(16)));
+
 // The most pairs of objects one sum of two clusters can hold.
 std::uint64_t mostTerms(std::size_t n) {
     return std::max<std::uint64_t>(1, static_cast<std::uint64_t>(n / 2) * ((n + 1) / 2));
@@ -161,28 +165,38 @@ FixedSum ExactMeans::splitSum(const double* row, const int* columns, std::size_t
     auto add = [&](double v) {
         if (v != 0) sum += fixed(v);
     };
+    const Pair zero = {}, up = zero + high, down = zero + middle;
     for (std::size_t from = 0; from < count; from += block) {
         const std::size_t to = std::min(count, from + block);
-        // Two lanes, so that the additions overlap.
-        double h0 = 0, h1 = 0, m0 = 0, m1 = 0, l0 = 0, l1 = 0;
-        auto split = [&](double x, double& h, double& m, double& l) {
+        // Four cells at a time in two pairs, so that the additions overlap
+        // and each adds two cells.
+        Pair h[2] = {zero, zero}, m[2] = {zero, zero}, l[2] = {zero, zero};
+        PairBits none = {};
+        auto split = [&](Pair x, int lane) {
             if (missing_m) {
-                valued -= x != x;
-                x = x == x ? x : 0.0;
+                const PairBits has = x == x;
+                none += has + 1;
+                x = (Pair)((PairBits)x & has);
             }
-            const double q = (high + x) - high, rest = x - q;
-            const double r = (middle + rest) - middle;
-            h += q;
-            m += r;
-            l += rest - r;
+            const Pair q = (up + x) - up, rest = x - q;
+            const Pair r = (down + rest) - down;
+            h[lane] += q;
+            m[lane] += r;
+            l[lane] += rest - r;
         };
         std::size_t k = from;
-        for (; k + 2 <= to; k += 2) {
-            split(row[columns[k]], h0, m0, l0);
-            split(row[columns[k + 1]], h1, m1, l1);
+        for (; k + 4 <= to; k += 4) {
+            split(Pair{row[columns[k]], row[columns[k + 1]]}, 0);
+            split(Pair{row[columns[k + 2]], row[columns[k + 3]]}, 1);
         }
-        if (k < to) split(row[columns[k]], h0, m0, l0);
-        for (double part : {h0, h1, m0, m1, l0, l1}) add(part);
+        for (; k < to; ++k) split(Pair{row[columns[k]], 0.0}, 0);
+        valued -= static_cast<std::uint64_t>(none[0] + none[1]);
+        for (int lane = 0; lane < 2; ++lane)
+            for (int e = 0; e < 2; ++e) {
+                add(h[lane][e]);
+                add(m[lane][e]);
+                add(l[lane][e]);
+            }
     }
     return sum;
 }
