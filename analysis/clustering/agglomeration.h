@@ -434,7 +434,8 @@ private:
     }
 
     // The exact linkages of the fusions levelValue left, summed over the
-    // cells row by row, each pair of objects in the fusion that first
+    // cells in the one pass over the pairs that also gathers the cophenetic
+    // correlation's sums, each pair of objects in the fusion that first
     // holds it.
     void valuesLater() {
         if (later_m.empty()) return;
@@ -443,7 +444,12 @@ private:
             slotOf[static_cast<std::size_t>(later_m[k])] = static_cast<int>(k);
         std::vector<FixedSum> sums(later_m.size(), 0);
         std::vector<std::uint64_t> counts(later_m.size(), 0);
-        levels_m.eachFirstJoin([&](std::size_t i, const int* join) { exact_m->addRow(i, join, slotOf, sums, counts); });
+        levels_m.eachPairRun([&](std::size_t a, int label, const int* objects, std::size_t count) {
+            const int to = slotOf[static_cast<std::size_t>(label)];
+            if (to >= 0)
+                exact_m->addCells(a, objects, count, sums[static_cast<std::size_t>(to)],
+                                  counts[static_cast<std::size_t>(to)]);
+        });
         for (std::size_t k = 0; k < later_m.size(); ++k)
             levels_m.setValue(later_m[k], exact_m->meanOf(sums[k], counts[k]) * unit_m);
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
 #include "base/disjoint_sets.h"
@@ -107,143 +108,277 @@ Hierarchy Levels::finish() {
 
 namespace {
 
-// The centred sums of the data (dx) against the cophenetic values
-// (atPosition, already centred) over each row's pairs; with valuedOnly
-// the pairs without a value are left out.
-template <bool valuedOnly, typename Data, typename Row>
-void centredSums(std::size_t n, Data dx, Row fillRow, const std::vector<int>& position,
-                 const std::vector<double>& atPosition, double& sxx, double& syy, double& sxy) {
-    for (std::size_t i = 1; i < n; ++i) {
-        fillRow(i);
-        for (std::size_t j = 0; j < i; ++j) {
-            const double d = dx(i, j);
-            if (valuedOnly && d != d) continue;
-            const double dy = atPosition[position[j]];
-            sxx += d * d;
-            syy += dy * dy;
-            sxy += d * dy;
-        }
-    }
-}
+// The leaf order as ranges of positions: each object's position, each
+// cluster's first position and the one past its last, and the parent of
+// each object and cluster (0 for a root).
+struct TreeRanges {
+    std::vector<int> position, parentOfObject, first, end, parent;
+};
 
-// The least and largest of the cells x(i, j) below the diagonal that have
-// a value, into lo and hi; how many have one.
-template <typename Cell>
-std::size_t rangeOfCells(std::size_t n, Cell x, double& lo, double& hi) {
-    std::size_t valued = 0;
-    for (std::size_t i = 1; i < n; ++i)
-        for (std::size_t j = 0; j < i; ++j) {
-            const double v = x(i, j);
-            lo = std::min(lo, v);
-            hi = std::max(hi, v);
-            valued += v == v;
-        }
-    return valued;
-}
-
-// The sum of the cophenetic values over every pair of objects, each scaled
-// by unit, from the pairs each cluster adds: those between its parts.
-double copheneticSum(const std::vector<std::vector<int>>& children, const std::vector<double>& value, double unit) {
-    double sum = 0;
-    std::vector<double> size(children.size(), 0.0);
+TreeRanges rangesOf(const std::vector<std::vector<int>>& children, const std::vector<int>& leafOrder) {
+    const std::size_t n = leafOrder.size();
+    TreeRanges t;
+    t.position.resize(n);
+    t.parentOfObject.assign(n, 0);
+    t.first.assign(children.size(), 0);
+    t.end.assign(children.size(), 0);
+    t.parent.assign(children.size(), 0);
+    for (std::size_t k = 0; k < n; ++k) t.position[leafOrder[k] - 1] = static_cast<int>(k);
     for (std::size_t c = 1; c < children.size(); ++c) {
-        double whole = 0, inParts = 0;
+        int lo = static_cast<int>(n), hi = 0;
         for (int part : children[c]) {
-            const double s = part > 0 ? 1.0 : size[-part];
-            whole += s;
-            inParts += s * s;
+            const int from = part > 0 ? t.position[part - 1] : t.first[-part];
+            lo = std::min(lo, from);
+            hi = std::max(hi, part > 0 ? from + 1 : t.end[-part]);
+            (part > 0 ? t.parentOfObject[part - 1] : t.parent[-part]) = static_cast<int>(c);
         }
-        size[c] = whole;
-        sum += value[c] * unit * ((whole * whole - inParts) / 2);
+        t.first[c] = lo;
+        t.end[c] = hi;
     }
-    return sum;
+    return t;
+}
+
+// The objects from some row on, in leaf order, and before each position
+// how many of them lie: a row reads the objects of a range of positions
+// that may lie above it, the others being read from their own rows. Kept
+// again as the rows pass, so that few of those read lie below the row (a
+// branch the processor mispredicts).
+class ObjectsAbove {
+public:
+    explicit ObjectsAbove(const std::vector<int>& leafOrder) : leafOrder_m(leafOrder), before_m(leafOrder.size() + 1) {}
+
+    void from(int a) {
+        const std::size_t n = leafOrder_m.size(), left = n - static_cast<std::size_t>(a);
+        if (kept_m && left * 32 >= objects_m.size() * 31) return;
+        kept_m = true;
+        objects_m.clear();
+        for (std::size_t k = 0; k < n; ++k) {
+            before_m[k] = static_cast<int>(objects_m.size());
+            if (leafOrder_m[k] - 1 >= a) objects_m.push_back(leafOrder_m[k] - 1);
+        }
+        before_m[n] = static_cast<int>(objects_m.size());
+    }
+    const int* objects() const { return objects_m.data(); }
+    // The index in objects() of the first object at or after a position.
+    std::size_t at(int position) const { return static_cast<std::size_t>(before_m[position]); }
+
+private:
+    const std::vector<int>& leafOrder_m;
+    std::vector<int> objects_m, before_m;
+    bool kept_m = false;
+};
+
+// Two cells as the compiler's vectors, and their bits.
+typedef double Pair __attribute__((vector_size(16)));
+typedef long long PairBits __attribute__((vector_size(16)));
+
+// One row's cells in [from, to): the range of those with a value into lo
+// and hi, their sum, scaled, and their number. Six at a time in three
+// pairs, so that the additions overlap and every sum stays in a register.
+void rowRange(const double* row, std::size_t from, std::size_t to, double scale, double& lo, double& hi, double& sum,
+              double& valued) {
+    const int lanes = 3;
+    const Pair zero = {};
+    Pair l[lanes], h[lanes], s[lanes];
+    PairBits c[lanes];
+    for (int k = 0; k < lanes; ++k) {
+        l[k] = zero + lo;
+        h[k] = zero + hi;
+        s[k] = zero;
+        c[k] = PairBits{};
+    }
+    std::size_t j = from;
+    for (; j + 2 * lanes <= to; j += 2 * lanes)
+        for (int k = 0; k < lanes; ++k) {
+            Pair v;
+            std::memcpy(&v, row + j + 2 * k, sizeof v);
+            const PairBits has = v == v;
+            l[k] = v < l[k] ? v : l[k];
+            h[k] = v > h[k] ? v : h[k];
+            s[k] += (Pair)((PairBits)(v * scale) & has);
+            c[k] -= has;
+        }
+    sum = valued = 0;
+    for (; j < to; ++j) {
+        const double v = row[j];
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+        sum += v == v ? v * scale : 0.0;
+        valued += v == v ? 1.0 : 0.0;
+    }
+    for (int k = 0; k < lanes; ++k)
+        for (int e = 0; e < 2; ++e) {
+            lo = std::min(lo, l[k][e]);
+            hi = std::max(hi, h[k][e]);
+            sum += s[k][e];
+            valued += static_cast<double>(c[k][e]);
+        }
+}
+
+// What the pairs of one row that one fusion first joins add up: their
+// cells with a value less the row's shift, the squares of those and how
+// many there are; and how many objects were taken.
+struct Run {
+    double sum = 0, squares = 0, count = 0;
+    std::size_t taken = 0;
+};
+
+// Adds the cells (a, b) for the objects b > a among objects[from, to) to
+// run, each scaled and less shift, and appends those b to taken. A cell
+// below the row is never read: a + 1 stands in for it, and counts nothing.
+template <bool missing, bool scaled>
+void sumRun(const double* row, const int* objects, std::size_t from, std::size_t to, int a, double scale, double shift,
+            int* taken, Run& run) {
+    double s[4] = {0, 0, 0, 0}, q[4] = {0, 0, 0, 0}, c[4] = {0, 0, 0, 0};
+    std::size_t m = run.taken;
+    auto add = [&](std::size_t k, int lane) {
+        const int b = objects[k];
+        const bool above = b > a;
+        taken[m] = b;
+        m += above;
+        const double x = scaled ? row[above ? b : a + 1] * scale : row[above ? b : a + 1];
+        const bool counted = above && (!missing || x == x);
+        const double d = counted ? x - shift : 0.0;
+        s[lane] += d;
+        q[lane] += d * d;
+        if (missing) c[lane] += counted ? 1.0 : 0.0;
+    };
+    std::size_t k = from;
+    for (; k + 4 <= to; k += 4)
+        for (int lane = 0; lane < 4; ++lane) add(k + static_cast<std::size_t>(lane), lane);
+    for (; k < to; ++k) add(k, 0);
+    run.sum += (s[0] + s[1]) + (s[2] + s[3]);
+    run.squares += (q[0] + q[1]) + (q[2] + q[3]);
+    run.count += missing ? (c[0] + c[1]) + (c[2] + c[3]) : static_cast<double>(m - run.taken);
+    run.taken = m;
 }
 
 }  // namespace
 
-// The value at which two objects are first joined is the largest gap
-// between them in leaf order, a gap being the value of the cluster that
-// first holds both its neighbours. Two passes, so that the sums are of
-// centred values: the means first (that of the cophenetic values from the
-// pairs each cluster adds, or where pairs lack a value from a pass over
-// those with one), then the centred sums, each row of the data read against
-// the values from its object to every other. Both sides are first scaled by
-// a power of two to at most 2, so that no sum of squares overflows near the
-// end of the double range. Every pair with a value lies within one tree.
+// Each row is read twice, side by side and then in leaf order: first for
+// its mean, the row's shift, so that the sums of squares are of values
+// near 0, then the pairs that each fusion above its object first joins, a
+// run of positions on either side of the part that holds it. The rows'
+// sums are then pooled (Chan, Golub and LeVeque), their means less the
+// shift of the first row.
+void Levels::walkPairs(RunVisit visit, void* context, double scale) {
+    const std::size_t n = n_m, labels = children_m.size();
+    DataSums& d = data_m;
+    d = DataSums();
+    d.done = true;
+    d.scale = scale;
+    d.count.assign(labels, 0.0);
+    d.sum.assign(labels, 0.0);
+    d.shifts.assign(labels, 0.0);
+    const TreeRanges tree = rangesOf(children_m, hierarchy_m.leafOrder);
+    ObjectsAbove above(hierarchy_m.leafOrder);
+    std::vector<int> taken(n);
+    bool first = true;
+    for (std::size_t a = 0; a + 1 < n; ++a) {
+        const double* row = &cells_m[a * n];
+        double rowSum = 0, valued = 0;
+        rowRange(row, a + 1, n, scale, d.lo, d.hi, rowSum, valued);
+        if (valued == 0) continue;
+        const double shift = rowSum / valued;
+        if (first) d.shift = shift;
+        first = false;
+        const bool missing = valued < static_cast<double>(n - 1 - a);
+        auto sum = missing ? (scale != 1 ? sumRun<true, true> : sumRun<true, false>)
+                           : (scale != 1 ? sumRun<false, true> : sumRun<false, false>);
+        above.from(static_cast<int>(a));
+        // The next row is fetched as this one is read, a line for every
+        // eight cells, so that its first pass finds it in the cache.
+        const char* ahead = reinterpret_cast<const char*>(row + n + a + 2);
+        const char* aheadEnd = reinterpret_cast<const char*>(row + 2 * n);
+        auto sumRange = [&](std::size_t from, std::size_t to, Run& run) {
+            for (std::size_t k = from; k < to; k += 256) {
+                const std::size_t end = std::min(to, k + 256);
+                sum(row, above.objects(), k, end, static_cast<int>(a), scale, shift, taken.data(), run);
+                for (std::size_t line = 0; line <= (end - k) / 8 && ahead < aheadEnd; ++line, ahead += 64)
+                    __builtin_prefetch(ahead);
+            }
+        };
+        Run whole;
+        int lo = tree.position[a], hi = lo + 1;
+        for (int f = tree.parentOfObject[a]; f != 0; f = tree.parent[static_cast<std::size_t>(f)]) {
+            const std::size_t uf = static_cast<std::size_t>(f);
+            Run run;
+            sumRange(above.at(tree.first[uf]), above.at(lo), run);
+            sumRange(above.at(hi), above.at(tree.end[uf]), run);
+            lo = tree.first[uf];
+            hi = tree.end[uf];
+            if (run.taken == 0) continue;
+            d.count[uf] += run.count;
+            d.sum[uf] += run.sum;
+            d.shifts[uf] += run.count * (shift - d.shift);
+            whole.sum += run.sum;
+            whole.squares += run.squares;
+            whole.count += run.count;
+            if (visit) visit(context, a, f, taken.data(), run.taken);
+        }
+        if (whole.count == 0) continue;
+        const double mean = whole.sum / whole.count, total = d.pairs + whole.count;
+        const double delta = (shift - d.shift) + mean - d.mean;
+        d.mean += delta * (whole.count / total);
+        d.squares += (whole.squares - whole.sum * mean) + delta * delta * (d.pairs * whole.count / total);
+        d.pairs = total;
+    }
+}
+
+// Where the cells are far from 1 in magnitude their squares could overflow
+// or fall below the normal range: then the sums again, scaled by a power
+// of two, visiting nothing.
+void Levels::sumPairs(RunVisit visit, void* context) {
+    walkPairs(visit, context, 1.0);
+    const double m = std::max(std::fabs(data_m.lo), std::fabs(data_m.hi));
+    if (std::isfinite(m) && m > 0 && (m > 0x1p300 || m < 0x1p-300))
+        walkPairs(nullptr, nullptr, std::ldexp(1.0, -std::ilogb(m)));
+}
+
+// From the sums of the data over the pairs each fusion first joins:
+// with n_f such pairs at value h_f, their data summing to S_f, the
+// cophenetic side's mean and squares are sum n_f h_f / N and
+// sum n_f (h_f - mean)^2, the products sum (h_f - mean)(S_f - n_f xmean).
+// The values are scaled by a power of two to at most 2, so that no sum of
+// squares overflows near the end of the double range. Every pair with a
+// value lies within one tree.
 void Levels::copheneticCorrelation() {
     const std::size_t n = n_m;
     hierarchy_m.copheneticCorrelation = 0;
     hierarchy_m.copheneticDefined = false;
     if (n < 3 || value_m.size() < 2) return;
-    auto x = [&](std::size_t i, std::size_t j) { return proximity_m ? -cells_m[i * n + j] : cells_m[i * n + j]; };
-    double xLo = HUGE_VAL, xHi = -HUGE_VAL, yLo = value_m[1], yHi = yLo;
-    const std::size_t valued = rangeOfCells(n, x, xLo, xHi);
+    if (!data_m.done) sumPairs(nullptr, nullptr);
+    const DataSums& d = data_m;
+    double yLo = value_m[1], yHi = yLo;
     for (std::size_t c = 1; c < value_m.size(); ++c) {
         yLo = std::min(yLo, value_m[c]);
         yHi = std::max(yHi, value_m[c]);
     }
-    if (!(xHi > xLo) || !(yHi > yLo)) return;
-    const bool missing = valued < n * (n - 1) / 2;
-    auto unitOf = [](double lo, double hi) {
-        const double m = std::max(std::fabs(lo), std::fabs(hi));
-        return m > 0 ? std::ldexp(1.0, -std::ilogb(m)) : 1.0;
-    };
-    const double xUnit = unitOf(xLo, xHi), yUnit = unitOf(yLo, yHi);
-    const double pairs =
-        missing ? static_cast<double>(valued) : static_cast<double>(n) * static_cast<double>(n - 1) / 2;
-
-    double xSum = 0;
-    for (std::size_t i = 1; i < n; ++i)
-        for (std::size_t j = 0; j < i; ++j) {
-            const double v = x(i, j);
-            if (!missing || v == v) xSum += v * xUnit;
-        }
-    const double xMean = xSum / pairs;
-
-    std::vector<int> position(n);
-    for (std::size_t k = 0; k < n; ++k) position[hierarchy_m.leafOrder[k] - 1] = static_cast<int>(k);
-    std::vector<int> first(children_m.size(), 0);  // leftmost position of each cluster
-    std::vector<double> gap(n, 0.0);               // gap[k]: between positions k and k + 1
-    auto leftmost = [&](int part) { return part > 0 ? position[part - 1] : first[-part]; };
-    auto fillGaps = [&](double yMean) {
-        for (std::size_t c = 1; c < children_m.size(); ++c) {
-            int lo = leftmost(children_m[c][0]);
-            for (int part : children_m[c]) lo = std::min(lo, leftmost(part));
-            first[c] = lo;
-            for (int part : children_m[c])
-                if (leftmost(part) != lo) gap[leftmost(part) - 1] = value_m[c] * yUnit - yMean;
-        }
-    };
-    std::vector<double> atPosition(n, 0.0);
-    auto fillRow = [&](std::size_t i) {
-        const int here = position[i];
-        double m = -HUGE_VAL;
-        for (int k = here + 1; k < static_cast<int>(n); ++k) atPosition[k] = m = std::max(m, gap[k - 1]);
-        m = -HUGE_VAL;
-        for (int k = here - 1; k >= 0; --k) atPosition[k] = m = std::max(m, gap[k]);
-    };
-    double yMean = 0;
-    if (!missing) {
-        yMean = copheneticSum(children_m, value_m, yUnit) / pairs;
-    } else {
-        fillGaps(0);
-        double ySum = 0;
-        for (std::size_t i = 1; i < n; ++i) {
-            fillRow(i);
-            for (std::size_t j = 0; j < i; ++j)
-                if (x(i, j) == x(i, j)) ySum += atPosition[position[j]];
-        }
-        yMean = ySum / pairs;
+    if (!(d.hi > d.lo) || !(yHi > yLo) || !std::isfinite(d.lo) || !std::isfinite(d.hi)) return;
+    const double m = std::max(std::fabs(yLo), std::fabs(yHi));
+    const double yUnit = m > 0 ? std::ldexp(1.0, -std::ilogb(m)) : 1.0;
+    double rough = 0, off = 0;
+    for (std::size_t c = 1; c < value_m.size(); ++c) rough += d.count[c] * (value_m[c] * yUnit);
+    rough /= d.pairs;
+    for (std::size_t c = 1; c < value_m.size(); ++c) off += d.count[c] * (value_m[c] * yUnit - rough);
+    // Both sides centred at their means rounded to doubles, as two passes
+    // over the pairs would centre them: where the data span a few units in
+    // their last place, that rounding is most of their spread.
+    const double yMean = rough + off / d.pairs, xMean = d.shift + d.mean;
+    const double yOff = (rough - yMean) + off / d.pairs, xOff = (d.shift - xMean) + d.mean;
+    double syy = 0, sxy = 0;
+    for (std::size_t c = 1; c < value_m.size(); ++c) {
+        const double dy = value_m[c] * yUnit - yMean;
+        syy += d.count[c] * dy * dy;
+        sxy += dy * (d.sum[c] + d.shifts[c] - d.count[c] * d.mean);
     }
-    fillGaps(yMean);
-    double sxx = 0, syy = 0, sxy = 0;
-    auto dx = [&](std::size_t i, std::size_t j) { return x(i, j) * xUnit - xMean; };
-    if (missing)
-        centredSums<true>(n, dx, fillRow, position, atPosition, sxx, syy, sxy);
-    else
-        centredSums<false>(n, dx, fillRow, position, atPosition, sxx, syy, sxy);
+    sxy += d.pairs * xOff * yOff;
+    const double sxx = d.squares + d.pairs * xOff * xOff;
     if (!(sxx > 0 && syy > 0)) return;
-    hierarchy_m.copheneticCorrelation = std::max(-1.0, std::min(1.0, sxy / std::sqrt(sxx * syy)));
+    // The cells were read as they are: for proximities the oriented data
+    // are their negatives.
+    const double r = (proximity_m ? -sxy : sxy) / (std::sqrt(sxx) * std::sqrt(syy));
+    hierarchy_m.copheneticCorrelation = std::max(-1.0, std::min(1.0, r));
     hierarchy_m.copheneticDefined = true;
 }
 

@@ -2,6 +2,7 @@
 #define KORUVEX_ANALYSIS_CLUSTERING_CLUSTER_LEVELS_H
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -48,6 +49,18 @@ public:
     // j < i, 0 for none.
     template <typename Visit>
     void eachFirstJoin(Visit visit) const;
+    // After order(): one pass over the pairs of objects with a value, row
+    // by row: calls visit(a, label, objects, count) with the objects b > a
+    // (0-based, in no order) that the fusion label first joins to a, and
+    // keeps what the cophenetic correlation needs of the data, so that
+    // finish() reads no pair again. The cells read are those above the
+    // diagonal, (a, b) at a * n + b.
+    template <typename Visit>
+    void eachPairRun(Visit visit) {
+        sumPairs([](void* v, std::size_t a, int label, const int* objects,
+                    std::size_t count) { (*static_cast<Visit*>(v))(a, label, objects, count); },
+                 &visit);
+    }
     // Sets the oriented value of the fusion of two parts labelled label,
     // its span and its level's, the only fusion of its level.
     void setValue(int label, double v);
@@ -59,6 +72,21 @@ public:
     }
 
 private:
+    typedef void (*RunVisit)(void* context, std::size_t a, int label, const int* objects, std::size_t count);
+    // What the cophenetic correlation needs of the raw cells with a value,
+    // each scaled by the same power of two: their range, their number,
+    // mean (less shift) and centred sum of squares, and for each fusion
+    // (by label) how many it first joins, the sum of those less each row's
+    // shift and the sum of the row shifts less shift.
+    struct DataSums {
+        bool done = false;
+        double lo = HUGE_VAL, hi = -HUGE_VAL;
+        double scale = 1, shift = 0, pairs = 0, mean = 0, squares = 0;
+        std::vector<double> count, sum, shifts;
+    };
+
+    void sumPairs(RunVisit visit, void* context);
+    void walkPairs(RunVisit visit, void* context, double scale);
     void copheneticCorrelation();
 
     const std::vector<double>& cells_m;
@@ -72,6 +100,7 @@ private:
     std::vector<int> merged_m, scratch_m;
     std::vector<std::size_t> levelOf_m;  // the level of each cluster, by label
     double v_m = 0;
+    DataSums data_m;
 };
 
 template <typename Visit>

@@ -7,6 +7,13 @@
 
 namespace {
 
+// A block of 2^splitBits_c cells at most is summed in doubles.
+const int splitBits_c = 10;
+
+// Two doubles as the compiler's vectors, and their bits.
+typedef double Pair __attribute__((vector_size(16)));
+typedef long long PairBits __attribute__((vector_size(16)));
+
 // The most pairs of objects one sum of two clusters can hold.
 std::uint64_t mostTerms(std::size_t n) {
     return std::max<std::uint64_t>(1, static_cast<std::uint64_t>(n / 2) * ((n + 1) / 2));
@@ -73,6 +80,11 @@ ExactMeans::ExactMeans(const std::vector<double>& cells, std::size_t n, bool pro
     const double largest = range.largest() / unit_m;
     const double u = DBL_EPSILON / 2;
     bound_m = (static_cast<double>(n) + 4) * u * largest * 1.01 + fixed_m.unit() / unit_m + DBL_TRUE_MIN * 4;
+    // See splitSum: every part's sum a block at a time within 2^1023, the
+    // parts' grids normal and on the unit's.
+    split_m = range.fixedExact(terms) && top <= 1000 && top >= -900 && terms < std::uint64_t(1) << 40;
+    high_m = std::ldexp(1.0, top + splitBits_c);
+    middle_m = std::ldexp(1.0, top + 2 * splitBits_c - DBL_MANT_DIG);
 }
 
 // FixedPoint::of, from the bits of a term without bits below the unit (as
@@ -136,6 +148,79 @@ void ExactMeans::addRow(std::size_t r, const int* join, const std::vector<int>& 
         sums[static_cast<std::size_t>(to)] += fixed(row[c]);
         ++counts[static_cast<std::size_t>(to)];
     }
+}
+
+// Each cell x below 2^top splits exactly into three parts (Rump, Ogita
+// and Oishi's extraction): x rounded to the grid of high_m = 2^(top + b)
+// (b = splitBits_c), whose multiples of 2^(top + b - 53) no 2^b of sum
+// beyond 2^(top + b); the rest, below 2^(top + b - 53), rounded likewise
+// to the grid of middle_m, 2^(top + 2b - 53); and the rest of that, below
+// 2^(top + 2b - 106), on the unit's grid as the cell is. Sums of 2^b of
+// each stay within 53 bits of their grid, so are exact in doubles, and
+// each is then added as a fixed-point number.
+FixedSum ExactMeans::splitSum(const double* row, const int* columns, std::size_t count, std::uint64_t& valued) const {
+    const double high = high_m, middle = middle_m;
+    const std::size_t block = std::size_t(1) << splitBits_c;
+    FixedSum sum = 0;
+    auto add = [&](double v) {
+        if (v != 0) sum += fixed(v);
+    };
+    const Pair zero = {}, up = zero + high, down = zero + middle;
+    for (std::size_t from = 0; from < count; from += block) {
+        const std::size_t to = std::min(count, from + block);
+        // Four cells at a time in two pairs, so that the additions overlap
+        // and each adds two cells.
+        Pair h[2] = {zero, zero}, m[2] = {zero, zero}, l[2] = {zero, zero};
+        PairBits none = {};
+        auto split = [&](Pair x, int lane) {
+            if (missing_m) {
+                const PairBits has = x == x;
+                none += has + 1;
+                x = (Pair)((PairBits)x & has);
+            }
+            const Pair q = (up + x) - up, rest = x - q;
+            const Pair r = (down + rest) - down;
+            h[lane] += q;
+            m[lane] += r;
+            l[lane] += rest - r;
+        };
+        std::size_t k = from;
+        for (; k + 4 <= to; k += 4) {
+            split(Pair{row[columns[k]], row[columns[k + 1]]}, 0);
+            split(Pair{row[columns[k + 2]], row[columns[k + 3]]}, 1);
+        }
+        for (; k < to; ++k) split(Pair{row[columns[k]], 0.0}, 0);
+        valued -= static_cast<std::uint64_t>(none[0] + none[1]);
+        for (int lane = 0; lane < 2; ++lane)
+            for (int e = 0; e < 2; ++e) {
+                add(h[lane][e]);
+                add(m[lane][e]);
+                add(l[lane][e]);
+            }
+    }
+    return sum;
+}
+
+void ExactMeans::addCells(std::size_t r, const int* columns, std::size_t count, FixedSum& sum,
+                          std::uint64_t& pairs) const {
+    const double* row = &cells_m[r * n_m];
+    FixedSum s = 0;
+    std::uint64_t valued = count;
+    if (split_m) {
+        s = splitSum(row, columns, count, valued);
+    } else if (missing_m) {
+        for (std::size_t k = 0; k < count; ++k) {
+            const double v = row[columns[k]];
+            if (v == v)
+                s += fixed(v);
+            else
+                --valued;
+        }
+    } else {
+        for (std::size_t k = 0; k < count; ++k) s += fixed(row[columns[k]]);
+    }
+    sum += s;
+    pairs += valued;
 }
 
 double ExactMeans::meanOf(FixedSum sum, std::uint64_t count) const {

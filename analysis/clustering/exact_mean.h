@@ -39,12 +39,16 @@ public:
     // where to = slotOf[join[c]] >= 0.
     void addRow(std::size_t r, const int* join, const std::vector<int>& slotOf, std::vector<FixedSum>& sums,
                 std::vector<std::uint64_t>& counts) const;
+    // Adds each cell (r, c) with a value for the columns c > r given,
+    // read above the diagonal, to sum and pairs.
+    void addCells(std::size_t r, const int* columns, std::size_t count, FixedSum& sum, std::uint64_t& pairs) const;
     // The exact mean, in units, of such a sum over count pairs; NaN for
     // none.
     double meanOf(FixedSum sum, std::uint64_t count) const;
 
 private:
     FixedSum fixed(double value) const;
+    FixedSum splitSum(const double* row, const int* columns, std::size_t count, std::uint64_t& valued) const;
 
     const std::vector<double>& cells_m;
     std::size_t n_m;
@@ -53,6 +57,11 @@ private:
     double unit_m = 1, bound_m = 0;
     FixedPoint fixed_m;
     int unitExponent_m = 0;
+    // Where every cell lies on the unit's grid and far from the ends of
+    // the double range: the powers of two that split a cell into parts
+    // whose sums, a block at a time, are exact in doubles.
+    bool split_m = false;
+    double high_m = 0, middle_m = 0;
 };
 
 #endif
