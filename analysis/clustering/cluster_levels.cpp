@@ -175,7 +175,8 @@ void Levels::copheneticCorrelation() {
     hierarchy_m.copheneticCorrelation = 0;
     hierarchy_m.copheneticDefined = false;
     if (n < 3 || value_m.size() < 2) return;
-    auto x = [&](std::size_t i, std::size_t j) { return proximity_m ? -cells_m[i * n + j] : cells_m[i * n + j]; };
+    // The pair i > j, read above the diagonal.
+    auto x = [&](std::size_t i, std::size_t j) { return proximity_m ? -cells_m[j * n + i] : cells_m[j * n + i]; };
     double xLo = HUGE_VAL, xHi = -HUGE_VAL, yLo = value_m[1], yHi = yLo;
     const std::size_t valued = rangeOfCells(n, x, xLo, xHi);
     for (std::size_t c = 1; c < value_m.size(); ++c) {

@@ -19,8 +19,9 @@ std::size_t groupByRoot(const std::vector<int>& slots, std::vector<int>& parent,
 // Records the levels of one method as its algorithm forms them: the
 // clusters, their members and labels, the sums of the cophenetic
 // correlation and the tree for the leaf order. Clusters live in slots, the
-// slot of a cluster being one of its objects (0-based). A cell without a
-// value (NaN) is a pair the cophenetic correlation leaves out.
+// slot of a cluster being one of its objects (0-based). Each pair's cell is
+// read above the diagonal. A cell without a value (NaN) is a pair the
+// cophenetic correlation leaves out.
 class Levels {
 public:
     Levels(const std::vector<double>& cells, std::size_t n, bool proximity, const char* method);
@@ -43,9 +44,9 @@ public:
     // Puts the clusters in leaf order; roots are the slots of the clusters
     // left, more than one where no pair with a value joins them.
     void order(const std::vector<int>& roots);
-    // After order(): calls visit(i, join) for each object i > 0, join[j]
-    // being the label of the cluster that first holds i and j for each
-    // j < i, 0 for none.
+    // After order(): calls visit(i, join) for each object i but the last,
+    // join[j] being the label of the cluster that first holds i and j for
+    // each j > i, 0 for none.
     template <typename Visit>
     void eachFirstJoin(Visit visit) const;
     // Sets the oriented value of the fusion of two parts labelled label,
@@ -93,13 +94,13 @@ void Levels::eachFirstJoin(Visit visit) const {
         for (int part : children_m[c])
             if (leftmost(part) != lo) gap[leftmost(part) - 1] = static_cast<int>(c);
     }
-    for (std::size_t i = 1; i < n; ++i) {
+    for (std::size_t i = 0; i + 1 < n; ++i) {
         const int here = position[i];
         int m = 0;
         for (int k = here + 1; k < static_cast<int>(n); ++k) atPosition[k] = m = std::max(m, gap[k - 1]);
         m = 0;
         for (int k = here - 1; k >= 0; --k) atPosition[k] = m = std::max(m, gap[k]);
-        for (std::size_t j = 0; j < i; ++j) {
+        for (std::size_t j = i + 1; j < n; ++j) {
             const int label = atPosition[position[j]];
             join[j] = label == apart ? 0 : label;
         }
