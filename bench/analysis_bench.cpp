@@ -120,7 +120,8 @@ int linkage(int argc, char** argv) {
     const int p = std::atoi(argv[3]);
     std::vector<double> cells;
     if ((!average && std::strcmp(argv[2], "complete") != 0) || !readCondensed(argv[4], p, cells)) return 2;
-    const SquareTable table{p, std::move(cells), false, {}};
+    // Lent, as the shell lends a matrix's: the linkage works in them.
+    const SquareTable table{p, TableCells::lentOf(cells), false, {}};
     const auto start = std::chrono::steady_clock::now();
     const Hierarchy tree = average ? averageLinkage(table) : completeLinkage(table);
     const double s = seconds(start);
@@ -166,14 +167,15 @@ int main(int argc, char** argv) {
     }
     if (argc == 3 && std::strcmp(argv[1], "cluster") == 0 && readMatrix(argv[2], p, cells)) {
         const auto start = std::chrono::steady_clock::now();
-        const ClusteringResult r = cluster({p, cells, false, {}});
+        const ClusteringResult r = cluster({p, TableCells::lentOf(cells), false, {}});
         const double s = seconds(start);
         std::printf("objects=%d seconds=%.4f levels_min=%zu levels_max=%zu levels_average=%zu\n", p, s,
                     r.connectedness.levels.size(), r.diameter.levels.size(), r.average.levels.size());
         return 0;
     }
     if (argc == 3 && std::strcmp(argv[1], "average") == 0 && readMatrix(argv[2], p, cells)) {
-        for (const ClusterLevel& l : cluster({p, cells, false, {}}).average.levels) std::printf("%.17g\n", l.value);
+        for (const ClusterLevel& l : cluster({p, TableCells::lentOf(cells), false, {}}).average.levels)
+            std::printf("%.17g\n", l.value);
         return 0;
     }
     std::fprintf(stderr,

@@ -76,6 +76,9 @@ public:
     }
     // Every cell, row after row: for a p x p matrix the p x p table.
     const std::vector<double>& cells() const { return cells_m; }
+    // The same, for work that changes them in place and gives them back bit
+    // for bit before it returns (TableCells::lentOf).
+    std::vector<double>& cellsToLend() { return cells_m; }
     Dimentions getDimentions() const { return dim_m; }
     MatrixDescription getDescription() const { return matrixDescription_m; }
     // Row and column of the last failure of hasPDFMatrixSanity; (0, 0)

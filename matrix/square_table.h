@@ -27,6 +27,17 @@ public:
         view.view_m = &cells;
         return view;
     }
+    // A view whose cells its holder lends: an analysis that says so (the
+    // clustering) may work on them in place while it runs, and gives them
+    // back bit for bit before it returns, whichever way it ends. Nothing
+    // else may read or change them meanwhile.
+    static TableCells lentOf(std::vector<double>& cells) {
+        TableCells view = viewOf(cells);
+        view.lent_m = &cells;
+        return view;
+    }
+    // The lent cells, writable; null for any others.
+    std::vector<double>* lent() const { return lent_m; }
 
     operator const std::vector<double>&() const { return values(); }  // NOLINT
     const std::vector<double>& values() const { return view_m ? *view_m : own_m; }
@@ -51,6 +62,7 @@ public:
     void resize(std::size_t count) { own().resize(count); }
     void clear() {
         view_m = nullptr;
+        lent_m = nullptr;
         own_m.clear();
     }
 
@@ -64,12 +76,14 @@ private:
         if (view_m) {
             own_m = *view_m;
             view_m = nullptr;
+            lent_m = nullptr;
         }
         return own_m;
     }
 
     std::vector<double> own_m;
     const std::vector<double>* view_m = nullptr;
+    std::vector<double>* lent_m = nullptr;  // the viewed cells, where they are lent
 };
 
 // What an analysis of a square matrix reads, as one value: its p x p cells

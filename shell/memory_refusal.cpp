@@ -28,8 +28,9 @@ std::uint64_t sumNeeds(int objects) { return 8 * squared(objects); }
 // The average tree's half-matrix and a byte a cell of its picture.
 std::uint64_t heatMapNeeds(const Matrix& m) { return 9 * squared(m.getDimentions().rows) / 2; }
 
-// The tree methods' half-matrices, side by side.
-std::uint64_t clusterNeeds(const Matrix& m) { return 8 * squared(m.getDimentions().rows); }
+// The tree methods work in the matrix's own cells; one whose halves differ
+// bit for bit keeps its upper half aside meanwhile.
+std::uint64_t clusterNeeds(const Matrix& m) { return 4 * squared(m.getDimentions().rows); }
 
 // The pairs and the Shepard diagram, and workspaces of 32 bytes a pair,
 // one a thread, within 640 MiB.

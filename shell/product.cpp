@@ -104,11 +104,14 @@ int writeFiles(const Product& product, const std::string& name_p, const ProductO
     return written;
 }
 
-// Fills the square table, a view of m's cells.
+// Fills the square table, a view of m's cells, lent: the clustering works
+// on them in place and gives them back whole before it returns, so that
+// its work needs no half-matrix of its own. Nothing else reads m meanwhile.
 std::string squareTableOf(const Product& product, Matrix& m, ProductInput& input, bool missing) {
     const std::string refusal = finiteCellsOf(product, input, missing);
     if (!refusal.empty()) return refusal;
     input.table = m.squareTable();
+    input.table.cells = TableCells::lentOf(m.cellsToLend());
     input.readsTable = true;
     return "";
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -123,6 +124,23 @@ TEST_F(ProductTest, ScaleLeavesOutPairsWithoutAValue) {
     EXPECT_EQ(type("flatgaps->scale"), "Matrix 'flatgaps' has all its off-diagonal cells equal - cannot scale it\n");
     EXPECT_EQ(type("infinite->scale"),
               "Matrix 'infinite' has a value at row 3, column 1 that is not a finite number - cannot scale it\n");
+}
+
+// The clustering works in the matrix's own cells and gives them back with
+// the bits they had, halves alike or not, to every product after it.
+TEST_F(ProductTest, ClusterGivesTheMatrixItsCellsBack) {
+    auto* apart = new testmatrices::CellMatrix({"0 1 -0 3", "1 0 4 5", "0 7 0 6", "3 5 6 -0"}, true);
+    apart->reverseReading();
+    add("apart", apart);
+    add("alike", new testmatrices::CellMatrix({"0 1 2 3", "1 0 4 5", "2 4 0 6", "3 5 6 0"}, true));
+    for (std::string name : {"apart", "alike"}) {
+        const Matrix& m = *shell_m.registry().lookup(name)->matrix();
+        const std::vector<double> before = m.cells();
+        const std::string printed = type(name + "->cluster");
+        EXPECT_NE(printed.find("has been saved to clustering picture"), std::string::npos) << printed;
+        ASSERT_EQ(m.cells().size(), before.size());
+        EXPECT_EQ(std::memcmp(m.cells().data(), before.data(), before.size() * sizeof(double)), 0) << name;
+    }
 }
 
 // A refused matrix makes nothing: an earlier file of a product's name keeps

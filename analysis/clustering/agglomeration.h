@@ -18,25 +18,36 @@
 namespace clustering {
 
 // The cells below the diagonal of a p x p matrix, row by row: (r, c) for
-// r > c at r (r - 1) / 2 + c, half the room of the whole matrix. A row's
-// own cells lie side by side; those of a column are one per later row.
-// The cells are left unset: their maker fills every one, in one pass.
+// r > c at the start of row r plus c. A row's own cells lie side by side;
+// those of a column are one per later row. Packed, the rows follow one
+// another in half the room of the whole matrix, left unset for their maker
+// to fill in one pass; as a view, they are the lower half of a p x p matrix
+// held elsewhere (row r at r * p), whose upper half it never touches.
 template <typename T>
 class Triangle {
 public:
     Triangle() = default;
-    explicit Triangle(std::size_t n) : start_m(n), cells_m(new T[n < 2 ? 0 : n * (n - 1) / 2]) {
+    explicit Triangle(std::size_t n) : start_m(n), own_m(new T[n < 2 ? 0 : n * (n - 1) / 2]), cells_m(own_m.get()) {
         // Its columns are walked at every level.
-        adviseHugePages(cells_m.get(), (n < 2 ? 0 : n * (n - 1) / 2) * sizeof(T));
+        adviseHugePages(cells_m, (n < 2 ? 0 : n * (n - 1) / 2) * sizeof(T));
         for (std::size_t r = 0; r < n; ++r) start_m[r] = r > 0 ? r * (r - 1) / 2 : 0;
     }
-    T* row(std::size_t r) { return cells_m.get() + start_m[r]; }
+    // The lower half of the n x n cells, in place; they must outlive it.
+    static Triangle lowerHalfOf(T* cells, std::size_t n) {
+        Triangle t;
+        t.start_m.resize(n);
+        for (std::size_t r = 0; r < n; ++r) t.start_m[r] = r * n;
+        t.cells_m = cells;
+        return t;
+    }
+    T* row(std::size_t r) { return cells_m + start_m[r]; }
     // Any pair a != b.
     T& at(std::size_t a, std::size_t b) { return a > b ? cells_m[start_m[a] + b] : cells_m[start_m[b] + a]; }
 
 private:
     std::vector<std::size_t> start_m;
-    std::unique_ptr<T[]> cells_m;
+    std::unique_ptr<T[]> own_m;
+    T* cells_m = nullptr;
 };
 
 // How many pairs with a value a cell of the working triangle holds, where

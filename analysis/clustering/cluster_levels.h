@@ -20,8 +20,9 @@ std::size_t groupByRoot(const std::vector<int>& slots, std::vector<int>& parent,
 // Records the levels of one method as its algorithm forms them: the
 // clusters, their members and labels, the sums of the cophenetic
 // correlation and the tree for the leaf order. Clusters live in slots, the
-// slot of a cluster being one of its objects (0-based). A cell without a
-// value (NaN) is a pair the cophenetic correlation leaves out.
+// slot of a cluster being one of its objects (0-based). Each pair's cell is
+// read above the diagonal. A cell without a value (NaN) is a pair the
+// cophenetic correlation leaves out.
 class Levels {
 public:
     Levels(const std::vector<double>& cells, std::size_t n, bool proximity, const char* method);
@@ -44,11 +45,6 @@ public:
     // Puts the clusters in leaf order; roots are the slots of the clusters
     // left, more than one where no pair with a value joins them.
     void order(const std::vector<int>& roots);
-    // After order(): calls visit(i, join) for each object i > 0, join[j]
-    // being the label of the cluster that first holds i and j for each
-    // j < i, 0 for none.
-    template <typename Visit>
-    void eachFirstJoin(Visit visit) const;
     // After order(): one pass over the pairs of objects with a value, row
     // by row: calls visit(a, label, objects, count) with the objects b > a
     // (0-based, in no order) that the fusion label first joins to a, and
@@ -102,39 +98,6 @@ private:
     double v_m = 0;
     DataSums data_m;
 };
-
-template <typename Visit>
-void Levels::eachFirstJoin(Visit visit) const {
-    const std::size_t n = n_m;
-    std::vector<int> position(n), first(children_m.size(), 0), gap(n, 0), atPosition(n, 0), join(n, 0);
-    for (std::size_t k = 0; k < n; ++k) position[hierarchy_m.leafOrder[k] - 1] = static_cast<int>(k);
-    // A gap between neighbours in leaf order holds the label of the first
-    // cluster that holds both, later clusters having larger labels; the
-    // first cluster of two objects is the largest gap between them. Trees
-    // apart are parted by a gap above every label.
-    const int apart = static_cast<int>(children_m.size());
-    std::fill(gap.begin(), gap.end(), apart);
-    auto leftmost = [&](int part) { return part > 0 ? position[part - 1] : first[-part]; };
-    for (std::size_t c = 1; c < children_m.size(); ++c) {
-        int lo = leftmost(children_m[c][0]);
-        for (int part : children_m[c]) lo = std::min(lo, leftmost(part));
-        first[c] = lo;
-        for (int part : children_m[c])
-            if (leftmost(part) != lo) gap[leftmost(part) - 1] = static_cast<int>(c);
-    }
-    for (std::size_t i = 1; i < n; ++i) {
-        const int here = position[i];
-        int m = 0;
-        for (int k = here + 1; k < static_cast<int>(n); ++k) atPosition[k] = m = std::max(m, gap[k - 1]);
-        m = 0;
-        for (int k = here - 1; k >= 0; --k) atPosition[k] = m = std::max(m, gap[k]);
-        for (std::size_t j = 0; j < i; ++j) {
-            const int label = atPosition[position[j]];
-            join[j] = label == apart ? 0 : label;
-        }
-        visit(i, join.data());
-    }
-}
 
 }  // namespace clustering
 

@@ -8,6 +8,7 @@
 #include "analysis/clustering/agglomeration.h"
 #include "analysis/clustering/cluster_levels.h"
 #include "analysis/clustering/exact_mean.h"
+#include "analysis/clustering/working_cells.h"
 #include "base/disjoint_sets.h"
 #include "base/interruption.h"
 #include "base/progress.h"
@@ -20,19 +21,6 @@ namespace {
 // From this many objects on the connectedness method runs on a thread of
 // its own.
 const std::size_t parallelFrom_c = 600;
-
-// The oriented data (smaller is more alike) of the cells below the
-// diagonal, counted in unit (a power of two).
-Triangle<double> orientedData(std::size_t n, const std::vector<double>& cells, bool proximity, double unit) {
-    Triangle<double> t(n);
-    const double scale = (proximity ? -1.0 : 1.0) / unit;
-    for (std::size_t r = 1; r < n; ++r) {
-        double* row = t.row(r);
-        const double* from = &cells[r * n];
-        for (std::size_t c = 0; c < r; ++c) row[c] = from[c] * scale;
-    }
-    return t;
-}
 
 // The average's sums where some pairs have no value: 0 for those, and
 // beside them the count of pairs with one.
@@ -77,11 +65,12 @@ double nearestSpan(const Levels& levels, const std::vector<int>& group, double v
 // up to v, which is what joining every tie at v transitively gives. Any
 // minimum spanning tree has those components, so ties may pick any edge.
 // A pair without a value is no edge: where no edge reaches the objects left,
-// a new tree starts (a spanning forest). It reads the cells in place:
-// nothing it changes.
+// a new tree starts (a spanning forest). It reads the cells in place,
+// above the diagonal only (the other methods work below it meanwhile).
 Hierarchy connectedness(const std::vector<double>& cells, std::size_t n, bool proximity) {
     Levels levels(cells, n, proximity, "min");
-    auto oriented = [&](std::size_t r, std::size_t c) { return proximity ? -cells[r * n + c] : cells[r * n + c]; };
+    // The pair r > c.
+    auto oriented = [&](std::size_t r, std::size_t c) { return proximity ? -cells[c * n + r] : cells[c * n + r]; };
     std::vector<std::tuple<double, int, int>> edges;
     // The objects not yet in the tree, with their nearest tree object.
     std::vector<int> left, from;
@@ -165,21 +154,25 @@ Hierarchy agglomerate(Triangle<double> d, Triangle<PairCount> counts, const Exac
 }
 
 // missing: some cell has no value (NaN).
-Hierarchy diameterMethod(const std::vector<double>& cells, std::size_t n, bool proximity, bool missing,
-                         Progress& progress, std::size_t steps) {
-    Triangle<double> d = orientedData(n, cells, proximity, 1.0);
+Hierarchy diameterMethod(WorkingCells& work, std::size_t n, bool proximity, bool missing, Progress& progress,
+                         std::size_t steps) {
+    Triangle<double> d = work.triangle(proximity ? -1.0 : 1.0);
+    const std::vector<double>& cells = work.cells();
     if (missing)
         return agglomerate<FarthestOverValued>(std::move(d), {}, nullptr, "max", cells, n, proximity, progress, steps);
     return agglomerate<Farthest>(std::move(d), {}, nullptr, "max", cells, n, proximity, progress, steps);
 }
 
 // missing is set when some cell has no value.
-Hierarchy averageMethod(const std::vector<double>& cells, std::size_t n, bool proximity, Progress& progress,
-                        std::size_t steps, bool& missing) {
+Hierarchy averageMethod(WorkingCells& work, std::size_t n, bool proximity, Progress& progress, std::size_t steps,
+                        bool& missing) {
+    const std::vector<double>& cells = work.cells();
     const ExactMeans means(cells, n, proximity);
     const ExactMeans* exact = means.doublesExact() ? nullptr : &means;
     missing = means.missing();
-    Triangle<double> d = orientedData(n, cells, proximity, means.unit());
+    // Oriented (smaller is more alike) and counted in the means' unit (a
+    // power of two).
+    Triangle<double> d = work.triangle((proximity ? -1.0 : 1.0) / means.unit());
     if (!missing) return agglomerate<Mean>(std::move(d), {}, exact, "average", cells, n, proximity, progress, steps);
     Triangle<PairCount> counts = valuedCounts(n, d);
     return agglomerate<MeanOverValued>(std::move(d), std::move(counts), exact, "average", cells, n, proximity, progress,
@@ -207,7 +200,6 @@ void alongside(bool threads, First first, Second second) {
 
 ClusteringResult cluster(const SquareTable& table) {
     const int p = table.objects;
-    const std::vector<double>& cells = table.cells;
     const bool proximity = table.proximity;
     ClusteringResult result;
     result.objects = p;
@@ -216,13 +208,14 @@ ClusteringResult cluster(const SquareTable& table) {
     result.separation = findSeparation(table);
     const std::size_t n = static_cast<std::size_t>(std::max(p, 0));
     // The connectedness method reads the cells in place; the other two,
-    // one after the other, each change a half-matrix of their own: one at a
-    // time is all the room they take.
+    // one after the other, work in the same room below the diagonal.
+    WorkingCells work(table.cells, table.cells.lent(), n);
+    const std::vector<double>& cells = work.cells();
     auto both = [&]() {
         Progress progress("Clustering: join", n > 0 ? 2 * (n - 1) : 0);
         bool missing = false;
-        result.average = averageMethod(cells, n, proximity, progress, 0, missing);
-        result.diameter = diameterMethod(cells, n, proximity, missing, progress, n > 0 ? n - 1 : 0);
+        result.average = averageMethod(work, n, proximity, progress, 0, missing);
+        result.diameter = diameterMethod(work, n, proximity, missing, progress, n > 0 ? n - 1 : 0);
     };
     alongside(
         n >= parallelFrom_c, [&]() { result.connectedness = connectedness(cells, n, proximity); }, both);
@@ -231,14 +224,16 @@ ClusteringResult cluster(const SquareTable& table) {
 
 Hierarchy averageLinkage(const SquareTable& table) {
     const std::size_t n = static_cast<std::size_t>(std::max(table.objects, 0));
+    WorkingCells work(table.cells, table.cells.lent(), n);
     Progress progress("Clustering: join", n > 0 ? n - 1 : 0);
     bool missing = false;
-    return averageMethod(table.cells, n, table.proximity, progress, 0, missing);
+    return averageMethod(work, n, table.proximity, progress, 0, missing);
 }
 
 Hierarchy completeLinkage(const SquareTable& table) {
     const std::size_t n = static_cast<std::size_t>(std::max(table.objects, 0));
-    Progress progress("Clustering: join", n > 0 ? n - 1 : 0);
     const bool missing = std::any_of(table.cells.begin(), table.cells.end(), [](double v) { return std::isnan(v); });
-    return diameterMethod(table.cells, n, table.proximity, missing, progress, 0);
+    WorkingCells work(table.cells, table.cells.lent(), n);
+    Progress progress("Clustering: join", n > 0 ? n - 1 : 0);
+    return diameterMethod(work, n, table.proximity, missing, progress, 0);
 }

@@ -21,8 +21,8 @@
 // complete linkage), and average linkage (the mean of their pairs).
 //
 // The data are the cells below the diagonal, cells[r * p + c] for r > c
-// (0-based), the cells a HICLUS deck holds; the diagonal and the upper
-// triangle are never read. With proximity false smaller numbers mean more
+// (0-based), the cells a HICLUS deck holds; the diagonal is never read, and
+// the upper triangle makes no difference. With proximity false smaller numbers mean more
 // alike; with proximity true larger numbers do. Every cell read must be a
 // finite number or NaN, a pair without a value (the caller refuses
 // anything else).
@@ -51,11 +51,16 @@ struct ClusteringResult {
     Separation separation;    // objects and blocks the data do not place
 };
 
+// Cells lent (TableCells::lentOf) are worked on in place, below the
+// diagonal, and given back bit for bit before it returns, interrupted,
+// refused for memory or not: the work then needs no half-matrix of its own.
 ClusteringResult cluster(const SquareTable& table);
 
-// The average method alone (what orders the heat map).
+// The average method alone (what orders the heat map); lent cells as
+// cluster() takes them.
 Hierarchy averageLinkage(const SquareTable& table);
-// The diameter method alone (what the benchmarks time beside their peers).
+// The diameter method alone (what the benchmarks time beside their peers);
+// lent cells as cluster() takes them.
 Hierarchy completeLinkage(const SquareTable& table);
 
 // The report printed after a clustering: for each method its levels (value,

@@ -20,6 +20,7 @@ std::uint64_t mostTerms(std::size_t n) {
 }
 
 // The range of the cells with a value; missing tells whether any has none.
+// It reads below the diagonal, before anything works there.
 // What SumRange::add would gather term by term, from the bits of each cell
 // in one tight pass: the largest magnitude and the lowest set bit, then
 // handed to it as the two terms that hold them.
@@ -105,25 +106,26 @@ double ExactMeans::mean(const std::vector<int>& a, const std::vector<int>& b) co
     FixedSum sum = 0;
     const std::size_t n = n_m;
     std::uint64_t count = static_cast<std::uint64_t>(a.size()) * static_cast<std::uint64_t>(b.size());
-    // Each pair's cell lies in the row of its larger object: the members of
-    // one cluster read along the rows of the other's larger members.
+    // Each pair's cell lies above the diagonal, in the row of its smaller
+    // object: the members of one cluster read along the rows of the
+    // other's smaller members, from the first column past the row.
     auto across = [&](const std::vector<int>& rows, const std::vector<int>& columns) {
+        auto from = columns.begin();
         for (int r : rows) {
+            while (from != columns.end() && *from < r) ++from;
             const double* row = &cells_m[static_cast<std::size_t>(r) * n];
-            for (int c : columns) {
-                if (c > r) break;
-                sum += fixed(row[c]);
-            }
+            for (auto c = from; c != columns.end(); ++c) sum += fixed(row[*c]);
         }
     };
     // The same over the pairs with a value, counted.
     auto acrossValued = [&](const std::vector<int>& rows, const std::vector<int>& columns) {
+        auto from = columns.begin();
         for (int r : rows) {
+            while (from != columns.end() && *from < r) ++from;
             const double* row = &cells_m[static_cast<std::size_t>(r) * n];
-            for (int c : columns) {
-                if (c > r) break;
-                if (row[c] == row[c])
-                    sum += fixed(row[c]);
+            for (auto c = from; c != columns.end(); ++c) {
+                if (row[*c] == row[*c])
+                    sum += fixed(row[*c]);
                 else
                     --count;
             }
@@ -137,17 +139,6 @@ double ExactMeans::mean(const std::vector<int>& a, const std::vector<int>& b) co
         across(b, a);
     }
     return meanOf(sum, count);
-}
-
-void ExactMeans::addRow(std::size_t r, const int* join, const std::vector<int>& slotOf, std::vector<FixedSum>& sums,
-                        std::vector<std::uint64_t>& counts) const {
-    const double* row = &cells_m[r * n_m];
-    for (std::size_t c = 0; c < r; ++c) {
-        const int to = slotOf[static_cast<std::size_t>(join[c])];
-        if (to < 0 || row[c] != row[c]) continue;
-        sums[static_cast<std::size_t>(to)] += fixed(row[c]);
-        ++counts[static_cast<std::size_t>(to)];
-    }
 }
 
 // Each cell x below 2^top splits exactly into three parts (Rump, Ogita

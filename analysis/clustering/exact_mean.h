@@ -15,9 +15,9 @@
 // summed from the cells only where two candidates lie that close.
 class ExactMeans {
 public:
-    // cells: p x p row by row, of which the cells below the diagonal are
-    // read; proximity: larger means more alike (the linkage is oriented so
-    // that smaller is nearer).
+    // cells: p x p row by row, each pair read above the diagonal (and
+    // below it, the same bits, while made); proximity: larger means more
+    // alike (the linkage is oriented so that smaller is nearer).
     ExactMeans(const std::vector<double>& cells, std::size_t n, bool proximity);
 
     // Every sum of doubles the agglomeration makes is exact.
@@ -34,11 +34,6 @@ public:
     // the objects of a and those of b (0-based, ascending, disjoint); NaN
     // where none has one.
     double mean(const std::vector<int>& a, const std::vector<int>& b) const;
-    // The same summed for many pairs of clusters at once, row by row: adds
-    // each cell (r, c) with a value, c < r, to sums[to] and counts[to],
-    // where to = slotOf[join[c]] >= 0.
-    void addRow(std::size_t r, const int* join, const std::vector<int>& slotOf, std::vector<FixedSum>& sums,
-                std::vector<std::uint64_t>& counts) const;
     // Adds each cell (r, c) with a value for the columns c > r given,
     // read above the diagonal, to sum and pairs.
     void addCells(std::size_t r, const int* columns, std::size_t count, FixedSum& sum, std::uint64_t& pairs) const;

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <numeric>
+#include <utility>
+#include <vector>
 
 #include "analysis/clustering/clustering.h"
 #include "matrix/square_table.h"
@@ -234,6 +236,9 @@ ConsensusResult consensus(const SortingTable& table) {
     r.startsFromPeople = static_cast<int>(starts.size());
     SquareTable sums = coOccurrence(kept, table.objects, table.names.objects);
     if (!r.everyoneSortedAll) scaleToEveryone(sums, kept, r);
+    // Lent, so that the tree is made in the sums' own room.
+    std::vector<double> cells = std::move(sums.cells).release();
+    sums.cells = TableCells::lentOf(cells);
     const ClusteringResult tree = cluster(sums);
     for (Partition& cut : cuts(tree.average, table.objects)) starts.push_back(std::move(cut));
     r.startsFromTree = static_cast<int>(starts.size()) - r.startsFromPeople;
