@@ -25,7 +25,8 @@ std::uint64_t sumNeeds(int objects) { return 8 * squared(objects); }
 
 // The analyses read the matrix's cells in place; what they add is their own.
 
-// The average tree's half-matrix and a byte a cell of its picture.
+// The half an average tree keeps aside for a table whose halves differ bit
+// for bit, and a byte a cell of its picture.
 std::uint64_t heatMapNeeds(const Matrix& m) { return 9 * squared(m.getDimentions().rows) / 2; }
 
 // The tree methods work in the matrix's own cells; one whose halves differ
