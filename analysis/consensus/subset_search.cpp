@@ -1,6 +1,7 @@
 #include "analysis/consensus/subset_search.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/interruption.h"
 
@@ -42,7 +43,12 @@ SubsetSearch::SubsetSearch(const std::vector<Partition>& people)
         for (std::size_t o = 0; o < p_m; ++o)
             if (pile_m[s * p_m + o] != unsortedGroup_c) sorters_m[fill[o]++] = s;
     inPile_m.assign(p_m, 0);
-    gain_m.assign(p_m + 1, 0.0);
+    marked_m.assign(p_m, 0);
+    gain_m.assign(p_m, 0.0);
+    alone_m.assign(p_m, 0.0);
+    bound_m.assign(p_m, 0.0);
+    targetStart_m.assign(p_m, 0);
+    targetEnd_m.assign(p_m, 0);
 }
 
 double SubsetSearch::index(std::size_t s, double together, double candidate) const {
@@ -95,12 +101,56 @@ bool SubsetSearch::run(const Partition& from, Visited& visited, long long& moves
     }
 }
 
-// The gain of every move of o into gain_m: each person who sorted o sees
-// its group and every target through the objects they sorted.
+// A bound on every move of o, from the people who put o with an object of
+// the target: a person's index falls as the candidate's pairs grow with
+// their own pairs together fixed (its slope in C is -(q h + T r) / w^2 and
+// T <= S), so a target that none of o's pile holds is no better for them
+// than a new group. The new group's gain is exact.
+void SubsetSearch::boundsOf(std::size_t o) {
+    const int g = group_m[o];
+    double alone = 0;
+    touched_m.clear();
+    for (std::size_t i = sorterStart_m[o]; i < sorterStart_m[o + 1]; ++i) {
+        const std::size_t s = sorters_m[i];
+        const std::size_t pile = pileIndex_m[s] + static_cast<std::size_t>(pile_m[s * p_m + o]);
+        const std::size_t at = pileAt_m[pile];
+        const int* seen = seen_m.data() + s * p_m;
+        const double t = static_cast<double>(together_m[s]), c = static_cast<double>(candidate_m[s]);
+        const double before = index(s, t, c);
+        const double leftT = t - (pileCount_m[findIn(pile, g)] - 1);
+        const double leftC = c - (seen[g] - 1);
+        const double left = index(s, leftT, leftC);
+        alone += left - before;
+        for (std::size_t j = 0; j < pileUsed_m[pile]; ++j) {
+            const int k = pileGroup_m[at + j];
+            if (k == g) continue;
+            const std::size_t kk = static_cast<std::size_t>(k);
+            if (!marked_m[kk]) {
+                marked_m[kk] = 1;
+                touched_m.push_back(k);
+                gain_m[kk] = 0;
+            }
+            gain_m[kk] += index(s, leftT + pileCount_m[at + j], leftC + seen[k]) - left;
+        }
+    }
+    alone_m[o] = alone;
+    targetStart_m[o] = targets_m.size();
+    const bool untouched = touched_m.size() + 1 < used_m.size();
+    double most = size_m[static_cast<std::size_t>(g)] > 1 || untouched ? alone : -HUGE_VAL;
+    for (int k : touched_m) {
+        const std::size_t kk = static_cast<std::size_t>(k);
+        targets_m.push_back({k, alone + gain_m[kk]});
+        most = std::max(most, alone + gain_m[kk]);
+        marked_m[kk] = 0;
+    }
+    targetEnd_m[o] = targets_m.size();
+    bound_m[o] = most;
+}
+
+// The exact gain of each move of o into want_m's targets, into gain_m.
 void SubsetSearch::gainsOf(std::size_t o) {
     const int g = group_m[o];
-    for (int k : used_m) gain_m[static_cast<std::size_t>(k)] = 0;
-    gain_m[p_m] = 0;
+    for (int k : want_m) gain_m[static_cast<std::size_t>(k)] = 0;
     for (std::size_t i = sorterStart_m[o]; i < sorterStart_m[o + 1]; ++i) {
         const std::size_t s = sorters_m[i];
         const std::size_t pile = pileIndex_m[s] + static_cast<std::size_t>(pile_m[s * p_m + o]);
@@ -113,12 +163,10 @@ void SubsetSearch::gainsOf(std::size_t o) {
         // Leaving g: the pairs o made with the rest of g, in the pile and in all.
         const double leftT = t - (inPile_m[static_cast<std::size_t>(g)] - 1);
         const double leftC = c - (seen[g] - 1);
-        for (int k : used_m) {
-            if (k == g) continue;
+        for (int k : want_m) {
             const std::size_t kk = static_cast<std::size_t>(k);
             gain_m[kk] += index(s, leftT + inPile_m[kk], leftC + seen[k]) - before;
         }
-        gain_m[p_m] += index(s, leftT, leftC) - before;
         for (std::size_t j = 0; j < pileUsed_m[pile]; ++j) inPile_m[static_cast<std::size_t>(pileGroup_m[at + j])] = 0;
     }
 }
@@ -129,7 +177,10 @@ bool SubsetSearch::bestMove(Move& best) {
     for (std::size_t o = p_m; o-- > 0;) first_m[static_cast<std::size_t>(group_m[o])] = o;
     for (std::size_t g = 0; g < p_m; ++g)
         if (size_m[g] > 0) used_m.push_back(static_cast<int>(g));
-    const double threshold = 1e-12 * static_cast<double>(std::max<std::size_t>(n_m, 1));
+    const double scale = static_cast<double>(std::max<std::size_t>(n_m, 1));
+    const double threshold = 1e-12 * scale;
+    // Rounding in a bound, far above that of the sums it bounds.
+    const double slack = 1e-9 * scale;
     bool found = false;
     auto consider = [&](std::size_t o, int target, std::size_t key, double gain) {
         if (gain <= threshold) return;
@@ -137,13 +188,34 @@ bool SubsetSearch::bestMove(Move& best) {
         if (!found || betterMove(move, best)) best = move;
         found = true;
     };
+    targets_m.clear();
+    heap_m.clear();
     for (std::size_t o = 0; o < p_m; ++o) {
         if (sorterStart_m[o] == sorterStart_m[o + 1]) continue;
-        gainsOf(o);
+        boundsOf(o);
+        if (bound_m[o] + slack > threshold) heap_m.push_back({bound_m[o], o});
+    }
+    // Best first, until no bound reaches the best gain found.
+    std::make_heap(heap_m.begin(), heap_m.end());
+    while (!heap_m.empty()) {
+        std::pop_heap(heap_m.begin(), heap_m.end());
+        const std::size_t o = heap_m.back().second;
+        heap_m.pop_back();
+        const double cut = found ? best.gain : threshold;
+        if (bound_m[o] + slack < cut) break;
         const int g = group_m[o];
-        for (int k : used_m)
-            if (k != g) consider(o, k, first_m[static_cast<std::size_t>(k)], gain_m[static_cast<std::size_t>(k)]);
-        if (size_m[static_cast<std::size_t>(g)] > 1) consider(o, -1, p_m, gain_m[p_m]);
+        want_m.clear();
+        // Every target may gain as much as a new group: all are walked.
+        if (alone_m[o] + slack >= cut) {
+            for (int k : used_m)
+                if (k != g) want_m.push_back(k);
+        } else {
+            for (std::size_t j = targetStart_m[o]; j < targetEnd_m[o]; ++j)
+                if (targets_m[j].second + slack >= cut) want_m.push_back(targets_m[j].first);
+        }
+        gainsOf(o);
+        for (int k : want_m) consider(o, k, first_m[static_cast<std::size_t>(k)], gain_m[static_cast<std::size_t>(k)]);
+        if (size_m[static_cast<std::size_t>(g)] > 1) consider(o, -1, p_m, alone_m[o]);
     }
     return found;
 }

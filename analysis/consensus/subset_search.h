@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "analysis/consensus/partition_agreement.h"
@@ -31,6 +32,7 @@ private:
 
     void start(const Partition& start);
     double index(std::size_t s, double together, double candidate) const;
+    void boundsOf(std::size_t o);
     void gainsOf(std::size_t o);
     bool bestMove(Move& best);
     void apply(const Move& move);
@@ -52,9 +54,13 @@ private:
     std::vector<std::int64_t> together_m;   // T of each person
     std::vector<std::int64_t> candidate_m;  // C of each person, over the objects they sorted
     // Scratch of a step.
-    std::vector<int> used_m, inPile_m;
-    std::vector<std::size_t> first_m;
-    std::vector<double> gain_m;  // of each target group; [p] a new group
+    std::vector<int> used_m, inPile_m, touched_m, want_m;
+    std::vector<char> marked_m;
+    std::vector<std::size_t> first_m, targetStart_m, targetEnd_m;
+    std::vector<double> gain_m;                     // of each target group
+    std::vector<double> alone_m, bound_m;           // of each object: a new group's gain, the best bound
+    std::vector<std::pair<int, double>> targets_m;  // each object's targets in its piles, with their bounds
+    std::vector<std::pair<double, std::size_t>> heap_m;
 };
 
 #endif
