@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
+#include "analysis/consensus/partition_agreement.h"
 #include "base/random_generator.h"
 
 namespace {
@@ -33,6 +35,41 @@ TEST(ConsensusPartition, EndsWhereNoMoveHelps) {
             moved[o] = target;
             EXPECT_LE(meanAdjustedRand(canonical(moved), people), mean + 1e-12) << o << " to " << target;
         }
+}
+
+// The same where each person left some objects unsorted (the search over
+// subsets): its bounds on the moves must never hide one that helps.
+TEST(ConsensusPartition, EndsWhereNoMoveHelpsWhenPeopleSortedSomeObjects) {
+    const int p = 14;
+    for (std::uint64_t seed : {11, 12, 13, 14}) {
+        Generator random(seed);
+        std::vector<Partition> people;
+        while (people.size() < 10) {
+            const Partition sorted = randomPartition(random, p, 2 + static_cast<int>(people.size() % 4));
+            // A third of the objects left out, the rest renumbered in order.
+            std::vector<int> group(static_cast<std::size_t>(p), unsortedGroup_c), number(sorted.group.size(), -1);
+            Partition person;
+            for (std::size_t o = 0; o < group.size(); ++o) {
+                if (random.next() % 3 == 0) continue;
+                int& n = number[static_cast<std::size_t>(sorted.group[o])];
+                if (n < 0) n = person.groups++;
+                group[o] = n;
+            }
+            person.group = group;
+            if (person.groups > 1) people.push_back(person);
+        }
+        const ConsensusPartition found =
+            transferSearch(people, {randomPartition(random, p, 6), randomPartition(random, p, 2)});
+        const double mean = meanAdjustedRand(found.partition, people);
+        for (int o = 0; o < p; ++o)
+            for (int target = 0; target <= found.partition.groups; ++target) {
+                std::vector<int> moved(found.partition.group);
+                if (moved[o] == target) continue;
+                moved[o] = target;
+                EXPECT_LE(meanAdjustedRand(canonical(moved), people), mean + 1e-12)
+                    << "seed " << seed << ": " << o << " to " << target;
+            }
+    }
 }
 
 }  // namespace
