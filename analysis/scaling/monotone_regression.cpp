@@ -44,9 +44,19 @@ void distancesOf(std::vector<Pair>& pairs, const std::vector<double>& points) {
     }
 }
 
+// On a line a distance is |u - v|, which is what the square root of its
+// square rounds to exactly unless the square under- or overflows.
+void lineDistances(std::vector<Pair>& pairs, const std::vector<double>& points) {
+    for (Pair& q : pairs) {
+        const double t = points[static_cast<std::size_t>(q.a)] - points[static_cast<std::size_t>(q.b)];
+        const double a = std::fabs(t);
+        q.d = a > 1e-150 && a < 1e150 ? a : std::sqrt(t * t);
+    }
+}
+
 void distances(int dims, std::vector<Pair>& pairs, const std::vector<double>& points) {
     if (dims == 1)
-        distancesOf<1>(pairs, points);
+        lineDistances(pairs, points);
     else if (dims == 2)
         distancesOf<2>(pairs, points);
     else
