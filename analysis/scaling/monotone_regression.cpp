@@ -71,9 +71,21 @@ double monotoneRegression(Workspace& w) {
     Pool* top = bottom;  // one past the last pool
     double total = 0;
     for (const Pair& q : w.pairs) {
-        Pool pool{q.d, 1};
-        total += q.d * q.d;
-        top = pushPool(bottom, top, pool);
+        const double d = q.d;
+        total += d * d;
+        // Most distances stand alone or join only the pool before them; the
+        // test against that pool, written for one pair, is the one taken.
+        if (top == bottom || top[-1].sum < d * top[-1].length) {
+            *top++ = Pool{d, 1};
+            continue;
+        }
+        Pool pool{d, 1};
+        do {
+            --top;
+            pool.sum += top->sum;
+            pool.length += top->length;
+        } while (top != bottom && (top - 1)->sum * pool.length >= pool.sum * (top - 1)->length);
+        *top++ = pool;
     }
     return closePools(w, top, total);
 }
