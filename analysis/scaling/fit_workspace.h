@@ -17,7 +17,8 @@ struct Pool {
 // The working state of one fit, reused from start to start.
 struct Workspace {
     std::vector<Pair> pairs;
-    std::vector<Pool> pools;  // of the last regression, from pools.data() to top
+    std::vector<Pool> pools;
+    Pool* first = nullptr;  // the last regression's pools, from first to top
     Pool* top = nullptr;
     std::vector<double> next;
     std::vector<Pair> spill;  // a bucket sort's copy of one block

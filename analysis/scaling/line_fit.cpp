@@ -49,7 +49,7 @@ void smooth(const Data& data, std::vector<double>& x, Workspace& w) {
         const double norm = std::sqrt(static_cast<double>(data.pairs) / w.fittedSquares);
         w.next.assign(p, 0.0);
         const Pair* q = w.pairs.data();
-        for (const Pool* pool = w.pools.data(); pool != w.top; ++pool) {
+        for (const Pool* pool = w.first; pool != w.top; ++pool) {
             const double fitted = norm * pool->sum / pool->length;
             for (const Pair* end = q + static_cast<std::size_t>(pool->length); q != end; ++q) {
                 const double step = fitted * smoothedSign(x[q->a] - x[q->b], eps);
@@ -76,7 +76,7 @@ void fittedTable(const Data& data, const std::vector<double>& x, Workspace& w, s
     fitted.assign(p * p, 0.0);
     residual = total = 0;
     const Pair* q = w.pairs.data();
-    for (const Pool* pool = w.pools.data(); pool != w.top; ++pool) {
+    for (const Pool* pool = w.first; pool != w.top; ++pool) {
         const double value = pool->sum / pool->length;
         for (const Pair* end = q + static_cast<std::size_t>(pool->length); q != end; ++q) {
             fitted[q->a * p + q->b] = fitted[q->b * p + q->a] = value;

@@ -22,13 +22,14 @@ Pool* pushPool(Pool* const bottom, Pool* top, Pool pool) {
     return top + 1;
 }
 
-// Ends a regression whose pools stop at top and whose distances square to
+// Ends a regression whose pools run from first to top and whose distances square to
 // total: stress-1. Within a pool the squared residuals sum to the squared
 // distances less length times the squared mean.
-double closePools(Workspace& w, Pool* top, double total) {
+double closePools(Workspace& w, Pool* first, Pool* top, double total) {
+    w.first = first;
     w.top = top;
     double squares = 0;
-    for (const Pool* pool = w.pools.data(); pool != top; ++pool) squares += pool->sum * pool->sum / pool->length;
+    for (const Pool* pool = first; pool != top; ++pool) squares += pool->sum * pool->sum / pool->length;
     w.fittedSquares = squares;
     return total > 0 ? std::sqrt(std::max(0.0, total - squares) / total) : 0.0;
 }
@@ -66,8 +67,11 @@ void distances(int dims, std::vector<Pair>& pairs, const std::vector<double>& po
 }  // namespace
 
 double monotoneRegression(Workspace& w) {
-    w.pools.resize(w.pairs.size());
-    Pool* const bottom = w.pools.data();
+    // Below the first pool lies one that nothing joins (its mean is -inf),
+    // so that no push asks whether the stack is empty.
+    w.pools.resize(w.pairs.size() + 1);
+    w.pools[0] = Pool{-HUGE_VAL, 1};
+    Pool* const bottom = w.pools.data() + 1;
     Pool* top = bottom;  // one past the last pool
     double total = 0;
     for (const Pair& q : w.pairs) {
@@ -75,7 +79,7 @@ double monotoneRegression(Workspace& w) {
         total += d * d;
         // Most distances stand alone or join only the pool before them; the
         // test against that pool, written for one pair, is the one taken.
-        if (top == bottom || top[-1].sum < d * top[-1].length) {
+        if (!(top[-1].sum >= d * top[-1].length)) {
             *top++ = Pool{d, 1};
             continue;
         }
@@ -84,16 +88,16 @@ double monotoneRegression(Workspace& w) {
             --top;
             pool.sum += top->sum;
             pool.length += top->length;
-        } while (top != bottom && (top - 1)->sum * pool.length >= pool.sum * (top - 1)->length);
+        } while ((top - 1)->sum * pool.length >= pool.sum * (top - 1)->length);
         *top++ = pool;
     }
-    return closePools(w, top, total);
+    return closePools(w, bottom, top, total);
 }
 
 std::vector<double> fittedValues(const Workspace& w) {
     std::vector<double> fitted;
     fitted.reserve(w.pairs.size());
-    for (const Pool* pool = w.pools.data(); pool != w.top; ++pool)
+    for (const Pool* pool = w.first; pool != w.top; ++pool)
         fitted.insert(fitted.end(), static_cast<std::size_t>(pool->length), pool->sum / pool->length);
     return fitted;
 }
@@ -111,7 +115,7 @@ double blockRegression(const Data& data, Workspace& w) {
         }
         top = pushPool(bottom, top, pool);
     }
-    return closePools(w, top, total);
+    return closePools(w, bottom, top, total);
 }
 
 double exactStress(const std::vector<Pair>& pairs, const std::vector<double>& fitted) {
