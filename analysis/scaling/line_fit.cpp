@@ -26,11 +26,12 @@ const double widestSmoothing_c = 2.0;
 const double narrowestSmoothing_c = 1e-3;
 
 // The sign of t smoothed over a width of eps on either side of 0 (a
-// triangular kernel): the derivative of a smoothed |t|.
+// triangular kernel): the derivative of a smoothed |t|. |t| / eps is
+// |t / eps| to the bit, so one division serves.
 double smoothedSign(double t, double eps) {
-    const double a = std::fabs(t);
-    if (a >= eps) return t > 0 ? 1 : -1;
-    return t / eps * (2 - a / eps);
+    if (std::fabs(t) >= eps) return t > 0 ? 1 : -1;
+    const double r = t / eps;
+    return r * (2 - std::fabs(r));
 }
 
 // Smoothed SMACOF steps on x: each fits the monotone regression to the
