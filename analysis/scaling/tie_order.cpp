@@ -47,8 +47,16 @@ void sortBlocks(const Data& data, Workspace& w) {
         Pair* e = w.pairs.data() + data.blockStart[k + 1];
         std::size_t budget = static_cast<std::size_t>(e - s) + 16;
         Pair* sortedUpTo = s + 1;
+        // The greatest distance so far, which an insertion leaves last, is
+        // held rather than read back from the pair just moved. (Where a NaN
+        // upsets that, the insertions the two tests disagree on move
+        // nothing.)
+        double last = s->d;
         for (; sortedUpTo < e; ++sortedUpTo) {
-            if (sortedUpTo->d >= (sortedUpTo - 1)->d) continue;
+            if (sortedUpTo->d >= last) {
+                last = sortedUpTo->d;
+                continue;
+            }
             const Pair moving = *sortedUpTo;
             Pair* hole = sortedUpTo;
             while (hole > s && (hole - 1)->d > moving.d && budget > 0) {
