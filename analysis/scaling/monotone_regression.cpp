@@ -72,25 +72,29 @@ double monotoneRegression(Workspace& w) {
     w.pools.resize(w.pairs.size() + 1);
     w.pools[0] = Pool{-HUGE_VAL, 1};
     Pool* const bottom = w.pools.data() + 1;
-    Pool* top = bottom;  // one past the last pool
-    double total = 0;
-    for (const Pair& q : w.pairs) {
-        const double d = q.d;
+    Pool* top = bottom;  // one past the last pool stored
+    if (w.pairs.empty()) return closePools(w, bottom, top, 0);
+    // The last pool is held apart from those stored below it, as every
+    // push reads it.
+    Pool last{w.pairs[0].d, 1};
+    double total = last.sum * last.sum;
+    for (const Pair* q = w.pairs.data() + 1; q != w.pairs.data() + w.pairs.size(); ++q) {
+        const double d = q->d;
         total += d * d;
-        // Most distances stand alone or join only the pool before them; the
-        // test against that pool, written for one pair, is the one taken.
-        if (!(top[-1].sum >= d * top[-1].length)) {
-            *top++ = Pool{d, 1};
+        // Most distances stand alone or join only the last pool.
+        if (!(last.sum >= d * last.length)) {
+            *top++ = last;
+            last = Pool{d, 1};
             continue;
         }
-        Pool pool{d, 1};
-        do {
+        last = Pool{d + last.sum, 1 + last.length};
+        while ((top - 1)->sum * last.length >= last.sum * (top - 1)->length) {
             --top;
-            pool.sum += top->sum;
-            pool.length += top->length;
-        } while ((top - 1)->sum * pool.length >= pool.sum * (top - 1)->length);
-        *top++ = pool;
+            last.sum += top->sum;
+            last.length += top->length;
+        }
     }
+    *top++ = last;
     return closePools(w, bottom, top, total);
 }
 
