@@ -27,7 +27,12 @@ void bucketSort(Pair* s, Pair* e, Workspace& w) {
     for (const Pair* q = s; q != e; ++q) w.spill[w.buckets[bucketOf(q->d)]++] = *q;
     // Buckets are ordered, so only neighbours within one bucket can be out
     // of order.
-    for (std::size_t t = 0; t < n; ++t) {
+    double last = w.spill[0].d;  // as in sortBlocks()
+    for (std::size_t t = 1; t < n; ++t) {
+        if (w.spill[t].d >= last) {
+            last = w.spill[t].d;
+            continue;
+        }
         const Pair moving = w.spill[t];
         std::size_t hole = t;
         while (hole > 0 && w.spill[hole - 1].d > moving.d) {
