@@ -98,14 +98,16 @@ const Case cases[] = {
     {"a NaN distance first in its block", {1, 30, 30}, 0, 0.1, 1},
 };
 
+// Round after round on one workspace, as a fit sorts its pairs, so that
+// blocks out of order in one round are sorted another way in the next.
 TEST(TieOrder, SortsAsPlainInsertionDoes) {
     Generator g(7);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        Workspace w;
         for (int round = 0; round < 20; ++round) {
             scaling::Data data;
             std::vector<Pair> pairs = drawn(c, data.blockStart, g);
-            Workspace w;
             w.pairs = pairs;
             scaling::sortBlocks(data, w);
             plainSort(data.blockStart, pairs);

@@ -7,16 +7,24 @@ namespace scaling {
 
 namespace {
 
+// Blocks of this many pairs and more that mending leaves out of order are
+// sorted by bucketSort(), smaller ones by std::sort.
+const std::ptrdiff_t bucketSortFrom_c = 256;
+
 // Sorts one block by distance in linear expected time: the pairs are dealt
-// into buckets by distance, and an insertion sort mends each bucket.
-void bucketSort(Pair* s, Pair* e, Workspace& w) {
+// into buckets by distance, and an insertion sort mends each bucket. With
+// whole set, a block holding a NaN is left as it is and false returned.
+bool bucketSort(Pair* s, Pair* e, Workspace& w, bool whole = false) {
     const std::size_t n = static_cast<std::size_t>(e - s);
     double lo = s->d, hi = s->d;
+    bool nan = false;
     for (const Pair* q = s; q != e; ++q) {
         lo = std::min(lo, q->d);
         hi = std::max(hi, q->d);
+        nan = nan || q->d != q->d;
     }
-    if (!(hi > lo)) return;
+    if (whole && nan) return false;
+    if (!(hi > lo)) return true;
     const std::size_t count = n / 2 + 1;
     const double perUnit = static_cast<double>(count - 1) / (hi - lo);
     auto bucketOf = [&](double d) { return std::min(count - 1, static_cast<std::size_t>((d - lo) * perUnit)); };
@@ -42,14 +50,24 @@ void bucketSort(Pair* s, Pair* e, Workspace& w) {
         w.spill[hole] = moving;
     }
     std::copy(w.spill.begin(), w.spill.end(), s);
+    return true;
 }
 
 }  // namespace
 
 void sortBlocks(const Data& data, Workspace& w) {
+    w.unmended.resize(data.blockStart.size());
     for (std::size_t k = 0; k + 1 < data.blockStart.size(); ++k) {
         Pair* s = w.pairs.data() + data.blockStart[k];
         Pair* e = w.pairs.data() + data.blockStart[k + 1];
+        // Mending and the bucket sort both keep equal distances in the order
+        // they came, so a large block ends the same by either (NaNs
+        // aside). One that could not be mended last time is sorted outright
+        // this time, and mended again the next.
+        if (e - s >= bucketSortFrom_c && w.unmended[k]) {
+            w.unmended[k] = 0;
+            if (bucketSort(s, e, w, true)) continue;
+        }
         std::size_t budget = static_cast<std::size_t>(e - s) + 16;
         Pair* sortedUpTo = s + 1;
         // The greatest distance so far, which an insertion leaves last, is
@@ -72,8 +90,9 @@ void sortBlocks(const Data& data, Workspace& w) {
             *hole = moving;
             if (budget == 0) break;
         }
+        w.unmended[k] = sortedUpTo < e;
         if (sortedUpTo >= e) continue;
-        if (e - s < 256)
+        if (e - s < bucketSortFrom_c)
             std::sort(s, e, nearer);
         else
             bucketSort(s, e, w);
