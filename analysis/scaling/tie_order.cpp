@@ -12,7 +12,8 @@ namespace {
 const std::ptrdiff_t bucketSortFrom_c = 256;
 
 // Sorts one block by distance in linear expected time: the pairs are dealt
-// into buckets by distance, and an insertion sort mends each bucket. With
+// into buckets by distance, twice as many as pairs so that few share one,
+// and an insertion sort mends each bucket. With
 // whole set, a block holding a NaN is left as it is and false returned.
 bool bucketSort(Pair* s, Pair* e, Workspace& w, bool whole = false) {
     const std::size_t n = static_cast<std::size_t>(e - s);
@@ -25,7 +26,7 @@ bool bucketSort(Pair* s, Pair* e, Workspace& w, bool whole = false) {
     }
     if (whole && nan) return false;
     if (!(hi > lo)) return true;
-    const std::size_t count = n / 2 + 1;
+    const std::size_t count = 2 * n + 1;
     const double perUnit = static_cast<double>(count - 1) / (hi - lo);
     auto bucketOf = [&](double d) { return std::min(count - 1, static_cast<std::size_t>((d - lo) * perUnit)); };
     w.buckets.assign(count + 1, 0);
