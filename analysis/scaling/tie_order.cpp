@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 namespace scaling {
 
@@ -10,10 +11,14 @@ namespace {
 // Blocks of this many pairs and more that mending leaves out of order are
 // sorted by bucketSort(), smaller ones by std::sort.
 const std::ptrdiff_t bucketSortFrom_c = 256;
+const std::size_t fewBuckets_c = 4096;
+
+std::size_t bucketsFor(std::size_t n) { return n <= fewBuckets_c ? 2 * n + 1 : n / 2 + 1; }
 
 // Sorts one block by distance in linear expected time: the pairs are dealt
-// into buckets by distance, twice as many as pairs so that few share one,
-// and an insertion sort mends each bucket. With
+// into buckets by distance, and an insertion sort mends each bucket. A
+// block of up to fewBuckets_c pairs gets twice as many buckets as pairs,
+// so that few share one; a larger one, half as many, to save memory. With
 // whole set, a block holding a NaN is left as it is and false returned.
 bool bucketSort(Pair* s, Pair* e, Workspace& w, bool whole = false) {
     const std::size_t n = static_cast<std::size_t>(e - s);
@@ -26,7 +31,7 @@ bool bucketSort(Pair* s, Pair* e, Workspace& w, bool whole = false) {
     }
     if (whole && nan) return false;
     if (!(hi > lo)) return true;
-    const std::size_t count = 2 * n + 1;
+    const std::size_t count = bucketsFor(n);
     const double perUnit = static_cast<double>(count - 1) / (hi - lo);
     auto bucketOf = [&](double d) { return std::min(count - 1, static_cast<std::size_t>((d - lo) * perUnit)); };
     w.buckets.assign(count + 1, 0);
@@ -55,6 +60,13 @@ bool bucketSort(Pair* s, Pair* e, Workspace& w, bool whole = false) {
 }
 
 }  // namespace
+
+std::size_t sortBytes(std::size_t n) {
+    // A copy of the block, and room for a bucket a pair beyond the half
+    // that a large block gets.
+    const std::size_t room = n * (sizeof(Pair) + sizeof(std::uint32_t));
+    return n <= fewBuckets_c ? room + (2 * n + 2) * sizeof(std::uint32_t) : room;
+}
 
 void sortBlocks(const Data& data, Workspace& w) {
     w.unmended.resize(data.blockStart.size());

@@ -1,6 +1,8 @@
 #ifndef KORUVEX_ANALYSIS_TIE_ORDER_H
 #define KORUVEX_ANALYSIS_TIE_ORDER_H
 
+#include <cstddef>
+
 #include "analysis/scaling/fit_workspace.h"
 #include "analysis/scaling/ranked_pairs.h"
 
@@ -11,6 +13,9 @@ namespace scaling {
 // barely changes, so a block is first mended by insertion, and sorted
 // outright only when that would move too much.
 void sortBlocks(const Data& data, Workspace& w);
+
+// The bytes sortBlocks() works in when the largest block holds n pairs.
+std::size_t sortBytes(std::size_t n);
 
 }  // namespace scaling
 
