@@ -23,6 +23,7 @@ struct Workspace {
     std::vector<double> next;
     std::vector<Pair> spill;  // a bucket sort's copy of one block
     std::vector<std::uint32_t> buckets;
+    std::vector<Pair> saved;     // a small block as mending left it
     std::vector<char> unmended;  // tie blocks that mending left out of order
     double fittedSquares = 0;    // the sum of the squared fitted values
     // Set when the caller has dealt the pairs itself (a fit of permuted

@@ -9,7 +9,7 @@ namespace scaling {
 namespace {
 
 // Blocks of this many pairs and more that mending leaves out of order are
-// sorted by bucketSort(), smaller ones by std::sort.
+// sorted by bucketSort(), smaller ones as by std::sort.
 const std::ptrdiff_t bucketSortFrom_c = 256;
 const std::size_t fewBuckets_c = 4096;
 
@@ -59,12 +59,26 @@ bool bucketSort(Pair* s, Pair* e, Workspace& w, bool whole = false) {
     return true;
 }
 
+// A small block mending left out of order has always been sorted by
+// std::sort, whose order of equal distances is its own. Where no two are
+// equal (nor NaN) the order by distance is the only one, and the bucket
+// sort finds it sooner: it sorts the block and returns true then, and
+// otherwise leaves the block as it was.
+bool sortedUniquely(Pair* s, Pair* e, Workspace& w) {
+    w.saved.assign(s, e);
+    if (bucketSort(s, e, w, true) &&
+        std::adjacent_find(s, e, [](const Pair& x, const Pair& y) { return x.d == y.d; }) == e)
+        return true;
+    std::copy(w.saved.begin(), w.saved.end(), s);
+    return false;
+}
+
 }  // namespace
 
 std::size_t sortBytes(std::size_t n) {
-    // A copy of the block, and room for a bucket a pair beyond the half
-    // that a large block gets.
-    const std::size_t room = n * (sizeof(Pair) + sizeof(std::uint32_t));
+    // A copy of the block and of a small one, and room for a bucket a pair
+    // beyond the half that a large block gets.
+    const std::size_t room = n * (sizeof(Pair) + sizeof(std::uint32_t)) + bucketSortFrom_c * sizeof(Pair);
     return n <= fewBuckets_c ? room + (2 * n + 2) * sizeof(std::uint32_t) : room;
 }
 
@@ -105,9 +119,9 @@ void sortBlocks(const Data& data, Workspace& w) {
         }
         w.unmended[k] = sortedUpTo < e;
         if (sortedUpTo >= e) continue;
-        if (e - s < bucketSortFrom_c)
-            std::sort(s, e, nearer);
-        else
+        if (e - s < bucketSortFrom_c) {
+            if (!sortedUniquely(s, e, w)) std::sort(s, e, nearer);
+        } else
             bucketSort(s, e, w);
     }
 }
