@@ -11,7 +11,8 @@ namespace scaling {
 // Puts each tie block in the order of the current distances: the primary
 // treatment of ties lets tied data take any order. Late in a fit the order
 // barely changes, so a block is first mended by insertion, and sorted
-// outright only when that would move too much.
+// outright only when that would move too much (a large block, at once the
+// next time too). The order is the same whichever way a block goes.
 void sortBlocks(const Data& data, Workspace& w);
 
 // The bytes sortBlocks() works in when the largest block holds n pairs.
