@@ -1,5 +1,7 @@
 #include "analysis/scaling/fit_threads.h"
 
+#include "analysis/scaling/tie_order.h"
+
 namespace scaling {
 
 namespace {
@@ -13,9 +15,9 @@ const std::size_t workspaceBudget_c = std::size_t(640) << 20;
 
 std::size_t threadsFor(const Data& data) {
     if (data.pairs < threadedPairs_c) return 1;
-    // A workspace holds a pair and a pool for every pair, and a bucket
-    // sort's copy of the largest tie block.
-    const std::size_t bytes = data.pairs * (sizeof(Pair) + sizeof(Pool)) + data.largestBlock * (sizeof(Pair) + 4);
+    // A workspace holds a pair and a pool for every pair, and what the sort
+    // of the tie blocks needs.
+    const std::size_t bytes = data.pairs * (sizeof(Pair) + sizeof(Pool)) + sortBytes(data.largestBlock);
     return threadsAllowed(maxThreads_c, bytes, workspaceBudget_c);
 }
 

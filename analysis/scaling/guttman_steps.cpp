@@ -20,7 +20,7 @@ void guttman(const Workspace& w, double norm, double perObject, const std::vecto
              std::vector<double>& next) {
     next.assign(points.size(), 0.0);
     const Pair* q = w.pairs.data();
-    for (const Pool* pool = w.pools.data(); pool != w.top; ++pool) {
+    for (const Pool* pool = w.first; pool != w.top; ++pool) {
         const double fitted = norm * pool->sum / pool->length;
         for (const Pair* end = q + static_cast<std::size_t>(pool->length); q != end; ++q) {
             if (q->d <= 0) continue;

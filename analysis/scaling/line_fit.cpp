@@ -26,11 +26,12 @@ const double widestSmoothing_c = 2.0;
 const double narrowestSmoothing_c = 1e-3;
 
 // The sign of t smoothed over a width of eps on either side of 0 (a
-// triangular kernel): the derivative of a smoothed |t|.
+// triangular kernel): the derivative of a smoothed |t|. |t| / eps is
+// |t / eps| to the bit, so one division serves.
 double smoothedSign(double t, double eps) {
-    const double a = std::fabs(t);
-    if (a >= eps) return t > 0 ? 1 : -1;
-    return t / eps * (2 - a / eps);
+    if (std::fabs(t) >= eps) return t > 0 ? 1 : -1;
+    const double r = t / eps;
+    return r * (2 - std::fabs(r));
 }
 
 // Smoothed SMACOF steps on x: each fits the monotone regression to the
@@ -49,7 +50,7 @@ void smooth(const Data& data, std::vector<double>& x, Workspace& w) {
         const double norm = std::sqrt(static_cast<double>(data.pairs) / w.fittedSquares);
         w.next.assign(p, 0.0);
         const Pair* q = w.pairs.data();
-        for (const Pool* pool = w.pools.data(); pool != w.top; ++pool) {
+        for (const Pool* pool = w.first; pool != w.top; ++pool) {
             const double fitted = norm * pool->sum / pool->length;
             for (const Pair* end = q + static_cast<std::size_t>(pool->length); q != end; ++q) {
                 const double step = fitted * smoothedSign(x[q->a] - x[q->b], eps);
@@ -76,7 +77,7 @@ void fittedTable(const Data& data, const std::vector<double>& x, Workspace& w, s
     fitted.assign(p * p, 0.0);
     residual = total = 0;
     const Pair* q = w.pairs.data();
-    for (const Pool* pool = w.pools.data(); pool != w.top; ++pool) {
+    for (const Pool* pool = w.first; pool != w.top; ++pool) {
         const double value = pool->sum / pool->length;
         for (const Pair* end = q + static_cast<std::size_t>(pool->length); q != end; ++q) {
             fitted[q->a * p + q->b] = fitted[q->b * p + q->a] = value;

@@ -22,13 +22,14 @@ Pool* pushPool(Pool* const bottom, Pool* top, Pool pool) {
     return top + 1;
 }
 
-// Ends a regression whose pools stop at top and whose distances square to
+// Ends a regression whose pools run from first to top and whose distances square to
 // total: stress-1. Within a pool the squared residuals sum to the squared
 // distances less length times the squared mean.
-double closePools(Workspace& w, Pool* top, double total) {
+double closePools(Workspace& w, Pool* first, Pool* top, double total) {
+    w.first = first;
     w.top = top;
     double squares = 0;
-    for (const Pool* pool = w.pools.data(); pool != top; ++pool) squares += pool->sum * pool->sum / pool->length;
+    for (const Pool* pool = first; pool != top; ++pool) squares += pool->sum * pool->sum / pool->length;
     w.fittedSquares = squares;
     return total > 0 ? std::sqrt(std::max(0.0, total - squares) / total) : 0.0;
 }
@@ -44,9 +45,19 @@ void distancesOf(std::vector<Pair>& pairs, const std::vector<double>& points) {
     }
 }
 
+// On a line a distance is |u - v|, which is what the square root of its
+// square rounds to exactly unless the square under- or overflows.
+void lineDistances(std::vector<Pair>& pairs, const std::vector<double>& points) {
+    for (Pair& q : pairs) {
+        const double t = points[static_cast<std::size_t>(q.a)] - points[static_cast<std::size_t>(q.b)];
+        const double a = std::fabs(t);
+        q.d = a > 1e-150 && a < 1e150 ? a : std::sqrt(t * t);
+    }
+}
+
 void distances(int dims, std::vector<Pair>& pairs, const std::vector<double>& points) {
     if (dims == 1)
-        distancesOf<1>(pairs, points);
+        lineDistances(pairs, points);
     else if (dims == 2)
         distancesOf<2>(pairs, points);
     else
@@ -56,22 +67,41 @@ void distances(int dims, std::vector<Pair>& pairs, const std::vector<double>& po
 }  // namespace
 
 double monotoneRegression(Workspace& w) {
-    w.pools.resize(w.pairs.size());
-    Pool* const bottom = w.pools.data();
-    Pool* top = bottom;  // one past the last pool
-    double total = 0;
-    for (const Pair& q : w.pairs) {
-        Pool pool{q.d, 1};
-        total += q.d * q.d;
-        top = pushPool(bottom, top, pool);
+    // Below the first pool lies one that nothing joins (its mean is -inf),
+    // so that no push asks whether the stack is empty.
+    w.pools.resize(w.pairs.size() + 1);
+    w.pools[0] = Pool{-HUGE_VAL, 1};
+    Pool* const bottom = w.pools.data() + 1;
+    Pool* top = bottom;  // one past the last pool stored
+    if (w.pairs.empty()) return closePools(w, bottom, top, 0);
+    // The last pool is held apart from those stored below it, as every
+    // push reads it.
+    Pool last{w.pairs[0].d, 1};
+    double total = last.sum * last.sum;
+    for (const Pair* q = w.pairs.data() + 1; q != w.pairs.data() + w.pairs.size(); ++q) {
+        const double d = q->d;
+        total += d * d;
+        // Most distances stand alone or join only the last pool.
+        if (!(last.sum >= d * last.length)) {
+            *top++ = last;
+            last = Pool{d, 1};
+            continue;
+        }
+        last = Pool{d + last.sum, 1 + last.length};
+        while ((top - 1)->sum * last.length >= last.sum * (top - 1)->length) {
+            --top;
+            last.sum += top->sum;
+            last.length += top->length;
+        }
     }
-    return closePools(w, top, total);
+    *top++ = last;
+    return closePools(w, bottom, top, total);
 }
 
 std::vector<double> fittedValues(const Workspace& w) {
     std::vector<double> fitted;
     fitted.reserve(w.pairs.size());
-    for (const Pool* pool = w.pools.data(); pool != w.top; ++pool)
+    for (const Pool* pool = w.first; pool != w.top; ++pool)
         fitted.insert(fitted.end(), static_cast<std::size_t>(pool->length), pool->sum / pool->length);
     return fitted;
 }
@@ -89,7 +119,7 @@ double blockRegression(const Data& data, Workspace& w) {
         }
         top = pushPool(bottom, top, pool);
     }
-    return closePools(w, top, total);
+    return closePools(w, bottom, top, total);
 }
 
 double exactStress(const std::vector<Pair>& pairs, const std::vector<double>& fitted) {

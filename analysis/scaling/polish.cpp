@@ -27,7 +27,7 @@ double squaredStress(const Data& data, const std::vector<double>& points, Worksp
     evaluate(data, Dims, points, w);
     double residual = 0, total = 0;
     const Pair* q = w.pairs.data();
-    for (const Pool* pool = w.pools.data(); pool != w.top; ++pool) {
+    for (const Pool* pool = w.first; pool != w.top; ++pool) {
         const double fitted = pool->sum / pool->length;
         for (const Pair* end = q + static_cast<std::size_t>(pool->length); q != end; ++q) {
             residual += (q->d - fitted) * (q->d - fitted);
@@ -38,7 +38,7 @@ double squaredStress(const Data& data, const std::vector<double>& points, Worksp
     if (!(total > 0)) return 0;
     const double f = residual / total;
     q = w.pairs.data();
-    for (const Pool* pool = w.pools.data(); pool != w.top; ++pool) {
+    for (const Pool* pool = w.first; pool != w.top; ++pool) {
         const double fitted = pool->sum / pool->length;
         for (const Pair* end = q + static_cast<std::size_t>(pool->length); q != end; ++q) {
             if (q->d <= 0) continue;
