@@ -328,43 +328,38 @@ def size_text(count):
     return "%.0f KiB" % (count / 1024.0) if count < 2**20 else "%.1f MiB" % (count / 2**20)
 
 
-def bench_groups(args):
-    """->groups and ->stability beside one ->cluster and one ->scale of the
-    same study, each a whole session from reading the PDF file."""
+def bench_sessions(args, title, studies, rows, files):
+    """One table of whole sessions, a row per product and study; with
+    files, the size of what each wrote."""
     print()
-    print("groups and stability, a whole session on all cores (read the PDF file of a planted study, then the "
-          "product; cluster and scale after m1 and sum), median of %d" % args.runs)
-    print("| people x objects | product | wall | CPU | peak memory |")
-    print("|---|---|---|---|---|")
-    for people, objects in GROUPS_STUDIES:
+    print("%s, median of %d" % (title, args.runs))
+    print("| people x objects | product | wall | CPU | peak memory |" + (" files |" if files else ""))
+    print("|---|---|---|---|---|" + ("---|" if files else ""))
+    for people, objects in studies:
         data = planted_study(args, people, objects)
-        for product, lines, finished in groups_rows("sorts.txt"):
+        for product, lines, finished in rows("sorts.txt"):
             middle = session_figures(args, data, lines, finished)
             if middle is None:
-                print("| %d x %d | %s | failed | | |" % (people, objects, product))
+                print("| %d x %d | %s | failed | | |" % (people, objects, product) + (" |" if files else ""))
                 continue
             print("| %d x %d | %s | %.3f s | %.3f s | %.0f MiB |" % (
                 people, objects, product, float(middle["wall_seconds"]), float(middle["cpu_seconds"]),
-                int(middle["max_rss_bytes"]) / 2**20), flush=True)
+                int(middle["max_rss_bytes"]) / 2**20) + (" %s |" % size_text(middle["bytes"]) if files else ""),
+                flush=True)
+
+
+def bench_groups(args):
+    """->groups and ->stability beside one ->cluster and one ->scale of the
+    same study, each a whole session from reading the PDF file."""
+    bench_sessions(args, "groups and stability, a whole session on all cores (read the PDF file of a planted "
+                   "study, then the product; cluster and scale after m1 and sum)", GROUPS_STUDIES, groups_rows,
+                   False)
 
 
 def bench_report(args):
     """->report beside the products it gathers, each a whole session."""
-    print()
-    print("report, a whole session on all cores (read the PDF file of a planted study, then the products; "
-          "scale and heatmap after m1 and sum), median of %d" % args.runs)
-    print("| people x objects | product | wall | CPU | peak memory | files |")
-    print("|---|---|---|---|---|---|")
-    for people, objects in REPORT_STUDIES:
-        data = planted_study(args, people, objects)
-        for product, lines, finished in report_rows("sorts.txt"):
-            middle = session_figures(args, data, lines, finished)
-            if middle is None:
-                print("| %d x %d | %s | failed | | | |" % (people, objects, product))
-                continue
-            print("| %d x %d | %s | %.3f s | %.3f s | %.0f MiB | %s |" % (
-                people, objects, product, float(middle["wall_seconds"]), float(middle["cpu_seconds"]),
-                int(middle["max_rss_bytes"]) / 2**20, size_text(middle["bytes"])), flush=True)
+    bench_sessions(args, "report, a whole session on all cores (read the PDF file of a planted study, then the "
+                   "products; scale and heatmap after m1 and sum)", REPORT_STUDIES, report_rows, True)
 
 
 if __name__ == "__main__":

@@ -185,28 +185,6 @@ private:
         return exact_m ? exact_m->mean(levels_m.members(x), levels_m.members(y)) : approximate(x, y);
     }
 
-    // The least key of x's row, over independent minima so that the
-    // comparisons overlap.
-    double leastKey(int x) {
-        const double* row = d_m.row(static_cast<std::size_t>(x));
-        const double* factor = factor_m.data();
-        double least[8];
-        for (double& m : least) m = HUGE_VAL;
-        int y = 0;
-        for (; y + 8 <= x; y += 8)
-            for (int k = 0; k < 8; ++k) {
-                const double key = row[y + k] * factor[y + k];
-                least[k] = key < least[k] ? key : least[k];
-            }
-        double m = HUGE_VAL;
-        for (; y < x; ++y) {
-            const double key = row[y] * factor[y];
-            m = key < m ? key : m;
-        }
-        for (double l : least) m = l < m ? l : m;
-        return m;
-    }
-
     // Calls visit(y), in ascending order, for each active y below x whose
     // key lies in [lo, hi] widened by the keys' error at magnitude.
     template <typename Visit>
@@ -225,11 +203,11 @@ private:
 
     // Calls visit(y), in ascending order, for each active y below x that
     // may lie within slack of x's least linkage: every one, or those the
-    // keys let through.
+    // keys let through (least: the least key of x's row).
     template <typename Visit>
-    void eachNear(int x, Visit visit) {
+    void eachNear(int x, double least, Visit visit) {
         if constexpr (Link::keyed) {
-            const double least = leastKey(x), scale = Link::keyScale(size_m[x]);
+            const double scale = Link::keyScale(size_m[x]);
             eachKeyed(x, -HUGE_VAL, least + slack_m * scale, std::fabs(least) + slack_m * scale, visit);
         } else {
             for (int y : active_m) {
@@ -278,8 +256,9 @@ private:
     // the row (as findNearest would find it); false where they do not.
     // isolated_m[x] then tells whether every other lies farther than twice
     // the slack, so that levelValue and collectTies need not read the row.
-    bool nearestByKeys(int x) {
-        double least = 0, second = 0;
+    // least: the least key of the row, either way.
+    bool nearestByKeys(int x, double& least) {
+        double second = 0;
         int at = -1;
         twoLeastKeys(x, least, second, at);
         if (at < 0) return false;
@@ -299,15 +278,16 @@ private:
     // linkage (none for the lowest).
     void findNearest(int x) {
         isolated_m[x] = 0;
+        double least = HUGE_VAL;
         if constexpr (Link::keyed)
-            if (nearestByKeys(x)) return;
+            if (nearestByKeys(x, least)) return;
         const RowOf link(*this, x);
         double value = HUGE_VAL;
         int at = -1;
         near_m.clear();
         nearestExact_m[x] = 0;
         if (slack_m == 0) {
-            eachNear(x, [&](int y) {
+            eachNear(x, least, [&](int y) {
                 const double v = link(y);
                 if (v < value) {
                     value = v;
@@ -318,7 +298,7 @@ private:
             setNearestValue(x, value);
             return;
         }
-        eachNear(x, [&](int y) {
+        eachNear(x, least, [&](int y) {
             const double v = link(y);
             if (v < value) {
                 value = v;

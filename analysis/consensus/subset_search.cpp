@@ -76,16 +76,19 @@ void SubsetSearch::start(const Partition& start) {
             if (b == unsortedGroup_c) continue;
             const int k = group_m[o];
             candidate_m[s] += seen_m[s * p_m + static_cast<std::size_t>(k)]++;
-            const std::size_t pile = pileIndex_m[s] + static_cast<std::size_t>(b);
-            const std::size_t at = findIn(pile, k);
-            if (at == static_cast<std::size_t>(-1)) {
-                const std::size_t end = pileAt_m[pile] + pileUsed_m[pile]++;
-                pileGroup_m[end] = k;
-                pileCount_m[end] = 1;
-            } else {
-                together_m[s] += pileCount_m[at]++;
-            }
+            enterPile(s, pileIndex_m[s] + static_cast<std::size_t>(b), k);
         }
+}
+
+void SubsetSearch::enterPile(std::size_t s, std::size_t pile, int k) {
+    const std::size_t at = findIn(pile, k);
+    if (at == static_cast<std::size_t>(-1)) {
+        const std::size_t end = pileAt_m[pile] + pileUsed_m[pile]++;
+        pileGroup_m[end] = k;
+        pileCount_m[end] = 1;
+    } else {
+        together_m[s] += pileCount_m[at]++;
+    }
 }
 
 bool SubsetSearch::run(const Partition& from, Visited& visited, long long& moves) {
@@ -239,14 +242,7 @@ void SubsetSearch::apply(const Move& move) {
             pileGroup_m[at] = pileGroup_m[last];
             pileCount_m[at] = pileCount_m[last];
         }
-        const std::size_t there = findIn(pile, to);
-        if (there == static_cast<std::size_t>(-1)) {
-            const std::size_t end = pileAt_m[pile] + pileUsed_m[pile]++;
-            pileGroup_m[end] = to;
-            pileCount_m[end] = 1;
-        } else {
-            together_m[s] += pileCount_m[there]++;
-        }
+        enterPile(s, pile, to);
     }
     --size_m[static_cast<std::size_t>(from)];
     ++size_m[static_cast<std::size_t>(to)];

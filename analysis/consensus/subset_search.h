@@ -38,6 +38,9 @@ private:
     void apply(const Move& move);
     // Where person s's count of group k in pile b is kept, or npos.
     std::size_t findIn(std::size_t pile, int k) const;
+    // Counts an object of group k into person s's pile, with the pairs it
+    // joins there.
+    void enterPile(std::size_t s, std::size_t pile, int k);
 
     std::size_t n_m, p_m;
     std::vector<double> q_m, r_m, h_m;   // of each person, as in the complete search

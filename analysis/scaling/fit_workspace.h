@@ -1,6 +1,7 @@
 #ifndef KORUVEX_ANALYSIS_FIT_WORKSPACE_H
 #define KORUVEX_ANALYSIS_FIT_WORKSPACE_H
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -30,6 +31,32 @@ struct Workspace {
     // data): the next fit starts from them instead of the data's order.
     bool dealt = false;
 };
+
+// For each pair of the last regression with a distance above 0, adds
+// coefficient(d, fitted) (p_a - p_b) to object a's entry of out and takes it
+// from b's, fitted being its pool's mean times norm: the shape of a Guttman
+// transform and of the stress gradient.
+template <int Dims, typename Coefficient>
+void addAlongPairs(const Workspace& w, const std::vector<double>& points, double norm, Coefficient coefficient,
+                   std::vector<double>& out) {
+    const Pair* q = w.pairs.data();
+    for (const Pool* pool = w.first; pool != w.top; ++pool) {
+        const double fitted = norm * pool->sum / pool->length;
+        for (const Pair* end = q + static_cast<std::size_t>(pool->length); q != end; ++q) {
+            if (q->d <= 0) continue;
+            const double c = coefficient(q->d, fitted);
+            double* oa = &out[static_cast<std::size_t>(q->a) * Dims];
+            double* ob = &out[static_cast<std::size_t>(q->b) * Dims];
+            const double* pa = &points[static_cast<std::size_t>(q->a) * Dims];
+            const double* pb = &points[static_cast<std::size_t>(q->b) * Dims];
+            for (int e = 0; e < Dims; ++e) {
+                const double step = c * (pa[e] - pb[e]);
+                oa[e] += step;
+                ob[e] -= step;
+            }
+        }
+    }
+}
 
 }  // namespace scaling
 

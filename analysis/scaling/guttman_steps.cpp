@@ -19,23 +19,8 @@ template <int Dims>
 void guttman(const Workspace& w, double norm, double perObject, const std::vector<double>& points,
              std::vector<double>& next) {
     next.assign(points.size(), 0.0);
-    const Pair* q = w.pairs.data();
-    for (const Pool* pool = w.first; pool != w.top; ++pool) {
-        const double fitted = norm * pool->sum / pool->length;
-        for (const Pair* end = q + static_cast<std::size_t>(pool->length); q != end; ++q) {
-            if (q->d <= 0) continue;
-            const double ratio = fitted / q->d;
-            double* na = &next[static_cast<std::size_t>(q->a) * Dims];
-            double* nb = &next[static_cast<std::size_t>(q->b) * Dims];
-            const double* pa = &points[static_cast<std::size_t>(q->a) * Dims];
-            const double* pb = &points[static_cast<std::size_t>(q->b) * Dims];
-            for (int e = 0; e < Dims; ++e) {
-                const double step = ratio * (pa[e] - pb[e]);
-                na[e] += step;
-                nb[e] -= step;
-            }
-        }
-    }
+    addAlongPairs<Dims>(
+        w, points, norm, [](double d, double fitted) { return fitted / d; }, next);
     for (double& v : next) v *= perObject;
 }
 

@@ -37,23 +37,9 @@ double squaredStress(const Data& data, const std::vector<double>& points, Worksp
     gradient.assign(points.size(), 0.0);
     if (!(total > 0)) return 0;
     const double f = residual / total;
-    q = w.pairs.data();
-    for (const Pool* pool = w.first; pool != w.top; ++pool) {
-        const double fitted = pool->sum / pool->length;
-        for (const Pair* end = q + static_cast<std::size_t>(pool->length); q != end; ++q) {
-            if (q->d <= 0) continue;
-            const double c = 2 * ((q->d - fitted) / q->d - f) / total;
-            double* ga = &gradient[static_cast<std::size_t>(q->a) * Dims];
-            double* gb = &gradient[static_cast<std::size_t>(q->b) * Dims];
-            const double* pa = &points[static_cast<std::size_t>(q->a) * Dims];
-            const double* pb = &points[static_cast<std::size_t>(q->b) * Dims];
-            for (int e = 0; e < Dims; ++e) {
-                const double step = c * (pa[e] - pb[e]);
-                ga[e] += step;
-                gb[e] -= step;
-            }
-        }
-    }
+    // The fitted values at norm 1, as they are.
+    addAlongPairs<Dims>(
+        w, points, 1.0, [&](double d, double fitted) { return 2 * ((d - fitted) / d - f) / total; }, gradient);
     return f;
 }
 
